@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace engine
+{
+
+class Ref;
+
+// Holds the references handed over by `Ref::autorelease` until `clear`, which the Director
+// calls once at the end of every frame (and tests call when they want the frame's garbage
+// gone). One process-wide instance; main thread only.
+class AutoreleasePool
+{
+public:
+    static AutoreleasePool& shared();
+
+    void add(Ref* object);
+    // Releases every object added so far. Objects autoreleased while clearing (by destructors)
+    // are released too before this returns.
+    void clear();
+    bool contains(const Ref* object) const;
+    std::size_t size() const;
+
+private:
+    std::vector<Ref*> m_objects;
+};
+
+} // namespace engine
