@@ -1,0 +1,58 @@
+"""Renders every picture recipe into the asset folder and draws a contact sheet of the result.
+
+usage: make_pictures.py ASSETS_DIR WORK_DIR CONTACT_SHEET [NAME ...]
+With names, only those pictures are rendered (handy while drawing one of them).
+"""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import common  # noqa: E402
+import ride  # noqa: E402
+
+MODULES = [ride]
+for optional in ("rig", "ui", "screens"):
+    if os.path.exists(os.path.join(os.path.dirname(os.path.abspath(__file__)), optional + ".py")):
+        MODULES.append(__import__(optional))
+
+
+def all_recipes():
+    recipes = {}
+    for module in MODULES:
+        for name, recipe in module.recipes().items():
+            if name in recipes:
+                raise SystemExit(f"picture {name} has two recipes")
+            recipes[name] = recipe
+    return recipes
+
+
+def contact_sheet(assets_dir, names, out):
+    """Every picture on one sheet, on a mid-grey checker so transparent edges and faint hints show."""
+    files = [os.path.join(assets_dir, n) for n in sorted(names)]
+    subprocess.run(["montage", "-font", "DejaVu-Sans", "-pointsize", "11", "-label", "%t\\n%wx%h",
+                    "-background", "#555b66", "-fill", "white", "-geometry", "200x150+6+6",
+                    "-tile", "10x", *files, out], check=True)
+
+
+def main():
+    assets_dir, work_dir, sheet = sys.argv[1:4]
+    only = set(sys.argv[4:])
+    os.makedirs(work_dir, exist_ok=True)
+    renderer = common.Renderer(assets_dir, work_dir)
+    for name, recipe in sorted(all_recipes().items()):
+        if only and name not in only:
+            continue
+        result = recipe()
+        document, w, h = result[:3]
+        options = result[3] if len(result) > 3 else {}
+        renderer.render(name, document, w, h, **options)
+    if not only:
+        contact_sheet(assets_dir, renderer.made, sheet)
+        print(f"{len(renderer.made)} pictures; contact sheet: {sheet}")
+
+
+if __name__ == "__main__":
+    main()
