@@ -1,0 +1,16 @@
+# UI widgets and the layout loader. The layout schema is compiled by flatc at build time into a
+# header in the build tree; only the engine's own sources include it.
+set(ROVASTEL_UI_GENERATED_DIR "${PROJECT_BINARY_DIR}/generated")
+add_custom_command(
+    OUTPUT "${ROVASTEL_UI_GENERATED_DIR}/engine/ui/Layout_generated.h"
+    COMMAND ${FLATC} --cpp -o "${ROVASTEL_UI_GENERATED_DIR}/engine/ui" "${CMAKE_CURRENT_SOURCE_DIR}/ui/Layout.fbs"
+    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/ui/Layout.fbs"
+    COMMENT "Compiling the layout schema"
+    VERBATIM)
+
+target_sources(engine PRIVATE
+    "${ROVASTEL_UI_GENERATED_DIR}/engine/ui/Layout_generated.h"
+    ui/LayoutReader.cpp
+)
+target_include_directories(engine PRIVATE "${ROVASTEL_UI_GENERATED_DIR}")
+target_link_libraries(engine PRIVATE flatbuffers::flatbuffers)
