@@ -1,0 +1,322 @@
+#include "engine/platform/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Plist.h"
+
+namespace engine
+{
+
+namespace
+{
+
+std::string withTrailingSlash(std::string dir)
+{
+    if (dir.empty() || dir.back() != '/')
+    {
+        dir.push_back('/');
+    }
+    return dir;
+}
+
+bool isAbsolute(const std::string& path)
+{
+    return !path.empty() && path.front() == '/';
+}
+
+// A name is refused when any of its components is "..": lexically, before any file is touched.
+bool climbsOut(const std::string& name)
+{
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+        {
+            end = name.size();
+        }
+        if (name.compare(start, end - start, "..") == 0)
+        {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string defaultWritablePath()
+{
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && dataHome[0] == '/')
+    {
+        return withTrailingSlash(dataHome) + "rovastel/";
+    }
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    {
+        return withTrailingSlash(home) + ".local/share/rovastel/";
+    }
+    return withTrailingSlash(std::filesystem::temp_directory_path().string()) + "rovastel/";
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    size_t written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The rename is only durable once the folder's entry is on the disk too.
+bool syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+FileUtils* FileUtils::getInstance()
+{
+    static FileUtils instance;
+    return &instance;
+}
+
+FileUtils::FileUtils()
+    : m_writablePath(defaultWritablePath())
+{
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    m_assetsRoot = withTrailingSlash(error ? std::string(".") : here.string()) + "assets/";
+}
+
+void FileUtils::setAssetsRoot(const std::string& dir)
+{
+    m_assetsRoot = withTrailingSlash(dir);
+}
+
+const std::string& FileUtils::getAssetsRoot() const
+{
+    return m_assetsRoot;
+}
+
+void FileUtils::setWritablePath(const std::string& dir)
+{
+    m_writablePath = withTrailingSlash(dir);
+}
+
+std::string FileUtils::getWritablePath()
+{
+    std::error_code error;
+    std::filesystem::create_directories(m_writablePath, error);
+    if (error)
+    {
+        log("FileUtils: cannot create the writable folder %s: %s", m_writablePath.c_str(), error.message().c_str());
+    }
+    return m_writablePath;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const
+{
+    if (name.empty())
+    {
+        return {};
+    }
+    if (isAbsolute(name))
+    {
+        return name;
+    }
+    if (climbsOut(name))
+    {
+        log("FileUtils: refused the asset name \"%s\": it leaves the assets folder", name.c_str());
+        return {};
+    }
+    std::string full = m_assetsRoot + name;
+    return isRegularFile(full) ? full : std::string();
+}
+
+bool FileUtils::isFileExist(const std::string& path) const
+{
+    const std::string full = resolveForReading(path);
+    return !full.empty() && isRegularFile(full);
+}
+
+std::string FileUtils::resolveForReading(const std::string& path) const
+{
+    return isAbsolute(path) ? path : fullPathForFilename(path);
+}
+
+std::optional<std::string> FileUtils::getDataFromFile(const std::string& path) const
+{
+    const std::string full = resolveForReading(path);
+    if (full.empty() || !isRegularFile(full))
+    {
+        return std::nullopt;
+    }
+    std::ifstream in(full, std::ios::binary);
+    if (!in)
+    {
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+    {
+        return std::nullopt;
+    }
+    return std::move(bytes).str();
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const std::string& bytes)
+{
+    std::string target = path;
+    if (!isAbsolute(target))
+    {
+        if (target.empty() || climbsOut(target))
+        {
+            log("FileUtils: refused to write \"%s\": not a name inside the writable folder", path.c_str());
+            return false;
+        }
+        target = getWritablePath() + target;
+    }
+    const size_t slash = target.rfind('/');
+    const std::string folder = target.substr(0, slash + 1);
+
+    // The temporary file sits beside the target so that the rename stays on one file system.
+    std::string temporary = target + ".tmp-XXXXXX";
+    std::vector<char> pattern(temporary.begin(), temporary.end());
+    pattern.push_back('\0');
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+    {
+        log("FileUtils: cannot write %s: %s", target.c_str(), std::strerror(errno));
+        return false;
+    }
+    temporary.assign(pattern.data());
+
+    const char* failedStep = nullptr;
+    int error = 0;
+    if (!writeAll(fd, bytes))
+    {
+        failedStep = "write";
+        error = errno;
+    }
+    else if (::fsync(fd) != 0)
+    {
+        failedStep = "flush";
+        error = errno;
+    }
+    if (::close(fd) != 0 && !failedStep)
+    {
+        failedStep = "close";
+        error = errno;
+    }
+    if (!failedStep && ::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        failedStep = "rename";
+        error = errno;
+    }
+    if (failedStep)
+    {
+        ::unlink(temporary.c_str());
+        log("FileUtils: cannot write %s (%s failed: %s); the old file is unchanged", target.c_str(), failedStep,
+            std::strerror(error));
+        return false;
+    }
+    if (!syncFolder(folder))
+    {
+        // The new contents are in place; only their survival of a power cut is in doubt.
+        log("FileUtils: wrote %s but could not flush its folder: %s", target.c_str(), std::strerror(errno));
+    }
+    return true;
+}
+
+std::optional<Value> FileUtils::readPlist(const std::string& path) const
+{
+    const std::optional<std::string> bytes = getDataFromFile(path);
+    if (!bytes)
+    {
+        log("FileUtils: property list %s not found or unreadable", path.c_str());
+        return std::nullopt;
+    }
+    std::optional<Value> root = Plist::parse(*bytes);
+    if (!root)
+    {
+        log("FileUtils: %s is not a valid property list", path.c_str());
+    }
+    return root;
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& path) const
+{
+    std::optional<Value> root = readPlist(path);
+    if (!root)
+    {
+        return {};
+    }
+    if (root->type() != Value::Type::Map)
+    {
+        log("FileUtils: the property list %s does not hold a dictionary", path.c_str());
+        return {};
+    }
+    return std::move(root->asValueMap());
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& path) const
+{
+    std::optional<Value> root = readPlist(path);
+    if (!root)
+    {
+        return {};
+    }
+    if (root->type() != Value::Type::Vector)
+    {
+        log("FileUtils: the property list %s does not hold an array", path.c_str());
+        return {};
+    }
+    return std::move(root->asValueVector());
+}
+
+bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& path)
+{
+    return writeFileAtomically(path, Plist::toXml(Value(map)));
+}
+
+bool FileUtils::writeValueVectorToFile(const ValueVector& vector, const std::string& path)
+{
+    return writeFileAtomically(path, Plist::toXml(Value(vector)));
+}
+
+} // namespace engine

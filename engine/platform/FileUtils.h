@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/base/Value.h"
+
+namespace engine
+{
+
+// The game's two file roots and every whole-file operation on them. The assets folder is
+// read-only: the game's shipped data, looked up by names such as "fonts/Roboto-Condensed.ttf".
+// The writable folder holds what the game saves (the settings store, the writable copies of the
+// data files, the end-of-ride picture); it is created when missing.
+//
+// Whole-file writes are atomic: the bytes go to a temporary file in the target's folder, are
+// flushed to the disk, and the temporary file is renamed over the target, so a crash at any
+// moment leaves either the old file or the new one, never a mix. Failures are logged and
+// reported through the return value; nothing throws.
+//
+// One instance for the process (`getInstance`). The host sets both roots before the game starts;
+// until then the assets root is "assets/" under the current folder and the writable folder is
+// "$XDG_DATA_HOME/rovastel/" (or "~/.local/share/rovastel/"). Main thread only.
+class FileUtils
+{
+public:
+    static FileUtils* getInstance();
+
+    // `dir` may end with '/' or not; both roots are stored ending with '/'.
+    void setAssetsRoot(const std::string& dir);
+    const std::string& getAssetsRoot() const;
+    void setWritablePath(const std::string& dir);
+    // The writable folder, ending with '/', created (with its parents) when missing.
+    std::string getWritablePath();
+
+    // The full path of an asset name inside the assets root, or empty when no such file exists.
+    // An absolute path is returned as it is (not checked). A name with a ".." component is
+    // refused (empty, with a log line): nothing outside the assets root is reachable by name.
+    std::string fullPathForFilename(const std::string& name) const;
+
+    // True for an existing regular file: an absolute path, or an asset name.
+    bool isFileExist(const std::string& path) const;
+
+    // The whole file's bytes (an absolute path, or an asset name); nullopt when it cannot be read.
+    std::optional<std::string> getDataFromFile(const std::string& path) const;
+
+    // Replaces the file at `path` with `bytes` atomically (see the class comment). A relative
+    // path is taken inside the writable folder (".." refused). The folder must exist. False,
+    // with a log line, when anything fails; the old file is then left as it was and no
+    // temporary file remains.
+    bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+    // Property lists (XML or binary) whose root is a dictionary / an array. An empty container,
+    // with a log line, when the file is missing, malformed, or has another kind of root.
+    ValueMap getValueMapFromFile(const std::string& path) const;
+    ValueVector getValueVectorFromFile(const std::string& path) const;
+
+    // Writes `map` as an XML property list, atomically (as writeFileAtomically).
+    bool writeValueMapToFile(const ValueMap& map, const std::string& path);
+    bool writeValueVectorToFile(const ValueVector& vector, const std::string& path);
+
+private:
+    FileUtils();
+
+    // An absolute path as it is; otherwise the name resolved in the assets root (empty if absent).
+    std::string resolveForReading(const std::string& path) const;
+    std::optional<Value> readPlist(const std::string& path) const;
+
+    std::string m_assetsRoot;
+    std::string m_writablePath;
+};
+
+} // namespace engine

@@ -1,0 +1,421 @@
+#include "engine/platform/SettingsStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine
+{
+
+namespace
+{
+
+constexpr const char* kDefaultFileName = "settings.sqlite";
+constexpr int kBusyTimeoutMilliseconds = 2000;
+
+// The table keeps each value in SQLite's own storage class (integer, real or text): ints and
+// bools as integers, floats as reals, strings as text.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kSelect = "SELECT value FROM settings WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
+bool pathExists(const std::string& path)
+{
+    struct stat info{};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Damage that moving the file aside cures, as opposed to a store that another process holds.
+bool isDamage(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The first row's text of a statement that returns one (a pragma); empty otherwise.
+std::string singleText(sqlite3* db, const char* sql, int* code)
+{
+    sqlite3_stmt* statement = nullptr;
+    *code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    std::string text;
+    if (*code == SQLITE_OK)
+    {
+        *code = sqlite3_step(statement);
+        if (*code == SQLITE_ROW)
+        {
+            const unsigned char* column = sqlite3_column_text(statement, 0);
+            text = column ? reinterpret_cast<const char*>(column) : "";
+            *code = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(statement);
+    return text;
+}
+
+std::string asideName(const std::string& path)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    std::string aside = path + ".corrupt-" + stamp;
+    // Two failures within one second get distinct names.
+    for (int n = 2; pathExists(aside); ++n)
+    {
+        aside = path + ".corrupt-" + stamp + "-" + std::to_string(n);
+    }
+    return aside;
+}
+
+// Renames the store and its companion files; true when the store itself was moved.
+bool moveAside(const std::string& path)
+{
+    if (!pathExists(path))
+    {
+        // Log files without their store would be replayed into the new one: move them too.
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+        {
+            std::remove((path + suffix).c_str());
+        }
+        return true;
+    }
+    const std::string aside = asideName(path);
+    if (std::rename(path.c_str(), aside.c_str()) != 0)
+    {
+        log("SettingsStore: could not move %s aside", path.c_str());
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+    {
+        const std::string companion = path + suffix;
+        if (pathExists(companion) && std::rename(companion.c_str(), (aside + suffix).c_str()) != 0)
+        {
+            std::remove(companion.c_str());
+        }
+    }
+    log("SettingsStore: the damaged store was moved aside to %s", aside.c_str());
+    return true;
+}
+
+} // namespace
+
+SettingsStore* SettingsStore::getInstance()
+{
+    static SettingsStore instance;
+    return &instance;
+}
+
+SettingsStore::~SettingsStore()
+{
+    closeConnection();
+}
+
+bool SettingsStore::open(const std::string& path)
+{
+    close();
+    m_path = path;
+    const int code = tryOpen(path);
+    if (code == SQLITE_OK)
+    {
+        return true;
+    }
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    {
+        log("SettingsStore: %s is in use by another process; settings are kept in memory", path.c_str());
+        openInMemory();
+        return false;
+    }
+    log("SettingsStore: cannot use %s (%s)", path.c_str(), sqlite3_errstr(code));
+    if (moveAside(path) && tryOpen(path) == SQLITE_OK)
+    {
+        log("SettingsStore: started a fresh store at %s", path.c_str());
+        return true;
+    }
+    log("SettingsStore: cannot create a store at %s; settings are kept in memory", path.c_str());
+    openInMemory();
+    return false;
+}
+
+void SettingsStore::close()
+{
+    closeConnection();
+    m_path.clear();
+    m_inMemory = false;
+}
+
+bool SettingsStore::isOpen() const
+{
+    return m_db != nullptr;
+}
+
+const std::string& SettingsStore::path() const
+{
+    return m_path;
+}
+
+int SettingsStore::tryOpen(const std::string& path)
+{
+    closeConnection();
+    int code = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code == SQLITE_OK)
+    {
+        sqlite3_busy_timeout(m_db, kBusyTimeoutMilliseconds);
+        sqlite3_extended_result_codes(m_db, 1);
+    }
+    const bool inMemory = path == ":memory:";
+    if (code == SQLITE_OK && !inMemory)
+    {
+        const std::string mode = singleText(m_db, "PRAGMA journal_mode = WAL", &code);
+        if (code == SQLITE_OK && mode != "wal")
+        {
+            code = SQLITE_CANTOPEN;
+        }
+    }
+    if (code == SQLITE_OK)
+    {
+        code = sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    }
+    if (code == SQLITE_OK)
+    {
+        // A file whose header is sound may still hold damaged pages; find out now rather than
+        // in the middle of a ride.
+        const std::string verdict = singleText(m_db, "PRAGMA quick_check", &code);
+        if (code == SQLITE_OK && verdict != "ok")
+        {
+            code = SQLITE_CORRUPT;
+        }
+    }
+    if (code == SQLITE_OK)
+    {
+        code = sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr);
+    }
+    if (code == SQLITE_OK)
+    {
+        code = sqlite3_prepare_v3(m_db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &m_select, nullptr);
+    }
+    if (code == SQLITE_OK)
+    {
+        code = sqlite3_prepare_v3(m_db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr);
+    }
+    if (code != SQLITE_OK)
+    {
+        // A table of another shape under our name is as unusable as a damaged file.
+        if ((code & 0xff) == SQLITE_ERROR)
+        {
+            code = SQLITE_CORRUPT;
+        }
+        closeConnection();
+    }
+    return code;
+}
+
+void SettingsStore::openInMemory()
+{
+    if (tryOpen(":memory:") == SQLITE_OK)
+    {
+        m_inMemory = true;
+    }
+}
+
+void SettingsStore::closeConnection()
+{
+    sqlite3_finalize(m_select);
+    sqlite3_finalize(m_upsert);
+    m_select = nullptr;
+    m_upsert = nullptr;
+    if (m_db)
+    {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void SettingsStore::ensureOpen()
+{
+    if (!m_db)
+    {
+        open(m_path.empty() ? FileUtils::getInstance()->getWritablePath() + kDefaultFileName : m_path);
+    }
+}
+
+void SettingsStore::recover(const char* reason)
+{
+    log("SettingsStore: %s is damaged (%s)", m_path.c_str(), reason);
+    closeConnection();
+    if (m_inMemory || !moveAside(m_path) || tryOpen(m_path) != SQLITE_OK)
+    {
+        log("SettingsStore: cannot create a store at %s; settings are kept in memory", m_path.c_str());
+        openInMemory();
+        return;
+    }
+    log("SettingsStore: started a fresh store at %s", m_path.c_str());
+}
+
+std::optional<Value> SettingsStore::read(const std::string& key)
+{
+    ensureOpen();
+    if (!m_select)
+    {
+        return std::nullopt;
+    }
+    sqlite3_bind_text(m_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    std::optional<Value> value;
+    const int code = sqlite3_step(m_select);
+    if (code == SQLITE_ROW)
+    {
+        switch (sqlite3_column_type(m_select, 0))
+        {
+        case SQLITE_INTEGER:
+            value = Value(static_cast<int64_t>(sqlite3_column_int64(m_select, 0)));
+            break;
+        case SQLITE_FLOAT:
+            value = Value(sqlite3_column_double(m_select, 0));
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+        {
+            const void* bytes = sqlite3_column_blob(m_select, 0);
+            const int length = sqlite3_column_bytes(m_select, 0);
+            value = Value(std::string(static_cast<const char*>(bytes), bytes ? static_cast<size_t>(length) : 0));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    sqlite3_reset(m_select);
+    sqlite3_clear_bindings(m_select);
+    if (code != SQLITE_ROW && code != SQLITE_DONE)
+    {
+        log("SettingsStore: could not read \"%s\": %s", key.c_str(), sqlite3_errstr(code));
+        if (isDamage(code))
+        {
+            recover(sqlite3_errstr(code));
+        }
+    }
+    return value;
+}
+
+void SettingsStore::write(const std::string& key, const Value& value)
+{
+    ensureOpen();
+    for (int attempt = 0; attempt < 2 && m_upsert; ++attempt)
+    {
+        sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        switch (value.type())
+        {
+        case Value::Type::Real:
+            sqlite3_bind_double(m_upsert, 2, value.asDouble());
+            break;
+        case Value::Type::String:
+        {
+            const std::string text = value.asString();
+            sqlite3_bind_text(m_upsert, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            sqlite3_bind_int64(m_upsert, 2, value.asInt64());
+            break;
+        }
+        const int code = sqlite3_step(m_upsert);
+        sqlite3_reset(m_upsert);
+        sqlite3_clear_bindings(m_upsert);
+        if (code == SQLITE_DONE)
+        {
+            return;
+        }
+        log("SettingsStore: could not set \"%s\": %s", key.c_str(), sqlite3_errstr(code));
+        if (!isDamage(code))
+        {
+            return;
+        }
+        // The set goes into the fresh store.
+        recover(sqlite3_errstr(code));
+    }
+}
+
+int SettingsStore::getInt(const std::string& key)
+{
+    return getInt(key, 0);
+}
+
+int SettingsStore::getInt(const std::string& key, int fallback)
+{
+    const std::optional<Value> value = read(key);
+    return value ? value->asInt() : fallback;
+}
+
+bool SettingsStore::getBool(const std::string& key)
+{
+    return getBool(key, false);
+}
+
+bool SettingsStore::getBool(const std::string& key, bool fallback)
+{
+    const std::optional<Value> value = read(key);
+    return value ? value->asBool() : fallback;
+}
+
+float SettingsStore::getFloat(const std::string& key)
+{
+    return getFloat(key, 0.0f);
+}
+
+float SettingsStore::getFloat(const std::string& key, float fallback)
+{
+    const std::optional<Value> value = read(key);
+    return value ? value->asFloat() : fallback;
+}
+
+std::string SettingsStore::getString(const std::string& key)
+{
+    return getString(key, std::string());
+}
+
+std::string SettingsStore::getString(const std::string& key, const std::string& fallback)
+{
+    const std::optional<Value> value = read(key);
+    return value ? value->asString() : fallback;
+}
+
+void SettingsStore::setInt(const std::string& key, int value)
+{
+    write(key, Value(value));
+}
+
+void SettingsStore::setBool(const std::string& key, bool value)
+{
+    write(key, Value(value ? 1 : 0));
+}
+
+void SettingsStore::setFloat(const std::string& key, float value)
+{
+    if (!std::isfinite(value))
+    {
+        log("SettingsStore: refused to set \"%s\" to a value that is not a finite number", key.c_str());
+        return;
+    }
+    write(key, Value(value));
+}
+
+void SettingsStore::setString(const std::string& key, const std::string& value)
+{
+    write(key, Value(value));
+}
+
+bool SettingsStore::contains(const std::string& key)
+{
+    return read(key).has_value();
+}
+
+} // namespace engine

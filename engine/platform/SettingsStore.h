@@ -1,0 +1,94 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/base/Value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine
+{
+
+// The key-value settings store: a flat map from string keys to typed values (32-bit integer,
+// boolean, 32-bit float, string) that survives the process. It is one SQLite table in the
+// writable folder.
+//
+// Every set is durable when it returns. The database runs in WAL mode with synchronous=FULL:
+// each set is its own transaction, and its commit syncs the log to the disk before the call
+// returns, so neither a killed process nor a power cut loses a set that has returned. (NORMAL
+// would survive a killed process but not a power cut.) The cost is one flush per set; the game
+// sets a handful of keys per screen change.
+//
+// A read never creates a key. Without a fallback a missing key reads as 0, false, 0.0 or "".
+// A key stored with another type than the one asked for converts as engine::Value does: a
+// float read as an int is truncated toward zero (clamped to the int range); a bool reads as
+// 0/1; an int or float read as a bool is true when non-zero; a string that holds a number reads
+// as that number, any other string as 0 / false; a number read as a string is its decimal text.
+//
+// A store that cannot be opened or turns out corrupt (when opened, or when a later read or set
+// meets a damaged page) is moved aside, renamed with a timestamp suffix (".corrupt-20261223-074408"),
+// with a log line, and a fresh store is made in its place; the game goes on. When not even a
+// fresh file can be made, the store keeps its values in memory for the rest of the process.
+//
+// Keys and values always reach SQL as bound parameters. One instance for the process
+// (`getInstance`); it opens "settings.sqlite" in the writable folder on first use unless `open`
+// named another file first. Main thread only.
+class SettingsStore
+{
+public:
+    static SettingsStore* getInstance();
+
+    // Closes any open store, then opens (or creates) the one at `path`. True when the file at
+    // `path` is in use afterwards (possibly a fresh one after moving a corrupt one aside).
+    bool open(const std::string& path);
+    // Closes the store; the next call opens the default file again. For tests and shutdown.
+    void close();
+    bool isOpen() const;
+    const std::string& path() const;
+
+    int getInt(const std::string& key);
+    int getInt(const std::string& key, int fallback);
+    bool getBool(const std::string& key);
+    bool getBool(const std::string& key, bool fallback);
+    float getFloat(const std::string& key);
+    float getFloat(const std::string& key, float fallback);
+    std::string getString(const std::string& key);
+    std::string getString(const std::string& key, const std::string& fallback);
+
+    void setInt(const std::string& key, int value);
+    void setBool(const std::string& key, bool value);
+    // A NaN or infinite value is refused (logged); the key keeps what it held.
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+
+    // Whether the key has ever been set.
+    bool contains(const std::string& key);
+
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+    ~SettingsStore();
+
+private:
+    SettingsStore() = default;
+
+    void ensureOpen();
+    // Opens the file and checks it: SQLITE_OK, or the code that made it unusable (all closed again).
+    int tryOpen(const std::string& path);
+    void openInMemory();
+    void closeConnection();
+    // Moves the damaged file (and its log files) aside, then opens a fresh one.
+    void recover(const char* reason);
+
+    std::optional<Value> read(const std::string& key);
+    void write(const std::string& key, const Value& value);
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_select = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    std::string m_path;
+    bool m_inMemory = false;
+};
+
+} // namespace engine

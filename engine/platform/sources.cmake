@@ -1,0 +1,6 @@
+target_sources(engine PRIVATE
+    platform/FileUtils.cpp
+    platform/Plist.cpp
+    platform/SettingsStore.cpp
+)
+target_link_libraries(engine PRIVATE PkgConfig::plist SQLite::SQLite3)
