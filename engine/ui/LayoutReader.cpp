@@ -27,11 +27,16 @@ std::string text(const flatbuffers::String* s)
 // Copies one verified node and its children, `depth` levels below the root. Verification has
 // already bounded the nesting, so the recursion is bounded too; the exact limit is kept here.
 // Answers false with `error` set on a value no loader should see.
-bool copyNode(const FlatNode& in, LayoutNodeData& out, unsigned depth, std::string& error)
+bool copyNode(const FlatNode& in, LayoutNodeData& out, unsigned depth, unsigned& nodes, std::string& error)
 {
     if (depth >= LayoutReader::kMaxDepth)
     {
         error = "nodes nested deeper than " + std::to_string(LayoutReader::kMaxDepth) + " levels";
+        return false;
+    }
+    if (++nodes > LayoutReader::kMaxNodes)
+    {
+        error = "more than " + std::to_string(LayoutReader::kMaxNodes) + " nodes";
         return false;
     }
     const auto kind = in.kind();
@@ -120,7 +125,7 @@ bool copyNode(const FlatNode& in, LayoutNodeData& out, unsigned depth, std::stri
                 error = "empty child entry";
                 return false;
             }
-            if (!copyNode(*child, out.children[i], depth + 1, error))
+            if (!copyNode(*child, out.children[i], depth + 1, nodes, error))
             {
                 return false;
             }
@@ -164,6 +169,7 @@ std::optional<LayoutNodeData> LayoutReader::parse(const uint8_t* data, std::size
     // Generous against the exact limit checked while copying: a table and its child vector are
     // two verifier levels, and the file's own table one more.
     options.max_depth = 2 * kMaxDepth + 4;
+    options.max_tables = kMaxNodes + 1;
     flatbuffers::Verifier verifier(data, size, options);
     if (!layout::VerifyLayoutBuffer(verifier))
     {
@@ -176,7 +182,8 @@ std::optional<LayoutNodeData> LayoutReader::parse(const uint8_t* data, std::size
         return refuse("layout has no root node");
     }
     LayoutNodeData root;
-    if (!copyNode(*file->root(), root, 0, why))
+    unsigned nodes = 0;
+    if (!copyNode(*file->root(), root, 0, nodes, why))
     {
         return refuse(why);
     }

@@ -29,6 +29,9 @@ public:
     static constexpr std::size_t kMaxFileBytes = 16u * 1024u * 1024u;
     // Levels of nodes, the root included; deeper trees are refused.
     static constexpr unsigned kMaxDepth = 32;
+    // Nodes in the whole tree. FlatBuffers lets many offsets share one table, so a small file
+    // can describe a tree that doubles at every level; it is counted as the tree it describes.
+    static constexpr unsigned kMaxNodes = 4096;
 };
 
 } // namespace engine

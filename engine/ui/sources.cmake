@@ -7,6 +7,9 @@ add_custom_command(
     DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/ui/Layout.fbs"
     COMMENT "Compiling the layout schema"
     VERBATIM)
+# Its own target, so the layout fuzz target (which compiles the reader alone) can wait for it.
+add_custom_target(layout_schema DEPENDS "${ROVASTEL_UI_GENERATED_DIR}/engine/ui/Layout_generated.h")
+add_dependencies(engine layout_schema)
 
 target_sources(engine PRIVATE
     "${ROVASTEL_UI_GENERATED_DIR}/engine/ui/Layout_generated.h"

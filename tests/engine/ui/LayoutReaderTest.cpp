@@ -74,6 +74,23 @@ std::vector<uint8_t> buildChain(int depth)
     return {fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize()};
 }
 
+// `levels` levels where every node has two children that are one shared table: a few hundred
+// bytes that describe 2^levels - 1 nodes.
+std::vector<uint8_t> buildSharedTree(int levels)
+{
+    flatbuffers::FlatBufferBuilder fbb;
+    auto below = engine::layout::CreateNode(fbb);
+    for (int level = 1; level < levels; ++level)
+    {
+        const std::vector<flatbuffers::Offset<engine::layout::Node>> twins{below, below};
+        below = engine::layout::CreateNode(fbb, engine::layout::NodeKind_Node, level, 0, nullptr, nullptr, nullptr,
+                                           nullptr, 0.0f, true, 0, 255, nullptr, 0, 0, 0, 0, 0, 20.0f, true, true,
+                                           fbb.CreateVector(twins));
+    }
+    engine::layout::FinishLayoutBuffer(fbb, engine::layout::CreateLayout(fbb, nullptr, below));
+    return {fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize()};
+}
+
 } // namespace
 
 // The demo layout, written as JSON and compiled by flatc, must come back as the tree its
@@ -252,6 +269,8 @@ TEST(LayoutReader, RefusesWhatVerificationCannotSee)
         {"deepest allowed tree", buildChain(engine::LayoutReader::kMaxDepth), true},
         {"one level too deep", buildChain(engine::LayoutReader::kMaxDepth + 1), false},
         {"very deep tree", buildChain(5000), false},
+        {"small shared tree", buildSharedTree(5), true},
+        {"shared tree of 2^24 nodes", buildSharedTree(24), false},
     };
     for (const Case& c : cases)
     {
