@@ -1,14 +1,481 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/base/Log.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/Texture2D.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <utility>
+
 namespace engine
 {
 
+namespace
+{
+
+// The counters and texture binding of the renderer executing its queue, so custom callbacks can
+// count through the static helpers. Set on the main thread, for the duration of one queue.
+Renderer::FrameStats* g_executingStats = nullptr;
+GLuint* g_executingBound = nullptr;
+
+} // namespace
+
+struct Renderer::Command
+{
+    float globalZ = 0.0f;
+    bool custom = false;
+    const Texture2D* texture = nullptr;
+    GLProgram* program = nullptr;
+    BlendFunc blend;
+    size_t first = 0; // first quad, or index of the custom entry
+    size_t count = 0;
+
+    bool batchesWith(const Command& other) const
+    {
+        return !custom && !other.custom && texture == other.texture && program == other.program &&
+               blend == other.blend;
+    }
+};
+
+struct Renderer::Queue
+{
+    std::vector<Command> commands;
+    std::vector<Quad> quads;
+    std::vector<std::pair<AffineTransform, std::function<void(const AffineTransform&)>>> customs;
+    GLuint framebuffer = 0;
+    int width = 0;
+    int height = 0;
+    Color4F clear;
+
+    void reset()
+    {
+        commands.clear();
+        quads.clear();
+        customs.clear();
+    }
+};
+
+Renderer::Renderer()
+{
+    m_queues.emplace_back();
+}
+
+Renderer::~Renderer()
+{
+    if ((m_vertexBuffer != 0 || m_indexBuffer != 0) && SDL_GL_GetCurrentContext())
+    {
+        glDeleteBuffers(1, &m_vertexBuffer);
+        glDeleteBuffers(1, &m_indexBuffer);
+    }
+}
+
+void Renderer::setDrawingEnabled(bool enabled)
+{
+    m_drawingEnabled = enabled;
+}
+
+bool Renderer::isDrawingEnabled() const
+{
+    return m_drawingEnabled;
+}
+
+void Renderer::setDesignSize(Size size)
+{
+    if (size.width > 0.0f && size.height > 0.0f)
+    {
+        m_designSize = size;
+    }
+}
+
+Size Renderer::getDesignSize() const
+{
+    return m_designSize;
+}
+
+void Renderer::setViewport(int framebufferWidth, int framebufferHeight, const Rect& viewportPixels)
+{
+    m_framebufferWidth = std::max(framebufferWidth, 0);
+    m_framebufferHeight = std::max(framebufferHeight, 0);
+    m_viewport = viewportPixels;
+}
+
+Rect Renderer::getViewport() const
+{
+    return m_viewport;
+}
+
+void Renderer::setClearColor(const Color4F& color)
+{
+    m_clearColor = color;
+}
+
 void Renderer::beginFrame()
 {
+    // A render target left open by a caller that forgot `endRenderTarget` would swallow the
+    // frame; close it, drawing what it holds.
+    while (m_queues.size() > 1)
+    {
+        log("Renderer: a render target was still open at the start of a frame; closing it");
+        endRenderTarget();
+    }
+    m_queues.front().reset();
+}
+
+bool Renderer::prepareGL()
+{
+    if (!m_drawingEnabled || !SDL_GL_GetCurrentContext())
+    {
+        return false;
+    }
+    if (m_vertexBuffer == 0)
+    {
+        glGenBuffers(1, &m_vertexBuffer);
+        glGenBuffers(1, &m_indexBuffer);
+        std::vector<GLushort> indices(kMaxQuadsPerBatch * 6);
+        for (size_t q = 0; q < kMaxQuadsPerBatch; ++q)
+        {
+            const auto base = static_cast<GLushort>(q * 4);
+            // tl, bl, tr / tr, bl, br
+            const GLushort quad[6] = {base, static_cast<GLushort>(base + 1), static_cast<GLushort>(base + 2),
+                                      static_cast<GLushort>(base + 2), static_cast<GLushort>(base + 1),
+                                      static_cast<GLushort>(base + 3)};
+            std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+    return true;
 }
 
 void Renderer::endFrame()
 {
+    assert(m_queues.size() == 1 && "endFrame inside a render target: call endRenderTarget first");
+    Queue& queue = m_queues.front();
+    const bool draw = prepareGL();
+    if (draw)
+    {
+        // The letterbox borders are black whatever the scene's clear colour.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, m_framebufferWidth, m_framebufferHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        const auto x = static_cast<GLint>(m_viewport.origin.x);
+        const auto y = static_cast<GLint>(m_viewport.origin.y);
+        const auto w = static_cast<GLsizei>(m_viewport.size.width);
+        const auto h = static_cast<GLsizei>(m_viewport.size.height);
+        glViewport(x, y, w, h);
+        if (m_clearColor.r != 0.0f || m_clearColor.g != 0.0f || m_clearColor.b != 0.0f)
+        {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, w, h);
+            glClearColor(m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        GLProgram::setProjection(ortho(m_designSize.width, m_designSize.height));
+    }
+    execute(queue, draw);
+    queue.reset();
+
+    std::vector<std::function<void()>> work;
+    work.swap(m_afterDraw);
+    for (auto& job : work)
+    {
+        job();
+    }
+
+    m_last = m_current;
+    m_current = FrameStats();
+}
+
+void Renderer::addQuads(float globalZ, const Texture2D* texture, GLProgram* program, BlendFunc blend,
+                        const Quad* quads, size_t count)
+{
+    if (count == 0 || !program)
+    {
+        return;
+    }
+    Queue& queue = m_queues.back();
+    Command command;
+    command.globalZ = globalZ;
+    command.texture = texture;
+    command.program = program;
+    command.blend = blend;
+    command.first = queue.quads.size();
+    command.count = count;
+    queue.quads.insert(queue.quads.end(), quads, quads + count);
+    queue.commands.push_back(command);
+}
+
+void Renderer::addCustomCommand(float globalZ, const AffineTransform& transform,
+                                std::function<void(const AffineTransform& transform)> callback)
+{
+    Queue& queue = m_queues.back();
+    Command command;
+    command.globalZ = globalZ;
+    command.custom = true;
+    command.first = queue.customs.size();
+    queue.customs.emplace_back(transform, std::move(callback));
+    queue.commands.push_back(command);
+}
+
+size_t Renderer::queuedCommandCount() const
+{
+    return m_queues.back().commands.size();
+}
+
+void Renderer::beginRenderTarget(GLuint framebuffer, int width, int height, const Color4F& clear)
+{
+    Queue queue;
+    queue.framebuffer = framebuffer;
+    queue.width = width;
+    queue.height = height;
+    queue.clear = clear;
+    m_queues.push_back(std::move(queue));
+}
+
+void Renderer::endRenderTarget()
+{
+    if (m_queues.size() < 2)
+    {
+        log("Renderer: endRenderTarget without a matching beginRenderTarget; ignored");
+        return;
+    }
+    Queue& queue = m_queues.back();
+    const bool draw = prepareGL() && queue.framebuffer != 0;
+    if (draw)
+    {
+        GLint previousFramebuffer = 0;
+        GLint previousViewport[4] = {};
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+        glGetIntegerv(GL_VIEWPORT, previousViewport);
+        const std::array<float, 16> previousProjection = GLProgram::projection();
+
+        glBindFramebuffer(GL_FRAMEBUFFER, queue.framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, queue.width, queue.height);
+        glClearColor(queue.clear.r, queue.clear.g, queue.clear.b, queue.clear.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        GLProgram::setProjection(ortho(static_cast<float>(queue.width), static_cast<float>(queue.height)));
+        execute(queue, true);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+        glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+        GLProgram::setProjection(previousProjection);
+    }
+    else
+    {
+        execute(queue, false);
+    }
+    m_queues.pop_back();
+}
+
+void Renderer::runAfterNextDraw(std::function<void()> work)
+{
+    m_afterDraw.push_back(std::move(work));
+}
+
+void Renderer::execute(Queue& queue, bool draw)
+{
+    // Stable: nodes at the same global z-order keep their visiting order.
+    std::vector<const Command*> order;
+    order.reserve(queue.commands.size());
+    for (const Command& command : queue.commands)
+    {
+        order.push_back(&command);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Command* a, const Command* b) { return a->globalZ < b->globalZ; });
+    m_current.commands += static_cast<unsigned>(order.size());
+
+    g_executingStats = &m_current;
+    g_executingBound = &m_boundTextureName;
+    m_boundTextureKey = nullptr;
+    m_boundTextureName = 0;
+    if (draw)
+    {
+        glEnable(GL_BLEND);
+        glBlendFunc(m_blend.src, m_blend.dst);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    std::vector<const Command*> batch;
+    size_t batchQuads = 0;
+    for (const Command* command : order)
+    {
+        if (!batch.empty() && (!command->batchesWith(*batch.front()) || batchQuads + command->count > kMaxQuadsPerBatch))
+        {
+            flushBatch(queue, batch, draw);
+            batch.clear();
+            batchQuads = 0;
+        }
+        if (!command->custom)
+        {
+            batch.push_back(command);
+            batchQuads += command->count;
+            continue;
+        }
+        if (draw)
+        {
+            // Custom code points its attributes at its own arrays: leave it no buffer bound and
+            // no attribute of ours enabled.
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            glDisableVertexAttribArray(GLProgram::kVertexAttribPosition);
+            glDisableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
+            glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
+            auto& [transform, callback] = queue.customs[command->first];
+            if (callback)
+            {
+                callback(transform);
+            }
+            glDisableVertexAttribArray(GLProgram::kVertexAttribPosition);
+            glDisableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
+            glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
+            glBlendFunc(m_blend.src, m_blend.dst);
+        }
+        // The callback may have bound anything.
+        m_boundTextureKey = nullptr;
+    }
+    flushBatch(queue, batch, draw);
+
+    g_executingStats = nullptr;
+    g_executingBound = nullptr;
+}
+
+void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>& batch, bool draw)
+{
+    if (batch.empty())
+    {
+        return;
+    }
+    const Command& key = *batch.front();
+    size_t quadCount = 0;
+    for (const Command* command : batch)
+    {
+        quadCount += command->count;
+    }
+    ++m_current.drawCalls;
+    m_current.vertices += static_cast<unsigned>(quadCount * 4);
+    if (key.texture != m_boundTextureKey)
+    {
+        ++m_current.textureBinds;
+        m_boundTextureKey = key.texture;
+    }
+    if (!draw)
+    {
+        return;
+    }
+
+    m_staging.clear();
+    for (const Command* command : batch)
+    {
+        const auto begin = queue.quads.begin() + static_cast<std::ptrdiff_t>(command->first);
+        m_staging.insert(m_staging.end(), begin, begin + static_cast<std::ptrdiff_t>(command->count));
+    }
+    if (!key.program->use())
+    {
+        return;
+    }
+    key.program->setUniformsForBuiltins(AffineTransform::identity());
+    const GLuint name = key.texture ? key.texture->getName() : 0;
+    glBindTexture(GL_TEXTURE_2D, name);
+    m_boundTextureName = name;
+    if (!(key.blend == m_blend))
+    {
+        m_blend = key.blend;
+        glBlendFunc(m_blend.src, m_blend.dst);
+    }
+
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_staging.size() * sizeof(Quad)), m_staging.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    glEnableVertexAttribArray(GLProgram::kVertexAttribPosition);
+    glVertexAttribPointer(GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+    glEnableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
+    glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    glEnableVertexAttribArray(GLProgram::kVertexAttribColor);
+    glVertexAttribPointer(GLProgram::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
+}
+
+Image Renderer::readPixels() const
+{
+    if (!m_drawingEnabled || !SDL_GL_GetCurrentContext() || m_framebufferWidth <= 0 || m_framebufferHeight <= 0)
+    {
+        return Image();
+    }
+    Image image(m_framebufferWidth, m_framebufferHeight);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_framebufferWidth, m_framebufferHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.data().data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    image.flipVertically();
+    return image;
+}
+
+const Renderer::FrameStats& Renderer::getLastFrameStats() const
+{
+    return m_last;
+}
+
+unsigned Renderer::getDrawCalls() const
+{
+    return m_last.drawCalls;
+}
+
+unsigned Renderer::getVertices() const
+{
+    return m_last.vertices;
+}
+
+unsigned Renderer::getTextureBinds() const
+{
+    return m_last.textureBinds;
+}
+
+void Renderer::drawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    if (g_executingStats)
+    {
+        ++g_executingStats->drawCalls;
+        g_executingStats->vertices += static_cast<unsigned>(std::max(count, 0));
+    }
+    glDrawArrays(mode, first, count);
+}
+
+void Renderer::bindTexture(GLuint texture)
+{
+    if (g_executingBound && *g_executingBound == texture)
+    {
+        return;
+    }
+    if (g_executingStats)
+    {
+        ++g_executingStats->textureBinds;
+        *g_executingBound = texture;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+std::array<float, 16> Renderer::ortho(float width, float height)
+{
+    // (0, 0)-(width, height) onto clip space (-1, -1)-(1, 1), column-major.
+    return {2.0f / width, 0, 0, 0, 0, 2.0f / height, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
 }
 
 } // namespace engine

@@ -1,19 +1,144 @@
 #pragma once
 
+#include "engine/base/AffineTransform.h"
+#include "engine/base/Color.h"
+#include "engine/base/Rect.h"
+#include "engine/base/Size.h"
+#include "engine/render/Image.h"
+#include "engine/render/Quad.h"
+
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 namespace engine
 {
 
+class GLProgram;
+class Texture2D;
+
 // Collects the draw commands of one frame while the scene graph is visited, then sorts them by
-// global z-order (stable) and hands them to the GL backend, batching consecutive sprite quads that
-// share texture, shader and blend mode into one draw call. With no backend (headless logic runs)
-// the commands are still collected and counted, and nothing touches GL.
+// global z-order (stable: equal z-orders keep the order in which the nodes were visited) and
+// draws them, batching consecutive sprite quads that share texture, program and blend function
+// into one draw call. Custom commands (a callback with the node's world transform) break a batch
+// and issue their own GL calls; they use `drawArrays` / `bindTexture` below so that the frame's
+// counters include them.
 //
-// The Director owns one and calls beginFrame / Scene::visit / endFrame once per drawn frame.
+// With drawing switched off (the default: headless logic runs, plain unit tests) the commands
+// are still collected, sorted, batched and counted exactly as they would be drawn, and nothing
+// touches GL; custom callbacks are not called. The Director owns one and calls beginFrame /
+// Scene::visit / endFrame once per drawn frame; main thread only.
+//
+// Screen set-up: the design space (1280 × 720 points) is drawn into the show-all rectangle of
+// the framebuffer given to `setViewport`; everything outside it (the letterbox borders) is
+// cleared to black.
 class Renderer
 {
 public:
+    // Per-frame figures; `getLastFrameStats` holds those of the last finished frame, including
+    // whatever was drawn into render textures since the frame before.
+    struct FrameStats
+    {
+        unsigned drawCalls = 0;
+        unsigned vertices = 0;
+        unsigned textureBinds = 0;
+        unsigned commands = 0;
+    };
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // On: draw with the GL context current at endFrame. Without a current context nothing is
+    // drawn even when on.
+    void setDrawingEnabled(bool enabled);
+    bool isDrawingEnabled() const;
+
+    // The design space drawn into the viewport, in points (1280 × 720 unless changed).
+    void setDesignSize(Size size);
+    Size getDesignSize() const;
+    // The framebuffer's size in pixels and the show-all rectangle inside it (pixels, origin at
+    // the lower-left corner). Until called, the framebuffer is the design size, all of it used.
+    void setViewport(int framebufferWidth, int framebufferHeight, const Rect& viewportPixels);
+    Rect getViewport() const;
+    // The colour inside the viewport at the start of a frame (black by default).
+    void setClearColor(const Color4F& color);
+
     void beginFrame();
     void endFrame();
+
+    // Queues `count` quads drawn with `texture` (nullptr: untextured, for the plain-colour
+    // program). The quads are copied.
+    void addQuads(float globalZ, const Texture2D* texture, GLProgram* program, BlendFunc blend, const Quad* quads,
+                  size_t count);
+    // Queues a callback run at its place in the sorted order with `transform` (the node's world
+    // transform), only when drawing.
+    void addCustomCommand(float globalZ, const AffineTransform& transform,
+                          std::function<void(const AffineTransform& transform)> callback);
+    // Commands queued so far in the current frame (or render target).
+    size_t queuedCommandCount() const;
+
+    // Render targets (render textures): commands queued between begin and end are drawn at end
+    // into `framebuffer` (a GL framebuffer object; ignored with drawing off), with a projection
+    // of width × height points onto its width × height pixels, after clearing it to `clear`.
+    // The frame's own queue is put aside meanwhile. Pairs may nest.
+    void beginRenderTarget(GLuint framebuffer, int width, int height, const Color4F& clear);
+    void endRenderTarget();
+
+    // Work for the end of the next drawn frame, after its commands (saving a render texture
+    // "on the next draw"). Runs in order; also with drawing off.
+    void runAfterNextDraw(std::function<void()> work);
+
+    // The default framebuffer's pixels, RGBA rows top-down (the window's whole drawable area,
+    // letterbox borders included). Call after endFrame and before swapping buffers. Empty with
+    // drawing off or no context.
+    Image readPixels() const;
+
+    const FrameStats& getLastFrameStats() const;
+    unsigned getDrawCalls() const;
+    unsigned getVertices() const;
+    unsigned getTextureBinds() const;
+
+    // For custom commands: draw and bind through the renderer so the frame's counters see them.
+    static void drawArrays(GLenum mode, GLint first, GLsizei count);
+    static void bindTexture(GLuint texture);
+
+    // Most quads in one draw call (16-bit indices); longer runs split.
+    static constexpr size_t kMaxQuadsPerBatch = 8192;
+
+private:
+    struct Command;
+    struct Queue;
+
+    void execute(Queue& queue, bool draw);
+    void flushBatch(const Queue& queue, const std::vector<const Command*>& batch, bool draw);
+    bool prepareGL();
+    static std::array<float, 16> ortho(float width, float height);
+
+    bool m_drawingEnabled = false;
+    Size m_designSize{1280.0f, 720.0f};
+    int m_framebufferWidth = 1280;
+    int m_framebufferHeight = 720;
+    Rect m_viewport{0.0f, 0.0f, 1280.0f, 720.0f};
+    Color4F m_clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+    std::vector<Queue> m_queues;
+    std::vector<std::function<void()>> m_afterDraw;
+    std::vector<Quad> m_staging;
+
+    FrameStats m_current;
+    FrameStats m_last;
+    const void* m_boundTextureKey = nullptr;
+    GLuint m_boundTextureName = 0;
+    BlendFunc m_blend;
+
+    GLuint m_vertexBuffer = 0;
+    GLuint m_indexBuffer = 0;
 };
 
 } // namespace engine

@@ -1,3 +1,12 @@
 target_sources(engine PRIVATE
+    render/GLProgram.cpp
+    render/Image.cpp
     render/Renderer.cpp
+    render/ShaderCache.cpp
+    render/Texture2D.cpp
+    render/TextureCache.cpp
 )
+# Public headers name GL types and enums (texture parameters, blend functions).
+target_link_libraries(engine
+    PUBLIC  PkgConfig::GLES2
+    PRIVATE SDL2::SDL2 PkgConfig::SDL2_image PkgConfig::SDL2_ttf PkgConfig::EGL Threads::Threads)

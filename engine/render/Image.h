@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+// Decoded pixels in memory: 8-bit RGBA, rows top-down, tightly packed (4 bytes a pixel). What the
+// texture cache's loader thread produces from a PNG or JPEG file, what a label renders its text
+// into, and what a framebuffer read-back gives. A plain value; safe to move between threads.
+class Image
+{
+public:
+    enum class Format
+    {
+        Png,
+        Jpeg,
+    };
+
+    Image() = default;
+    // A zero-filled (transparent black) picture; negative sizes give an empty one.
+    Image(int width, int height);
+
+    // Decodes a PNG or JPEG file through SDL2_image. False (and the image left empty) when the file
+    // is missing or cannot be decoded; `errorText` then says why. Safe on any one thread at a time.
+    bool loadFromFile(const std::string& path, std::string* errorText = nullptr);
+
+    // Writes the picture to `path` (absolute, or relative to the writable folder), replacing any
+    // file there atomically through FileUtils::writeFileAtomically, so a reader never sees a
+    // half-written picture. JPEG drops alpha. False (logged) on an empty picture or a failed write.
+    bool saveToFile(const std::string& path, Format format, int jpegQuality = 90) const;
+
+    // The file's bytes in that format; empty (logged) when encoding fails.
+    std::string encode(Format format, int jpegQuality = 90) const;
+
+    // Turns the picture upside down in place (GL read-backs come bottom-up).
+    void flipVertically();
+
+    int width() const;
+    int height() const;
+    bool empty() const;
+    // RGBA of one pixel, (0, 0) is the top-left corner; transparent black outside the picture.
+    uint32_t pixelRGBA(int x, int y) const;
+    const std::vector<uint8_t>& data() const;
+    std::vector<uint8_t>& data();
+
+    // Initialises SDL2_image's PNG and JPEG decoders once; call on the main thread before any
+    // decoding on another thread. Further calls do nothing.
+    static void initDecoders();
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<uint8_t> m_pixels;
+};
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/render/GLProgram.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine
+{
+
+// The process-wide table of GL programs by name, holding the three built-in ones: textured
+// vertices ("position + texture coordinate", used by custom draw commands such as the terrain),
+// textured vertices with colour (sprites, labels, particles: tint and opacity) and plain colour.
+// Main thread only. Programs are compiled on first use with a context current.
+class ShaderCache
+{
+public:
+    static constexpr const char* kPositionTexture = "ShaderPositionTexture";
+    static constexpr const char* kPositionTextureColor = "ShaderPositionTextureColor";
+    static constexpr const char* kPositionColor = "ShaderPositionColor";
+
+    static ShaderCache* getInstance();
+
+    // nullptr for an unknown name.
+    GLProgram* getProgram(const std::string& name) const;
+    // Adds (or replaces) a program under its name; the cache owns it.
+    GLProgram* addProgram(std::unique_ptr<GLProgram> program);
+
+private:
+    ShaderCache();
+
+    std::map<std::string, std::unique_ptr<GLProgram>> m_programs;
+};
+
+} // namespace engine

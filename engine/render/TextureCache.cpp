@@ -1,0 +1,277 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Texture2D.h"
+
+#include <utility>
+
+namespace engine
+{
+
+TextureCache* TextureCache::getInstance()
+{
+    static TextureCache cache;
+    return &cache;
+}
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_loader.joinable())
+    {
+        m_loader.join();
+    }
+    removeAllTextures();
+}
+
+Texture2D* TextureCache::insert(const std::string& key, const Image& image)
+{
+    auto* texture = new Texture2D();
+    if (!texture->initWithImage(image))
+    {
+        texture->release();
+        return nullptr;
+    }
+    texture->setPath(key);
+    m_textures[key] = texture;
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(const std::string& file)
+{
+    if (Texture2D* cached = getTextureForKey(file))
+    {
+        return cached;
+    }
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty())
+    {
+        log("TextureCache: no image file \"%s\"", file.c_str());
+        return nullptr;
+    }
+    Image::initDecoders();
+    Image image;
+    std::string error;
+    if (!image.loadFromFile(path, &error))
+    {
+        log("TextureCache: cannot decode \"%s\": %s", file.c_str(), error.c_str());
+        return nullptr;
+    }
+    return insert(file, image);
+}
+
+void TextureCache::addImageAsync(const std::string& file, Callback callback, const void* owner)
+{
+    const bool wasIdle = m_pending.empty();
+    Request request;
+    request.id = m_nextId++;
+    request.key = file;
+    request.alreadyCached = getTextureForKey(file) != nullptr;
+    if (!request.alreadyCached)
+    {
+        // Resolved here: FileUtils belongs to the main thread. An unknown name still travels
+        // through the loader so that its (empty) completion keeps its place in the order.
+        request.fullPath = FileUtils::getInstance()->fullPathForFilename(file);
+    }
+    m_pending[request.id] = Pending{file, std::move(callback), owner};
+
+    startLoader();
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(std::move(request));
+    }
+    m_wake.notify_one();
+    if (wasIdle && m_pollHook)
+    {
+        m_pollHook();
+    }
+}
+
+void TextureCache::startLoader()
+{
+    if (m_loader.joinable())
+    {
+        return;
+    }
+    Image::initDecoders();
+    m_loader = std::thread([this] { loaderMain(); });
+}
+
+void TextureCache::loaderMain()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;)
+    {
+        m_wake.wait(lock, [this] { return m_stopping || !m_requests.empty(); });
+        if (m_stopping)
+        {
+            return;
+        }
+        Request request = std::move(m_requests.front());
+        m_requests.pop_front();
+        m_busy = true;
+        lock.unlock();
+
+        Decoded decoded;
+        decoded.id = request.id;
+        if (request.alreadyCached)
+        {
+            // Nothing to decode: the poll hands out the cached texture.
+        }
+        else if (request.fullPath.empty())
+        {
+            decoded.error = "no such file";
+        }
+        else if (!decoded.image.loadFromFile(request.fullPath, &decoded.error) && decoded.error.empty())
+        {
+            decoded.error = "cannot decode";
+        }
+
+        lock.lock();
+        m_decoded.push_back(std::move(decoded));
+        m_busy = false;
+        if (m_requests.empty())
+        {
+            m_idle.notify_all();
+        }
+    }
+}
+
+size_t TextureCache::pollAsyncResults()
+{
+    std::deque<Decoded> finished;
+    {
+        std::lock_guard lock(m_mutex);
+        finished.swap(m_decoded);
+    }
+
+    size_t delivered = 0;
+    for (Decoded& decoded : finished)
+    {
+        const auto found = m_pending.find(decoded.id);
+        if (found == m_pending.end())
+        {
+            continue;
+        }
+        Pending pending = std::move(found->second);
+        m_pending.erase(found);
+
+        // A synchronous load (or an earlier request) may have cached the name meanwhile.
+        Texture2D* texture = getTextureForKey(pending.key);
+        if (!texture && !decoded.image.empty())
+        {
+            texture = insert(pending.key, decoded.image);
+        }
+        else if (!texture && decoded.error.empty())
+        {
+            // Cached at request time but removed since: load it again now.
+            texture = addImage(pending.key);
+        }
+        if (!texture && !decoded.error.empty())
+        {
+            log("TextureCache: cannot load \"%s\": %s", pending.key.c_str(), decoded.error.c_str());
+        }
+
+        // Dropped callbacks have no callback left (see unbindImageAsync).
+        if (pending.callback)
+        {
+            pending.callback(texture);
+            ++delivered;
+        }
+    }
+    return delivered;
+}
+
+void TextureCache::unbindImageAsync(const void* owner)
+{
+    for (auto& [id, pending] : m_pending)
+    {
+        if (pending.owner == owner)
+        {
+            pending.callback = nullptr;
+        }
+    }
+}
+
+void TextureCache::cancelAsyncCallbacks(const void* owner)
+{
+    unbindImageAsync(owner);
+}
+
+void TextureCache::unbindAllImageAsync()
+{
+    for (auto& [id, pending] : m_pending)
+    {
+        pending.callback = nullptr;
+    }
+}
+
+size_t TextureCache::pendingAsyncCount() const
+{
+    return m_pending.size();
+}
+
+void TextureCache::waitForLoader()
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_stopping || (m_requests.empty() && !m_busy); });
+}
+
+void TextureCache::setPollRequestHook(std::function<void()> hook)
+{
+    m_pollHook = std::move(hook);
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& file) const
+{
+    const auto found = m_textures.find(file);
+    return found == m_textures.end() ? nullptr : found->second;
+}
+
+void TextureCache::removeTextureForKey(const std::string& file)
+{
+    const auto found = m_textures.find(file);
+    if (found != m_textures.end())
+    {
+        Texture2D* texture = found->second;
+        m_textures.erase(found);
+        texture->release();
+    }
+}
+
+void TextureCache::removeTexture(Texture2D* texture)
+{
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it)
+    {
+        if (it->second == texture)
+        {
+            m_textures.erase(it);
+            texture->release();
+            return;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures()
+{
+    std::map<std::string, Texture2D*> textures;
+    textures.swap(m_textures);
+    for (auto& [key, texture] : textures)
+    {
+        texture->release();
+    }
+}
+
+size_t TextureCache::cachedTextureCount() const
+{
+    return m_textures.size();
+}
+
+} // namespace engine
