@@ -1,0 +1,301 @@
+#include "RubeTestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <set>
+
+// The public demo scenes are the conformance corpus: every one must load with exactly the
+// objects its JSON holds, look-ups must find them, and the same scene written with hex floats
+// must give the same world, bit for bit.
+namespace
+{
+
+using nlohmann::json;
+
+b2JointType expectedJointType(const std::string& type)
+{
+    static const std::pair<const char*, b2JointType> kTypes[] = {
+        {"revolute", e_revoluteJoint}, {"prismatic", e_prismaticJoint}, {"distance", e_distanceJoint},
+        {"rope", e_distanceJoint},     {"wheel", e_wheelJoint},         {"weld", e_weldJoint},
+        {"friction", e_frictionJoint}, {"motor", e_motorJoint},         {"mouse", e_mouseJoint},
+        {"pulley", e_pulleyJoint},     {"gear", e_gearJoint},
+    };
+    for (const auto& [name, value] : kTypes)
+    {
+        if (type == name)
+        {
+            return value;
+        }
+    }
+    ADD_FAILURE() << "unexpected joint type " << type;
+    return e_unknownJoint;
+}
+
+// Box2D fixtures a file fixture becomes: one per segment for lines, one otherwise.
+size_t expectedParts(const json& fixture)
+{
+    if (fixture.contains("chain"))
+    {
+        return fixture["chain"]["vertices"]["x"].size() - 1;
+    }
+    if (fixture.contains("loop"))
+    {
+        return fixture["loop"]["vertices"]["x"].size();
+    }
+    return 1;
+}
+
+float plainFloat(const json& value)
+{
+    return value.is_number() ? static_cast<float>(value.get<double>()) : 0.0f;
+}
+
+TEST(RubeCorpus, EverySampleLoadsWithTheCountsItsJsonHolds)
+{
+    ROVASTEL_SKIP_WITHOUT_SAMPLES();
+    const auto files = rubetest::sampleFiles();
+    ASSERT_FALSE(files.empty());
+    for (const auto& path : files)
+    {
+        SCOPED_TRACE(path.filename().string());
+        const std::string text = rubetest::readFile(path);
+        const json doc = json::parse(text);
+        engine::RubeScene scene;
+        const std::unique_ptr<b2World> world = rubetest::mustLoad(scene, text);
+        if (!world)
+        {
+            continue;
+        }
+
+        const json bodies = doc.value("body", json::array());
+        const json joints = doc.value("joint", json::array());
+        ASSERT_EQ(scene.bodies().size(), bodies.size());
+        EXPECT_EQ(world->GetBodyCount(), static_cast<int>(bodies.size()));
+        EXPECT_EQ(world->GetJointCount(), static_cast<int>(joints.size()));
+        EXPECT_EQ(scene.images().size(), doc.value("image", json::array()).size());
+
+        size_t worldFixtures = 0;
+        for (const b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+        {
+            for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
+            {
+                ++worldFixtures;
+            }
+        }
+        size_t expectedWorldFixtures = 0;
+        for (size_t i = 0; i < bodies.size(); ++i)
+        {
+            const json fixtures = bodies[i].value("fixture", json::array());
+            const engine::RubeScene::Body& record = scene.bodies()[i];
+            ASSERT_EQ(record.fixtures.size(), fixtures.size()) << "body " << i;
+            for (size_t k = 0; k < fixtures.size(); ++k)
+            {
+                EXPECT_EQ(record.fixtures[k].parts.size(), expectedParts(fixtures[k])) << "body " << i << " fixture " << k;
+                expectedWorldFixtures += expectedParts(fixtures[k]);
+            }
+
+            // The first body of each name is the one a look-up answers, and it sits where the file says.
+            const std::string name = bodies[i].value("name", "");
+            size_t first = 0;
+            while (bodies[first].value("name", "") != name)
+            {
+                ++first;
+            }
+            b2Body* found = scene.getBodyByName(name);
+            EXPECT_EQ(found, scene.bodies()[first].body) << name;
+            if (first == i && bodies[i].contains("position") && bodies[i]["position"].is_object())
+            {
+                EXPECT_EQ(found->GetPosition().x, plainFloat(bodies[i]["position"]["x"])) << name;
+                EXPECT_EQ(found->GetPosition().y, plainFloat(bodies[i]["position"]["y"])) << name;
+            }
+        }
+        EXPECT_EQ(worldFixtures, expectedWorldFixtures);
+
+        ASSERT_EQ(scene.joints().size(), joints.size());
+        for (size_t j = 0; j < joints.size(); ++j)
+        {
+            const engine::RubeScene::Joint& record = scene.joints()[j];
+            EXPECT_EQ(record.joint->GetType(), expectedJointType(joints[j]["type"])) << "joint " << j;
+            EXPECT_EQ(record.joint->GetBodyA(), scene.bodies()[joints[j]["bodyA"].get<size_t>()].body) << "joint " << j;
+            if (joints[j]["type"] != "gear")
+            {
+                EXPECT_EQ(record.joint->GetBodyB(), scene.bodies()[joints[j]["bodyB"].get<size_t>()].body)
+                    << "joint " << j;
+            }
+            const std::string name = joints[j].value("name", "");
+            EXPECT_NE(scene.getJointByName(name), nullptr) << name;
+        }
+        EXPECT_EQ(scene.getBodyByName("no body has this name"), nullptr);
+        EXPECT_EQ(scene.getJointByName("no joint has this name"), nullptr);
+    }
+}
+
+// Keys whose numbers are integers in the format, never written as hex.
+const std::set<std::string>& integerKeys()
+{
+    static const std::set<std::string> keys = {"type",   "bodyA",          "bodyB",
+                                               "joint1", "joint2",         "filter-categoryBits",
+                                               "filter-maskBits",          "filter-groupIndex",
+                                               "colorTint",                "glDrawElements",
+                                               "velocityIterations",       "positionIterations",
+                                               "body",   "filter",         "int",
+                                               "color"};
+    return keys;
+}
+
+// Writes every float that is not 0 or 1 as the 8 hex digits of its bit pattern, as the editor's
+// hex mode does (which keeps 0 and 1 as plain integers).
+void toHex(json& value, const std::string& key, bool lowerCase)
+{
+    if (value.is_object())
+    {
+        for (auto it = value.begin(); it != value.end(); ++it)
+        {
+            toHex(it.value(), it.key(), lowerCase);
+        }
+    }
+    else if (value.is_array())
+    {
+        for (json& element : value)
+        {
+            toHex(element, key, lowerCase);
+        }
+    }
+    else if (value.is_number() && integerKeys().count(key) == 0)
+    {
+        const float f = static_cast<float>(value.get<double>());
+        if (f == 0.0f || f == 1.0f)
+        {
+            return;
+        }
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        char text[9];
+        std::snprintf(text, sizeof text, lowerCase ? "%08x" : "%08X", bits);
+        value = text;
+    }
+}
+
+void appendBits(std::vector<uint32_t>& out, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    out.push_back(bits);
+}
+
+void appendBits(std::vector<uint32_t>& out, const b2Vec2& v)
+{
+    appendBits(out, v.x);
+    appendBits(out, v.y);
+}
+
+// Every state a loaded world holds that the file decides, as raw bit patterns.
+std::vector<uint32_t> fingerprint(b2World& world)
+{
+    std::vector<uint32_t> out;
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        out.push_back(static_cast<uint32_t>(body->GetType()));
+        appendBits(out, body->GetPosition());
+        appendBits(out, body->GetAngle());
+        appendBits(out, body->GetLinearVelocity());
+        appendBits(out, body->GetAngularVelocity());
+        appendBits(out, body->GetLinearDamping());
+        appendBits(out, body->GetAngularDamping());
+        appendBits(out, body->GetGravityScale());
+        appendBits(out, body->GetMass());
+        appendBits(out, body->GetInertia());
+        appendBits(out, body->GetLocalCenter());
+        out.push_back(body->IsAwake() | body->IsEnabled() << 1 | body->IsBullet() << 2 | body->IsFixedRotation() << 3 |
+                      body->IsSleepingAllowed() << 4);
+        for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
+        {
+            appendBits(out, f->GetDensity());
+            appendBits(out, f->GetFriction());
+            appendBits(out, f->GetRestitution());
+            out.push_back(f->IsSensor());
+            out.push_back(static_cast<uint32_t>(f->GetFilterData().categoryBits << 16 | f->GetFilterData().maskBits));
+            out.push_back(static_cast<uint32_t>(f->GetFilterData().groupIndex));
+            const b2Shape* shape = f->GetShape();
+            appendBits(out, shape->m_radius);
+            if (shape->GetType() == b2Shape::e_polygon)
+            {
+                const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+                for (int i = 0; i < polygon->m_count; ++i)
+                {
+                    appendBits(out, polygon->m_vertices[i]);
+                }
+            }
+            else if (shape->GetType() == b2Shape::e_edge)
+            {
+                const auto* edge = static_cast<const b2EdgeShape*>(shape);
+                appendBits(out, edge->m_vertex1);
+                appendBits(out, edge->m_vertex2);
+            }
+            else if (shape->GetType() == b2Shape::e_circle)
+            {
+                appendBits(out, static_cast<const b2CircleShape*>(shape)->m_p);
+            }
+        }
+    }
+    for (b2Joint* joint = world.GetJointList(); joint != nullptr; joint = joint->GetNext())
+    {
+        out.push_back(static_cast<uint32_t>(joint->GetType()));
+        appendBits(out, joint->GetAnchorA());
+        appendBits(out, joint->GetAnchorB());
+    }
+    return out;
+}
+
+TEST(RubeCorpus, HexEncodedSamplesGiveBitIdenticalWorlds)
+{
+    ROVASTEL_SKIP_WITHOUT_SAMPLES();
+    for (const auto& path : rubetest::sampleFiles())
+    {
+        SCOPED_TRACE(path.filename().string());
+        const std::string text = rubetest::readFile(path);
+        engine::RubeScene plainScene;
+        std::unique_ptr<b2World> plain = rubetest::mustLoad(plainScene, text);
+        ASSERT_NE(plain, nullptr);
+        const engine::RubeWorldSettings& settings = plainScene.worldSettings();
+        rubetest::stepSeconds(*plain, settings, 0.5f);
+        const std::vector<uint32_t> expected = fingerprint(*plain);
+
+        for (const bool lowerCase : {false, true})
+        {
+            SCOPED_TRACE(lowerCase ? "lower-case hex" : "upper-case hex");
+            json doc = json::parse(text);
+            toHex(doc, "", lowerCase);
+            const std::string hexText = doc.dump();
+            ASSERT_NE(hexText.find(lowerCase ? "\"3e" : "\"3E"), std::string::npos) << "nothing was re-encoded";
+            engine::RubeScene hexScene;
+            std::unique_ptr<b2World> hex = rubetest::mustLoad(hexScene, hexText);
+            ASSERT_NE(hex, nullptr);
+            rubetest::stepSeconds(*hex, hexScene.worldSettings(), 0.5f);
+            EXPECT_TRUE(fingerprint(*hex) == expected);
+        }
+    }
+}
+
+// Chassis height of car.json every 0.25 s for 3 s, recorded with Box2D 2.3.1 and lines that
+// collide on both sides. The wheel springs decide these numbers: converted with the plain masses
+// the car rides about 1 cm higher.
+TEST(RubeCorpus, CarFollowsItsReferenceTrajectory)
+{
+    ROVASTEL_SKIP_WITHOUT_SAMPLES();
+    const float reference[] = {0.786f, 0.749f, 0.780f, 0.775f, 0.775f, 0.786f,
+                               0.785f, 0.784f, 0.784f, 0.784f, 0.784f, 0.784f};
+    engine::RubeScene scene;
+    std::unique_ptr<b2World> world = rubetest::mustLoad(scene, rubetest::readFile(rubetest::samplesDir() / "car.json"));
+    ASSERT_NE(world, nullptr);
+    const b2Body* chassis = scene.getBodyByName("car");
+    ASSERT_NE(chassis, nullptr);
+    for (size_t i = 0; i < std::size(reference); ++i)
+    {
+        rubetest::stepSeconds(*world, scene.worldSettings(), 0.25f);
+        EXPECT_NEAR(chassis->GetPosition().y, reference[i], 0.005f) << "at " << 0.25f * static_cast<float>(i + 1) << " s";
+    }
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/physics/RubeScene.h"
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Helpers shared by the loader's tests: reading the sample corpus, loading text that must load,
+// and stepping a world the way the editor's settings say.
+namespace rubetest
+{
+
+// The corpus folder, or an empty path when it is not on this machine.
+inline std::filesystem::path samplesDir()
+{
+    const char* dir = std::getenv("ROVASTEL_SAMPLES");
+    if (dir == nullptr || !std::filesystem::is_directory(dir))
+    {
+        return {};
+    }
+    return dir;
+}
+
+inline std::vector<std::filesystem::path> sampleFiles()
+{
+    std::vector<std::filesystem::path> files;
+    const std::filesystem::path dir = samplesDir();
+    if (dir.empty())
+    {
+        return files;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+    {
+        if (entry.path().extension() == ".json")
+        {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+inline std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Loads text that is expected to load; a failure is reported with the loader's error text.
+inline std::unique_ptr<b2World> mustLoad(engine::RubeScene& scene, const std::string& json)
+{
+    std::string error;
+    std::unique_ptr<b2World> world = scene.loadNewWorld(json, error);
+    EXPECT_NE(world, nullptr) << error;
+    return world;
+}
+
+inline void stepSeconds(b2World& world, const engine::RubeWorldSettings& settings, float seconds)
+{
+    const int steps = static_cast<int>(seconds * settings.stepsPerSecond + 0.5f);
+    for (int i = 0; i < steps; ++i)
+    {
+        world.Step(settings.timeStepSeconds(), settings.velocityIterations, settings.positionIterations);
+    }
+}
+
+} // namespace rubetest
+
+#define ROVASTEL_SKIP_WITHOUT_SAMPLES()                                                                                \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (rubetest::samplesDir().empty())                                                                            \
+        {                                                                                                              \
+            GTEST_SKIP() << "ROVASTEL_SAMPLES is not set or not a folder";                                             \
+        }                                                                                                              \
+    } while (false)
