@@ -1,0 +1,153 @@
+#include "Classes/SegmentLibraryValidator.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Plist.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace
+{
+
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+
+ValueVector line(float fromX, float toX, float step, float y)
+{
+    ValueVector points;
+    for (float x = fromX; x <= toX; x += step)
+    {
+        points.emplace_back(ValueMap{{"x", std::to_string(x)}, {"y", std::to_string(y)}});
+    }
+    return points;
+}
+
+// Three flat segments, 1600 points long, that any rule of the validator accepts.
+ValueMap goodLibrary()
+{
+    ValueVector segments;
+    for (int i = 0; i < 3; ++i)
+    {
+        segments.emplace_back(ValueMap{{"down_coor", line(0, 1600, 32, 160)},
+                                       {"up_coor", line(0, 1600, 64, 600)},
+                                       {"obs", ValueVector{ValueMap{{"x", 400}, {"y", 160}}}},
+                                       {"sensor_body", ValueVector{}}});
+    }
+    return ValueMap{{"Difficult", segments}};
+}
+
+ValueMap& segment(ValueMap& root, size_t i)
+{
+    return root["Difficult"].asValueVector()[i].asValueMap();
+}
+
+TEST(SegmentLibraryValidator, ShippedLibraryPasses)
+{
+    const char* assets = std::getenv("ROVASTEL_ASSETS");
+    ASSERT_NE(assets, nullptr);
+    const auto bytes = engine::FileUtils::getInstance()->getDataFromFile(std::string(assets) + "/Difficult.plist");
+    ASSERT_TRUE(bytes.has_value());
+    const std::optional<Value> root = engine::Plist::parse(*bytes);
+    ASSERT_TRUE(root.has_value());
+    const SegmentLibraryValidator::Report report = SegmentLibraryValidator::validate(root->asValueMap());
+    EXPECT_TRUE(report.ok()) << report.summary();
+    EXPECT_GE(root->asValueMap().at("Difficult").asValueVector().size(), 12u);
+}
+
+// Each row breaks one rule of a sound library; the report must name the problem.
+TEST(SegmentLibraryValidator, RefusesEachBrokenRuleWithAReadableProblem)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ValueMap&)> breakIt;
+        const char* expectedText;
+    };
+    const Case cases[] = {
+        {"no library key", [](ValueMap& r) { r.erase("Difficult"); }, "no \"Difficult\""},
+        {"library not an array", [](ValueMap& r) { r["Difficult"] = Value(3); }, "not an array"},
+        {"two segments", [](ValueMap& r) { r["Difficult"].asValueVector().pop_back(); }, "holds 2 segments"},
+        {"missing obs", [](ValueMap& r) { segment(r, 1).erase("obs"); }, "segment 1 \"obs\" is missing"},
+        {"missing sensor_body", [](ValueMap& r) { segment(r, 2).erase("sensor_body"); }, "\"sensor_body\" is missing"},
+        {"roof not an array", [](ValueMap& r) { segment(r, 0)["up_coor"] = Value("x"); }, "\"up_coor\" is not an array"},
+        {"one ground point",
+         [](ValueMap& r) { segment(r, 0)["down_coor"] = ValueVector{ValueMap{{"x", 0}, {"y", 160}}}; },
+         "has 1 points"},
+        {"text that is no number",
+         [](ValueMap& r) { segment(r, 2)["down_coor"].asValueVector()[3].asValueMap()["y"] = Value("12abc"); },
+         "segment 2 \"down_coor\" point 3 has no number in \"y\""},
+        {"point not a dictionary",
+         [](ValueMap& r) { segment(r, 1)["up_coor"].asValueVector()[0] = Value(1); }, "is not a dictionary"},
+        {"too dense", [](ValueMap& r) { segment(r, 0)["down_coor"] = line(0, 1600, 7, 160); }, "points within"},
+        {"points too far apart",
+         [](ValueMap& r) {
+             segment(r, 0)["up_coor"] = ValueVector{ValueMap{{"x", 0}, {"y", 600}}, ValueMap{{"x", 1600}, {"y", 600}},
+                                                    ValueMap{{"x", 3200}, {"y", 600}}};
+         },
+         "points 1 and 2 are 1600 points apart"},
+        {"shorter than a body window", [](ValueMap& r) { segment(r, 0)["up_coor"] = line(0, 1200, 64, 600); },
+         "less than one body window"},
+        {"x going back",
+         [](ValueMap& r) { segment(r, 1)["down_coor"].asValueVector()[5].asValueMap()["x"] = Value(10); },
+         "point 5 does not lie to the right"},
+        {"starts too far right", [](ValueMap& r) { segment(r, 0)["down_coor"] = line(1400, 3200, 32, 160); },
+         "starts at x 1400"},
+        {"cliff at a join", [](ValueMap& r) { segment(r, 2)["down_coor"] = line(0, 1600, 32, 200); },
+         "cannot follow"},
+        {"roof too low",
+         [](ValueMap& r) { segment(r, 1)["up_coor"].asValueVector()[4].asValueMap()["y"] = Value(300); },
+         "no room for a rider"},
+        {"off the screen",
+         [](ValueMap& r) { segment(r, 0)["up_coor"].asValueVector()[4].asValueMap()["y"] = Value(800); },
+         "off the screen"},
+        {"spike beyond the ground",
+         [](ValueMap& r) { segment(r, 0)["obs"] = ValueVector{ValueMap{{"x", 2000}, {"y", 160}}}; },
+         "stands outside the ground line"},
+    };
+    ASSERT_TRUE(SegmentLibraryValidator::validate(goodLibrary()).ok())
+        << SegmentLibraryValidator::validate(goodLibrary()).summary();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ValueMap library = goodLibrary();
+        c.breakIt(library);
+        const SegmentLibraryValidator::Report report = SegmentLibraryValidator::validate(library);
+        EXPECT_FALSE(report.ok());
+        EXPECT_NE(report.summary().find(c.expectedText), std::string::npos) << report.summary();
+    }
+}
+
+// Both readers convert text with strtod, so anything it would not consume whole is refused.
+TEST(SegmentLibraryValidator, ParsesNumbersAsTheReadersDo)
+{
+    struct Case
+    {
+        const char* name;
+        Value value;
+        std::optional<float> expected;
+    };
+    const Case cases[] = {
+        {"real", Value(12.5), 12.5f},
+        {"integer", Value(40), 40.0f},
+        {"decimal text", Value("-3.25"), -3.25f},
+        {"exponent text", Value("1e2"), 100.0f},
+        {"leading spaces", Value("  7"), 7.0f},
+        {"trailing junk", Value("12abc"), std::nullopt},
+        {"empty text", Value(""), std::nullopt},
+        {"not a number", Value("nan"), std::nullopt},
+        {"overflows a float", Value("1e39"), std::nullopt},
+        {"boolean", Value(true), std::nullopt},
+        {"missing", Value(), std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SegmentLibraryValidator::parseNumber(c.value), c.expected);
+    }
+}
+
+} // namespace
