@@ -1,0 +1,220 @@
+#include "GLTestContext.h"
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/Texture2D.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+using engine::BlendFunc;
+using engine::Color4B;
+using engine::Quad;
+using engine::Renderer;
+
+Quad rectQuad(float x, float y, float w, float h, Color4B colour)
+{
+    Quad q;
+    q.tl = {x, y + h, 0.0f, 0.0f, colour};
+    q.bl = {x, y, 0.0f, 1.0f, colour};
+    q.tr = {x + w, y + h, 1.0f, 0.0f, colour};
+    q.br = {x + w, y, 1.0f, 1.0f, colour};
+    return q;
+}
+
+engine::GLProgram* colourProgram()
+{
+    return engine::ShaderCache::getInstance()->getProgram(engine::ShaderCache::kPositionColor);
+}
+
+engine::GLProgram* textureColourProgram()
+{
+    return engine::ShaderCache::getInstance()->getProgram(engine::ShaderCache::kPositionTextureColor);
+}
+
+// Design point (x, y), y up, as a pixel of a top-down read-back of a 1280 × 720 framebuffer.
+uint32_t designPixel(const engine::Image& image, int x, int y)
+{
+    return image.pixelRGBA(x, image.height() - 1 - y);
+}
+
+struct RendererGL : ::testing::Test
+{
+    void SetUp() override
+    {
+        context = GLTestContext::get();
+        ASSERT_NE(context, nullptr);
+        context->resize(1280, 720);
+        renderer.setDrawingEnabled(true);
+        renderer.setViewport(1280, 720, engine::Rect(0, 0, 1280, 720));
+    }
+    GLTestContext* context = nullptr;
+    Renderer renderer;
+};
+
+// Higher global z-orders cover lower ones whatever the order of queueing; equal z-orders keep
+// the order of queueing; alpha blends; a texture's top row is at the top of the quad.
+TEST_F(RendererGL, DrawsInGlobalZOrderWithBlendingAndUprightTextures)
+{
+    // 2 × 2 texture: red, green on the top row; blue, white below.
+    engine::Image picture(2, 2);
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::copy(texels, texels + 16, picture.data().begin());
+    engine::RefPtr<engine::Texture2D> texture(new engine::Texture2D());
+    texture->release();
+    ASSERT_TRUE(texture->initWithImage(picture));
+    texture->setTexParameters(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+
+    renderer.setClearColor({0.0f, 0.0f, 0.2f, 1.0f});
+    renderer.beginFrame();
+    const Quad red = rectQuad(100, 100, 200, 200, {255, 0, 0, 255});
+    const Quad green = rectQuad(200, 200, 200, 200, {0, 255, 0, 255});
+    const Quad yellow = rectQuad(250, 250, 20, 20, {255, 255, 0, 255});
+    const Quad halfWhite = rectQuad(900, 100, 100, 100, {255, 255, 255, 128});
+    const Quad textured = rectQuad(600, 100, 200, 200, {255, 255, 255, 255});
+    renderer.addQuads(1.0f, nullptr, colourProgram(), BlendFunc(), &red, 1);
+    renderer.addQuads(0.0f, nullptr, colourProgram(), BlendFunc(), &green, 1);
+    renderer.addQuads(1.0f, nullptr, colourProgram(), BlendFunc(), &yellow, 1); // same z as red, later
+    renderer.addQuads(0.0f, nullptr, colourProgram(), BlendFunc(), &halfWhite, 1);
+    renderer.addQuads(0.0f, texture.get(), textureColourProgram(), BlendFunc(), &textured, 1);
+    renderer.endFrame();
+    const engine::Image frame = renderer.readPixels();
+    ASSERT_EQ(frame.width(), 1280);
+    ASSERT_EQ(frame.height(), 720);
+
+    struct Probe { const char* what; int x, y; uint32_t expected; };
+    const Probe probes[] = {
+        {"clear colour", 50, 50, 0x000033FF},
+        {"red alone", 150, 150, 0xFF0000FF},
+        {"red over green (higher z)", 280, 280, 0xFF0000FF},
+        {"green alone", 350, 350, 0x00FF00FF},
+        {"yellow after red, same z", 260, 260, 0xFFFF00FF},
+        {"half white over clear", 950, 150, 0x808099FF},
+        {"texture top-left", 650, 250, 0xFF0000FF},
+        {"texture top-right", 750, 250, 0x00FF00FF},
+        {"texture bottom-left", 650, 150, 0x0000FFFF},
+        {"texture bottom-right", 750, 150, 0xFFFFFFFF},
+    };
+    for (const Probe& p : probes)
+    {
+        SCOPED_TRACE(p.what);
+        const uint32_t actual = designPixel(frame, p.x, p.y);
+        EXPECT_TRUE(nearColour(actual, p.expected)) << colourText(actual) << " != " << colourText(p.expected);
+    }
+}
+
+// The design space fills the show-all rectangle it is given; everything outside is black even
+// when the scene's clear colour is not.
+TEST_F(RendererGL, LetterboxBordersAreBlackAndTheDesignSpaceFillsTheViewport)
+{
+    struct Case { const char* name; int width, height; engine::Rect viewport; };
+    const Case cases[] = {
+        {"square window: bars above and below", 1000, 1000, {0, 218, 1000, 563}},
+        {"wide window: bars left and right", 1920, 720, {320, 0, 1280, 720}},
+        {"half size, no bars", 640, 360, {0, 0, 640, 360}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        context->resize(c.width, c.height);
+        ASSERT_EQ(context->width(), c.width);
+        renderer.setViewport(c.width, c.height, c.viewport);
+        renderer.setClearColor({1.0f, 0.0f, 0.0f, 1.0f});
+        renderer.beginFrame();
+        // A green square in the design space's lower-left corner, 10 % of its height.
+        const Quad corner = rectQuad(0, 0, 72, 72, {0, 255, 0, 255});
+        renderer.addQuads(0.0f, nullptr, colourProgram(), BlendFunc(), &corner, 1);
+        renderer.endFrame();
+        const engine::Image frame = renderer.readPixels();
+        ASSERT_EQ(frame.width(), c.width);
+        ASSERT_EQ(frame.height(), c.height);
+
+        const engine::Rect& v = c.viewport;
+        auto at = [&](float x, float y) { return frame.pixelRGBA(static_cast<int>(x), c.height - 1 - static_cast<int>(y)); };
+        EXPECT_TRUE(nearColour(at(v.midX(), v.midY()), 0xFF0000FF)) << "inside";
+        EXPECT_TRUE(nearColour(at(v.minX() + v.size.width * 0.05f, v.minY() + v.size.height * 0.05f), 0x00FF00FF))
+            << "design origin at the viewport's lower-left corner";
+        EXPECT_TRUE(nearColour(at(v.minX() + v.size.width * 0.07f, v.minY() + v.size.height * 0.12f), 0xFF0000FF))
+            << "design scale";
+        if (v.minY() > 2)
+        {
+            EXPECT_EQ(at(v.midX(), 1), 0x000000FFu) << "bottom bar";
+            EXPECT_EQ(at(v.midX(), static_cast<float>(c.height - 2)), 0x000000FFu) << "top bar";
+        }
+        if (v.minX() > 2)
+        {
+            EXPECT_EQ(at(1, v.midY()), 0x000000FFu) << "left bar";
+            EXPECT_EQ(at(static_cast<float>(c.width - 2), v.midY()), 0x000000FFu) << "right bar";
+        }
+    }
+}
+
+// Consecutive quads that share texture, program and blend are one draw call; a custom command or
+// any change of key starts a new one. The figures are the same with and without GL.
+TEST_F(RendererGL, BatchesConsecutiveQuadsAndCountsTheSameWithDrawingOff)
+{
+    engine::Image pixel(4, 4);
+    std::vector<engine::RefPtr<engine::Texture2D>> textures;
+    for (int i = 0; i < 2; ++i)
+    {
+        textures.emplace_back(new engine::Texture2D());
+        textures.back()->release();
+        ASSERT_TRUE(textures.back()->initWithImage(pixel));
+    }
+    const engine::Texture2D* a = textures[0].get();
+    const engine::Texture2D* b = textures[1].get();
+
+    // Each step: texture (or custom command when 'c'), z, blend additive?
+    struct Step { char kind; float z; bool additive; };
+    // With drawing off a custom callback does not run, so its own draw call is not counted.
+    struct Case { const char* name; std::vector<Step> steps; unsigned drawCalls, drawCallsOff, binds; bool custom; };
+    const Case cases[] = {
+        {"one texture, one call", {{'a', 0, false}, {'a', 0, false}, {'a', 0, false}}, 1, 1, 1, false},
+        {"alternating textures", {{'a', 0, false}, {'b', 0, false}, {'a', 0, false}}, 3, 3, 3, false},
+        {"z-order regroups them", {{'a', 0, false}, {'b', 1, false}, {'a', 0, false}}, 2, 2, 2, false},
+        {"blend change splits", {{'a', 0, false}, {'a', 0, true}, {'a', 0, false}}, 3, 3, 1, false},
+        {"custom command splits", {{'a', 0, false}, {'c', 0, false}, {'a', 0, false}}, 3, 2, 2, true},
+    };
+    unsigned customCalls = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const bool drawing : {true, false})
+        {
+            SCOPED_TRACE(drawing ? "drawing" : "drawing off");
+            renderer.setDrawingEnabled(drawing);
+            customCalls = 0;
+            renderer.beginFrame();
+            unsigned quadSteps = 0;
+            for (const Step& s : c.steps)
+            {
+                if (s.kind == 'c')
+                {
+                    renderer.addCustomCommand(s.z, engine::AffineTransform::identity(), [&](const engine::AffineTransform&) {
+                        ++customCalls;
+                        Renderer::drawArrays(GL_TRIANGLE_STRIP, 0, 0);
+                    });
+                    continue;
+                }
+                const Quad q = rectQuad(10, 10, 10, 10, {255, 255, 255, 255});
+                renderer.addQuads(s.z, s.kind == 'a' ? a : b, textureColourProgram(),
+                                  s.additive ? BlendFunc::additive() : BlendFunc(), &q, 1);
+                ++quadSteps;
+            }
+            renderer.endFrame();
+            EXPECT_EQ(renderer.getDrawCalls(), drawing ? c.drawCalls : c.drawCallsOff);
+            EXPECT_EQ(renderer.getTextureBinds(), c.binds);
+            EXPECT_EQ(renderer.getVertices(), quadSteps * 4);
+            EXPECT_EQ(renderer.getLastFrameStats().commands, c.steps.size());
+            EXPECT_EQ(customCalls, drawing && c.custom ? 1u : 0u) << "custom callbacks run only when drawing";
+        }
+    }
+}
+
+} // namespace
