@@ -1,0 +1,4 @@
+rovastel_add_test(NAME asset_tests LABEL game
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/AssetManifestTest.cpp
+    LIBS engine SDL2::SDL2 PkgConfig::SDL2_mixer PkgConfig::SDL2_ttf)
