@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +73,41 @@ inline void stepSeconds(b2World& world, const engine::RubeWorldSettings& setting
     {
         world.Step(settings.timeStepSeconds(), settings.velocityIterations, settings.positionIterations);
     }
+}
+
+// Small scene fragments for hand-made fixtures.
+inline nlohmann::json vec(float x, float y)
+{
+    return {{"x", x}, {"y", y}};
+}
+
+inline nlohmann::json boxFixture(float halfWidth, float halfHeight, float density = 1.0f)
+{
+    nlohmann::json vertices;
+    vertices["x"] = {-halfWidth, halfWidth, halfWidth, -halfWidth};
+    vertices["y"] = {-halfHeight, -halfHeight, halfHeight, halfHeight};
+    nlohmann::json fixture;
+    fixture["density"] = density;
+    fixture["polygon"]["vertices"] = vertices;
+    return fixture;
+}
+
+inline nlohmann::json circleFixture(float radius, float density = 1.0f)
+{
+    return {{"density", density}, {"circle", {{"center", 0}, {"radius", radius}}}};
+}
+
+// type 0 static, 2 dynamic; dynamic bodies start awake.
+inline nlohmann::json body(const std::string& name, int type, float x, float y,
+                           nlohmann::json fixtures = nlohmann::json::array())
+{
+    return {{"name", name}, {"type", type}, {"position", vec(x, y)}, {"awake", type != 0}, {"fixture", fixtures}};
+}
+
+inline nlohmann::json scene(nlohmann::json bodies, nlohmann::json joints = nlohmann::json::array(), float gravityY = -10.0f)
+{
+    return {{"gravity", vec(0.0f, gravityY)}, {"allowSleep", true}, {"autoClearForces", true},
+            {"warmStarting", true}, {"continuousPhysics", true}, {"body", bodies}, {"joint", joints}};
 }
 
 } // namespace rubetest
