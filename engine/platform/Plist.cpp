@@ -2,12 +2,14 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -28,6 +30,199 @@ using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
 // Seconds from the Unix epoch to 2001-01-01T00:00:00Z, the origin of property-list dates.
 constexpr int64_t kPlistEpochUnixSeconds = 978307200;
+
+// Nesting deeper than this is refused before libplist sees the bytes: its parser and its free
+// recurse once per level, so a small hostile file could otherwise exhaust the stack. The game's
+// data files nest four or five levels deep.
+constexpr int kMaxDepth = 256;
+// A binary property list may refer to one object from many places; libplist expands every
+// reference into a copy, so a few hundred bytes can describe an exponential tree. Trees larger
+// than this are refused.
+constexpr uint64_t kMaxBinaryNodes = 2'000'000;
+
+bool startsWith(std::string_view text, size_t at, std::string_view prefix)
+{
+    return text.compare(at, prefix.size(), prefix) == 0;
+}
+
+// The deepest nesting of <array> and <dict> elements, counted lexically (comments and CDATA
+// skipped; self-closing elements do not nest).
+bool xmlDepthWithinLimit(std::string_view xml)
+{
+    int depth = 0;
+    for (size_t i = xml.find('<'); i != std::string_view::npos; i = xml.find('<', i + 1))
+    {
+        if (startsWith(xml, i, "<!--"))
+        {
+            i = xml.find("-->", i);
+        }
+        else if (startsWith(xml, i, "<![CDATA["))
+        {
+            i = xml.find("]]>", i);
+        }
+        else if (startsWith(xml, i, "</array") || startsWith(xml, i, "</dict"))
+        {
+            --depth;
+        }
+        else if (startsWith(xml, i, "<array") || startsWith(xml, i, "<dict"))
+        {
+            const size_t close = xml.find('>', i);
+            if (close == std::string_view::npos)
+            {
+                return true;
+            }
+            if (xml[close - 1] != '/' && ++depth > kMaxDepth)
+            {
+                return false;
+            }
+            i = close;
+        }
+        if (i == std::string_view::npos)
+        {
+            break;
+        }
+    }
+    return true;
+}
+
+uint64_t readBigEndian(std::string_view bytes, size_t at, size_t width)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i)
+    {
+        value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+    }
+    return value;
+}
+
+// Walks the object graph of a binary property list (without building anything) and checks that
+// it is well formed, free of cycles, at most kMaxDepth deep and at most kMaxBinaryNodes large
+// once expanded. Each object is visited once.
+bool binaryShapeWithinLimits(std::string_view bytes)
+{
+    constexpr size_t kHeader = 8;
+    constexpr size_t kTrailer = 32;
+    if (bytes.size() < kHeader + kTrailer)
+    {
+        return false;
+    }
+    const size_t trailer = bytes.size() - kTrailer;
+    const size_t offsetSize = static_cast<uint8_t>(bytes[trailer + 6]);
+    const size_t refSize = static_cast<uint8_t>(bytes[trailer + 7]);
+    const uint64_t objectCount = readBigEndian(bytes, trailer + 8, 8);
+    const uint64_t top = readBigEndian(bytes, trailer + 16, 8);
+    const uint64_t tableOffset = readBigEndian(bytes, trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || objectCount == 0 ||
+        top >= objectCount || tableOffset < kHeader || tableOffset > trailer ||
+        objectCount > (trailer - tableOffset) / offsetSize)
+    {
+        return false;
+    }
+
+    // The references held by object `index`; false when the object runs out of the bytes.
+    auto children = [&](uint64_t index, std::vector<uint64_t>& out) {
+        out.clear();
+        const uint64_t offset = readBigEndian(bytes, tableOffset + index * offsetSize, offsetSize);
+        if (offset < kHeader || offset >= tableOffset)
+        {
+            return false;
+        }
+        const uint8_t marker = static_cast<uint8_t>(bytes[offset]);
+        const uint8_t kind = marker >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD)
+        {
+            return true;
+        }
+        uint64_t count = marker & 0x0f;
+        uint64_t at = offset + 1;
+        if (count == 0x0f)
+        {
+            if (at >= tableOffset || (static_cast<uint8_t>(bytes[at]) >> 4) != 0x1)
+            {
+                return false;
+            }
+            const size_t width = size_t{1} << (static_cast<uint8_t>(bytes[at]) & 0x0f);
+            if (width > 8 || at + 1 + width > tableOffset)
+            {
+                return false;
+            }
+            count = readBigEndian(bytes, at + 1, width);
+            at += 1 + width;
+        }
+        const uint64_t refs = kind == 0xD ? count * 2 : count;
+        if (count > tableOffset || refs > (tableOffset - at) / refSize)
+        {
+            return false;
+        }
+        for (uint64_t r = 0; r < refs; ++r)
+        {
+            const uint64_t child = readBigEndian(bytes, at + r * refSize, refSize);
+            if (child >= objectCount)
+            {
+                return false;
+            }
+            out.push_back(child);
+        }
+        return true;
+    };
+
+    // Iterative depth-first walk: state 0 unseen, 1 on the current path, 2 finished.
+    std::vector<uint8_t> state(objectCount, 0);
+    std::vector<int> depth(objectCount, 0);
+    std::vector<uint64_t> nodes(objectCount, 0);
+    struct Frame
+    {
+        uint64_t index;
+        std::vector<uint64_t> children;
+        size_t next;
+    };
+    std::vector<Frame> path;
+    path.push_back({top, {}, 0});
+    if (!children(top, path.back().children))
+    {
+        return false;
+    }
+    state[top] = 1;
+    while (!path.empty())
+    {
+        Frame& frame = path.back();
+        if (frame.next < frame.children.size())
+        {
+            const uint64_t child = frame.children[frame.next++];
+            if (state[child] == 1)
+            {
+                return false;
+            }
+            if (state[child] == 0)
+            {
+                if (path.size() >= static_cast<size_t>(kMaxDepth))
+                {
+                    return false;
+                }
+                Frame inner{child, {}, 0};
+                if (!children(child, inner.children))
+                {
+                    return false;
+                }
+                state[child] = 1;
+                path.push_back(std::move(inner));
+            }
+            continue;
+        }
+        int deepest = 0;
+        uint64_t total = 1;
+        for (const uint64_t child : frame.children)
+        {
+            deepest = std::max(deepest, depth[child]);
+            total = std::min(total + nodes[child], kMaxBinaryNodes + 1);
+        }
+        depth[frame.index] = deepest + 1;
+        nodes[frame.index] = total;
+        state[frame.index] = 2;
+        path.pop_back();
+    }
+    return depth[top] <= kMaxDepth && nodes[top] <= kMaxBinaryNodes;
+}
 
 std::string dateText(plist_t node)
 {
@@ -171,6 +366,12 @@ std::optional<Value> Plist::parse(std::string_view bytes)
 {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max())
     {
+        return std::nullopt;
+    }
+    const bool binary = plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0;
+    if (binary ? !binaryShapeWithinLimits(bytes) : !xmlDepthWithinLimit(bytes))
+    {
+        log("Plist: refused a property list that is malformed, nested too deeply or too large");
         return std::nullopt;
     }
     plist_t root = nullptr;

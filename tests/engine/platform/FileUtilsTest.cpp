@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/platform/FileUtils.h"
+#include "tests/engine/platform/LogCapture.h"
+#include "tests/engine/platform/TempFolder.h"
+
+using engine::FileUtils;
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+
+namespace
+{
+
+// Points the process-wide roots at temporary folders for one test, and back afterwards.
+class FileUtilsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oldAssets = files()->getAssetsRoot();
+        m_oldWritable = files()->getWritablePath();
+        files()->setAssetsRoot(m_outside.path() + "assets");
+        files()->setWritablePath(m_outside.path() + "data/nested");
+    }
+    void TearDown() override
+    {
+        files()->setAssetsRoot(m_oldAssets);
+        files()->setWritablePath(m_oldWritable);
+    }
+    static FileUtils* files()
+    {
+        return FileUtils::getInstance();
+    }
+
+    TempFolder m_outside;
+
+private:
+    std::string m_oldAssets;
+    std::string m_oldWritable;
+};
+
+} // namespace
+
+// Names resolve inside the assets root only; ".." never reaches the file beside it, even though
+// that file exists.
+TEST_F(FileUtilsTest, LooksNamesUpInsideTheAssetsRootOnly)
+{
+    const std::string font = m_outside.write("assets/fonts/Roboto-Condensed.ttf", "font");
+    const std::string top = m_outside.write("assets/Difficult.plist", "plist");
+    m_outside.write("secret.txt", "outside");
+    m_outside.write("assets/fonts/sub/x", "");
+
+    struct Case
+    {
+        const char* name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"fonts/Roboto-Condensed.ttf", font},
+        {"Difficult.plist", top},
+        {"fonts/missing.ttf", ""},
+        {"fonts", ""},
+        {"", ""},
+        {"../secret.txt", ""},
+        {"fonts/../../secret.txt", ""},
+        {"fonts/sub/../../../secret.txt", ""},
+        {"..", ""},
+        {"/absolute/as/given", "/absolute/as/given"},
+    };
+    LogCapture logged;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files()->fullPathForFilename(c.name), c.expected);
+    }
+    EXPECT_TRUE(logged.contains("../secret.txt"));
+    EXPECT_TRUE(files()->isFileExist("fonts/Roboto-Condensed.ttf"));
+    EXPECT_TRUE(files()->isFileExist(font));
+    EXPECT_FALSE(files()->isFileExist("../secret.txt"));
+    EXPECT_FALSE(files()->isFileExist(m_outside.path() + "assets/fonts"));
+}
+
+TEST_F(FileUtilsTest, WritableFolderIsCreatedAndEndsWithSlash)
+{
+    const std::string writable = files()->getWritablePath();
+    EXPECT_EQ(writable, m_outside.path() + "data/nested/");
+    EXPECT_TRUE(std::filesystem::is_directory(writable));
+}
+
+TEST_F(FileUtilsTest, ReadsAndWritesWholeFilesByteForByte)
+{
+    const std::string bytes("binary\0with\xff\x00zeros\n", 20);
+    EXPECT_TRUE(files()->writeFileAtomically("photo.bin", bytes));
+    EXPECT_EQ(files()->getDataFromFile(files()->getWritablePath() + "photo.bin"), bytes);
+
+    // A second write replaces the first completely, even when shorter.
+    EXPECT_TRUE(files()->writeFileAtomically(files()->getWritablePath() + "photo.bin", "short"));
+    EXPECT_EQ(files()->getDataFromFile(files()->getWritablePath() + "photo.bin"), "short");
+    EXPECT_EQ(m_outside.read("data/nested/photo.bin"), "short");
+
+    m_outside.write("assets/empty.txt", "");
+    EXPECT_EQ(files()->getDataFromFile("empty.txt"), "");
+    EXPECT_EQ(files()->getDataFromFile("missing.txt"), std::nullopt);
+    EXPECT_EQ(files()->getDataFromFile(m_outside.path() + "assets"), std::nullopt);
+}
+
+// Whatever step fails, the old file keeps its bytes and no temporary file stays behind.
+TEST_F(FileUtilsTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
+{
+    const std::string folder = files()->getWritablePath();
+    ASSERT_TRUE(files()->writeFileAtomically("task.plist", "old contents"));
+    std::filesystem::create_directory(folder + "a folder");
+
+    LogCapture logged;
+    // The rename fails: a file cannot replace a folder.
+    EXPECT_FALSE(files()->writeFileAtomically("a folder", "new"));
+    // Creating the temporary file fails: its folder does not exist.
+    EXPECT_FALSE(files()->writeFileAtomically(folder + "no such folder/task.plist", "new"));
+    // A name that leaves the writable folder is refused before anything is written.
+    EXPECT_FALSE(files()->writeFileAtomically("../escape.plist", "new"));
+    EXPECT_FALSE(std::filesystem::exists(m_outside.path() + "data/escape.plist"));
+
+    // The write itself fails half way: the file size limit stops it after 4 bytes.
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool limitedWrite = files()->writeFileAtomically("task.plist", "new contents, longer than the limit");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(limitedWrite);
+
+    EXPECT_EQ(logged.lines().size(), 4u);
+    EXPECT_EQ(m_outside.read("data/nested/task.plist"), "old contents");
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "a folder"));
+    const std::vector<std::string> expected{"a folder", "task.plist"};
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(FileUtilsTest, PropertyListFilesInAndOut)
+{
+    const ValueMap map{{"segments", Value(ValueVector{Value(1), Value("two")})}, {"count", 2}};
+    ASSERT_TRUE(files()->writeValueMapToFile(map, "Difficult.plist"));
+    EXPECT_EQ(files()->getValueMapFromFile(files()->getWritablePath() + "Difficult.plist"), map);
+
+    const ValueVector vector{Value(1.5), Value(ValueMap{{"a", true}})};
+    ASSERT_TRUE(files()->writeValueVectorToFile(vector, "list.plist"));
+    EXPECT_EQ(files()->getValueVectorFromFile(files()->getWritablePath() + "list.plist"), vector);
+
+    // Asset names work for reading as well.
+    m_outside.write("assets/tasks.plist", m_outside.read("data/nested/Difficult.plist"));
+    EXPECT_EQ(files()->getValueMapFromFile("tasks.plist"), map);
+
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing file", files()->getWritablePath() + "none.plist", "not found"},
+        {"not a plist", m_outside.write("assets/bad.plist", "<plist><dict><key>a"), "not a valid"},
+        {"array where a dictionary is wanted", files()->getWritablePath() + "list.plist", "dictionary"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture logged;
+        EXPECT_TRUE(files()->getValueMapFromFile(c.path).empty());
+        EXPECT_TRUE(logged.contains(c.logged));
+    }
+    LogCapture logged;
+    EXPECT_TRUE(files()->getValueVectorFromFile(files()->getWritablePath() + "Difficult.plist").empty());
+    EXPECT_TRUE(logged.contains("array"));
+}

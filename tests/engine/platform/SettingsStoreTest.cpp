@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "tests/engine/platform/LogCapture.h"
+#include "tests/engine/platform/TempFolder.h"
+
+using engine::SettingsStore;
+
+namespace
+{
+
+class SettingsStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_file = m_folder.path() + "settings.sqlite";
+        ASSERT_TRUE(store()->open(m_file));
+    }
+    void TearDown() override
+    {
+        store()->close();
+    }
+    static SettingsStore* store()
+    {
+        return SettingsStore::getInstance();
+    }
+    void reopen()
+    {
+        store()->close();
+        ASSERT_TRUE(store()->open(m_file));
+    }
+    // The names in the folder that start with "settings.sqlite.corrupt-".
+    std::vector<std::string> asideFiles() const
+    {
+        std::vector<std::string> names;
+        for (const std::string& name : m_folder.entries())
+        {
+            if (name.rfind("settings.sqlite.corrupt-", 0) == 0)
+            {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+
+    TempFolder m_folder;
+    std::string m_file;
+};
+
+} // namespace
+
+TEST_F(SettingsStoreTest, UnwrittenKeysReadAsDefaultsAndReadsCreateNothing)
+{
+    EXPECT_EQ(store()->getInt("coins"), 0);
+    EXPECT_EQ(store()->getInt("coins", 100), 100);
+    EXPECT_FALSE(store()->getBool("isliked"));
+    EXPECT_TRUE(store()->getBool("isFirst", true));
+    EXPECT_EQ(store()->getFloat("MUSIC"), 0.0f);
+    EXPECT_EQ(store()->getFloat("MUSIC", 1.0f), 1.0f);
+    EXPECT_EQ(store()->getString("time"), "");
+    EXPECT_EQ(store()->getString("time", "fallback"), "fallback");
+
+    reopen();
+    for (const char* key : {"coins", "isliked", "isFirst", "MUSIC", "time"})
+    {
+        EXPECT_FALSE(store()->contains(key)) << key;
+    }
+    // Once written, the stored value wins over any default, an empty string included.
+    store()->setString("time", "");
+    store()->setInt("coins", 0);
+    EXPECT_EQ(store()->getString("time", "fallback"), "");
+    EXPECT_EQ(store()->getInt("coins", 100), 0);
+}
+
+// Each value comes back exactly, with its type, after the store is closed and opened again.
+// Keys and values that would break SQL pasted into a statement are stored as they are.
+TEST_F(SettingsStoreTest, ValuesSurviveReopeningExactly)
+{
+    const std::string injection = "x'); DROP TABLE settings; --";
+    const std::string unicode = "Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93";
+    store()->setInt("max", INT_MAX);
+    store()->setInt("min", INT_MIN);
+    store()->setInt("overwritten", 1);
+    store()->setInt("overwritten", -2);
+    store()->setBool("on", true);
+    store()->setBool("off", false);
+    store()->setFloat("tenth", 0.1f);
+    store()->setFloat("tiny", std::numeric_limits<float>::denorm_min());
+    store()->setFloat("big", -std::numeric_limits<float>::max());
+    store()->setString(injection, injection);
+    store()->setString("unicode", unicode);
+    store()->setString("nul inside", std::string("a\0b", 3));
+
+    reopen();
+    EXPECT_EQ(store()->getInt("max"), INT_MAX);
+    EXPECT_EQ(store()->getInt("min"), INT_MIN);
+    EXPECT_EQ(store()->getInt("overwritten"), -2);
+    EXPECT_TRUE(store()->getBool("on", false));
+    EXPECT_FALSE(store()->getBool("off", true));
+    EXPECT_EQ(store()->getFloat("tenth"), 0.1f);
+    EXPECT_EQ(store()->getFloat("tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(store()->getFloat("big"), -std::numeric_limits<float>::max());
+    EXPECT_EQ(store()->getString(injection), injection);
+    EXPECT_EQ(store()->getString("unicode"), unicode);
+    EXPECT_EQ(store()->getString("nul inside"), std::string("a\0b", 3));
+    EXPECT_EQ(store()->getInt("x"), 0);
+}
+
+TEST_F(SettingsStoreTest, ValueOfAnotherTypeReadsThroughConversion)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string&)> set;
+        int asInt;
+        bool asBool;
+        float asFloat;
+        std::string asString;
+    };
+    const Case cases[] = {
+        {"float 3.75", [](const std::string& k) { store()->setFloat(k, 3.75f); }, 3, true, 3.75f, "3.75"},
+        {"float -3.75", [](const std::string& k) { store()->setFloat(k, -3.75f); }, -3, true, -3.75f, "-3.75"},
+        {"float beyond int", [](const std::string& k) { store()->setFloat(k, 1e10f); }, INT_MAX, true, 1e10f,
+         "1e+10"},
+        {"bool true", [](const std::string& k) { store()->setBool(k, true); }, 1, true, 1.0f, "1"},
+        {"int 0", [](const std::string& k) { store()->setInt(k, 0); }, 0, false, 0.0f, "0"},
+        {"int -5", [](const std::string& k) { store()->setInt(k, -5); }, -5, true, -5.0f, "-5"},
+        {"numeric text", [](const std::string& k) { store()->setString(k, "12.5"); }, 12, true, 12.5f, "12.5"},
+        {"other text", [](const std::string& k) { store()->setString(k, "abc"); }, 0, false, 0.0f, "abc"},
+        {"text true", [](const std::string& k) { store()->setString(k, "true"); }, 0, true, 0.0f, "true"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.set(c.name);
+        EXPECT_EQ(store()->getInt(c.name, 99), c.asInt);
+        EXPECT_EQ(store()->getBool(c.name, !c.asBool), c.asBool);
+        EXPECT_FLOAT_EQ(store()->getFloat(c.name, 99.0f), c.asFloat);
+        EXPECT_EQ(store()->getString(c.name, "fallback"), c.asString);
+    }
+}
+
+TEST_F(SettingsStoreTest, NonFiniteFloatIsRefusedAndTheOldValueKept)
+{
+    store()->setFloat("MUSIC", 0.5f);
+    LogCapture logged;
+    store()->setFloat("MUSIC", std::numeric_limits<float>::quiet_NaN());
+    store()->setFloat("MUSIC", std::numeric_limits<float>::infinity());
+    store()->setFloat("SOUND", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(logged.lines().size(), 3u);
+    EXPECT_EQ(store()->getFloat("MUSIC"), 0.5f);
+    EXPECT_FALSE(store()->contains("SOUND"));
+}
+
+// A child process sets values of every type as fast as it can and reports each set that has
+// returned over a pipe; it is killed with SIGKILL at a random point. Every reported set must be
+// in the store afterwards. One key is overwritten again and again: it must hold the last
+// reported value, or the next one when that set finished but was not reported yet.
+TEST_F(SettingsStoreTest, EverySetThatReturnedSurvivesSigkill)
+{
+    store()->close();
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const int killAfter = std::uniform_int_distribution<int>(500, 4000)(random);
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::close(report[0]);
+        SettingsStore* childStore = SettingsStore::getInstance();
+        childStore->open(m_file);
+        for (int i = 0; i < 10000000; ++i)
+        {
+            const std::string key = "k" + std::to_string(i);
+            switch (i % 5)
+            {
+            case 0:
+                childStore->setInt(key, i * 3);
+                break;
+            case 1:
+                childStore->setBool(key, i % 2 == 1);
+                break;
+            case 2:
+                childStore->setFloat(key, static_cast<float>(i) * 0.5f);
+                break;
+            case 3:
+                childStore->setString(key, "value " + key);
+                break;
+            default:
+                childStore->setInt("counter", i);
+                break;
+            }
+            if (::write(report[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i))
+            {
+                ::_exit(2);
+            }
+        }
+        ::_exit(0);
+    }
+
+    ::close(report[1]);
+    std::vector<int> reported;
+    int value = 0;
+    while (::read(report[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value))
+    {
+        reported.push_back(value);
+        if (static_cast<int>(reported.size()) == killAfter)
+        {
+            ::kill(child, SIGKILL);
+        }
+    }
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended before it was killed";
+    ASSERT_GE(static_cast<int>(reported.size()), killAfter);
+
+    LogCapture logged;
+    ASSERT_TRUE(store()->open(m_file));
+    EXPECT_TRUE(logged.lines().empty()) << logged.lines().front();
+    int lastCounter = -1;
+    int failures = 0;
+    for (const int i : reported)
+    {
+        const std::string key = "k" + std::to_string(i);
+        bool ok = true;
+        switch (i % 5)
+        {
+        case 0:
+            ok = store()->getInt(key, -1) == i * 3;
+            break;
+        case 1:
+            ok = store()->contains(key) && store()->getBool(key) == (i % 2 == 1);
+            break;
+        case 2:
+            ok = store()->getFloat(key, -1.0f) == static_cast<float>(i) * 0.5f;
+            break;
+        case 3:
+            ok = store()->getString(key) == "value " + key;
+            break;
+        default:
+            lastCounter = i;
+            break;
+        }
+        if (!ok && ++failures <= 5)
+        {
+            ADD_FAILURE() << "set " << i << " reported but missing";
+        }
+    }
+    const int next = reported.back() + 1;
+    const int counter = store()->getInt("counter", -1);
+    EXPECT_TRUE(counter == lastCounter || (next % 5 == 4 && counter == next))
+        << "counter " << counter << ", last reported " << lastCounter;
+    EXPECT_EQ(failures, 0);
+}
+
+// A damaged file is moved aside as it is (for a later look), and a fresh store takes its place.
+TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndAFreshStoreWorks)
+{
+    for (int i = 0; i < 400; ++i)
+    {
+        store()->setString("key " + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+    }
+    store()->close();
+    const std::string healthy = m_folder.read("settings.sqlite");
+    ASSERT_GT(healthy.size(), 40000u);
+
+    std::mt19937 random(7);
+    std::string noise(8192, '\0');
+    for (char& c : noise)
+    {
+        c = static_cast<char>(random());
+    }
+    std::string damagedPages = healthy;
+    for (size_t i = 4096; i < 4096 * 4; ++i)
+    {
+        damagedPages[i] = static_cast<char>(random());
+    }
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"random bytes", noise},
+        {"cut in half", healthy.substr(0, healthy.size() / 2)},
+        {"header only", healthy.substr(0, 100)},
+        {"pages overwritten", damagedPages},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : asideFiles())
+        {
+            std::filesystem::remove(m_folder.path() + name);
+        }
+        m_folder.write("settings.sqlite", c.bytes);
+
+        LogCapture logged;
+        EXPECT_TRUE(store()->open(m_file));
+        EXPECT_TRUE(logged.contains("moved aside"));
+        const std::vector<std::string> aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(m_folder.read(aside.front()), c.bytes);
+
+        EXPECT_FALSE(store()->contains("key 0"));
+        store()->setInt("coins", 250);
+        reopen();
+        EXPECT_EQ(store()->getInt("coins"), 250);
+        store()->close();
+    }
+}
+
+// With nowhere to keep a file, the store still works for the rest of the process.
+TEST_F(SettingsStoreTest, StoreThatCannotBeCreatedKeepsValuesInMemory)
+{
+    LogCapture logged;
+    EXPECT_FALSE(store()->open(m_folder.path() + "no such folder/settings.sqlite"));
+    EXPECT_TRUE(logged.contains("in memory"));
+    store()->setInt("coins", 7);
+    EXPECT_EQ(store()->getInt("coins", 100), 7);
+    EXPECT_EQ(store()->getInt("LEVEL", 3), 3);
+}
+
+TEST_F(SettingsStoreTest, FirstUseOpensTheDefaultFileInTheWritableFolder)
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string oldWritable = files->getWritablePath();
+    files->setWritablePath(m_folder.path() + "data");
+    store()->close();
+
+    store()->setInt("coins", 120);
+    EXPECT_EQ(store()->path(), m_folder.path() + "data/settings.sqlite");
+    store()->close();
+    EXPECT_TRUE(std::filesystem::exists(m_folder.path() + "data/settings.sqlite"));
+    EXPECT_EQ(store()->getInt("coins"), 120);
+
+    files->setWritablePath(oldWritable);
+}
