@@ -282,6 +282,11 @@ void Renderer::runAfterNextDraw(std::function<void()> work)
     m_afterDraw.push_back(std::move(work));
 }
 
+bool Renderer::hasWorkAfterNextDraw() const
+{
+    return !m_afterDraw.empty();
+}
+
 void Renderer::execute(Queue& queue, bool draw)
 {
     // Stable: nodes at the same global z-order keep their visiting order.

@@ -93,6 +93,8 @@ public:
     // Work for the end of the next drawn frame, after its commands (saving a render texture
     // "on the next draw"). Runs in order; also with drawing off.
     void runAfterNextDraw(std::function<void()> work);
+    // True while such work waits: a host that draws only on demand (headless) draws a frame.
+    bool hasWorkAfterNextDraw() const;
 
     // The default framebuffer's pixels, RGBA rows top-down (the window's whole drawable area,
     // letterbox borders included). Call after endFrame and before swapping buffers. Empty with

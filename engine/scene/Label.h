@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Node.h"
+
+#include <string>
+
+namespace engine
+{
+
+class Image;
+
+enum class TextHAlignment
+{
+    Left,
+    Center,
+    Right,
+};
+
+// A node that shows a line (or lines, split at '\n') of text in a TrueType font, rendered by
+// SDL2_ttf into a texture of its own. The text, font, size, colour, shadow and alignment are its
+// style; the text is rendered again only when one of them actually changes (setting the same
+// string twice renders once), and at once, so the content size is right for layout as soon as
+// the setter returns, with drawing on or off. The node's colour and opacity tint the rendered
+// text like a sprite's.
+//
+// The content size is the size of the text itself; a shadow (offset, blur) may reach outside it.
+// The anchor point starts at the centre. A font file that cannot be opened is logged once per
+// file and size, and the label stays empty (no texture, zero size) rather than failing.
+class Label : public Node
+{
+public:
+    // `fontFile` is an asset name ("fonts/Roboto-Condensed.ttf"); `fontSize` in points.
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                TextHAlignment alignment = TextHAlignment::Center);
+
+    bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, TextHAlignment alignment);
+
+    void setString(const std::string& text);
+    const std::string& getString() const;
+    void setTextColor(const Color4B& color);
+    const Color4B& getTextColor() const;
+    // A copy of the text drawn under it in `color`, moved by `offset` (points, y up) and
+    // softened by a box blur of `blurRadius` pixels (0: sharp).
+    void enableShadow(const Color4B& color = {0, 0, 0, 128}, const Size& offset = Size(2.0f, -2.0f),
+                      int blurRadius = 0);
+    void disableShadow();
+    // How lines of different widths line up.
+    void setAlignment(TextHAlignment alignment);
+    TextHAlignment getAlignment() const;
+    void setFontSize(float fontSize);
+    float getFontSize() const;
+
+    // The rendered text; nullptr for an empty label.
+    Texture2D* getTexture() const;
+    // How many times the text has been rendered (the dirty flag at work).
+    unsigned getRenderCount() const;
+
+    void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
+
+private:
+    void render();
+    bool renderText(Image& image) const;
+
+    std::string m_text;
+    std::string m_fontFile;
+    float m_fontSize = 12.0f;
+    TextHAlignment m_alignment = TextHAlignment::Center;
+    Color4B m_textColor{255, 255, 255, 255};
+    bool m_shadow = false;
+    Color4B m_shadowColor{0, 0, 0, 128};
+    Size m_shadowOffset{2.0f, -2.0f};
+    int m_shadowBlur = 0;
+
+    RefPtr<Texture2D> m_texture;
+    // Where the texture's lower-left corner sits in node space (negative with a shadow that
+    // reaches left of or below the text).
+    Vec2 m_textureOrigin;
+    unsigned m_renderCount = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,176 @@
+#include "engine/scene/RenderTexture.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderCache.h"
+
+#include <SDL.h>
+
+namespace engine
+{
+
+RenderTexture* RenderTexture::create(int width, int height)
+{
+    auto* target = new RenderTexture();
+    if (!target->initWithSize(width, height))
+    {
+        delete target;
+        return nullptr;
+    }
+    target->autorelease();
+    return target;
+}
+
+bool RenderTexture::initWithSize(int width, int height)
+{
+    if (!Node::init())
+    {
+        return false;
+    }
+    auto* texture = new Texture2D();
+    const bool made = texture->initEmpty(width, height);
+    m_texture = texture;
+    texture->release();
+    if (!made)
+    {
+        log("RenderTexture: refused size %d x %d", width, height);
+        return false;
+    }
+    setContentSize(texture->getContentSize());
+
+    if (texture->getName() != 0)
+    {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glGenFramebuffers(1, &m_framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(), 0);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        if (status != GL_FRAMEBUFFER_COMPLETE)
+        {
+            log("RenderTexture: the driver refuses a %d x %d framebuffer (status 0x%x)", width, height, status);
+            return false;
+        }
+    }
+    return true;
+}
+
+RenderTexture::~RenderTexture()
+{
+    if (m_drawing)
+    {
+        end();
+    }
+    if (m_framebuffer != 0 && SDL_GL_GetCurrentContext())
+    {
+        glDeleteFramebuffers(1, &m_framebuffer);
+    }
+}
+
+void RenderTexture::begin(Renderer& renderer)
+{
+    beginWithClear(renderer, Color4F{0.0f, 0.0f, 0.0f, 0.0f});
+}
+
+void RenderTexture::beginWithClear(Renderer& renderer, const Color4F& clear)
+{
+    if (m_drawing)
+    {
+        log("RenderTexture: begin while already drawing into it; ignored");
+        return;
+    }
+    m_renderer = &renderer;
+    m_drawing = true;
+    renderer.beginRenderTarget(m_framebuffer, m_texture->getPixelsWide(), m_texture->getPixelsHigh(), clear);
+}
+
+void RenderTexture::end()
+{
+    if (!m_drawing)
+    {
+        log("RenderTexture: end without begin; ignored");
+        return;
+    }
+    m_drawing = false;
+    m_renderer->endRenderTarget();
+}
+
+Image RenderTexture::newImage() const
+{
+    if (m_framebuffer == 0 || !SDL_GL_GetCurrentContext())
+    {
+        return Image();
+    }
+    Image image(m_texture->getPixelsWide(), m_texture->getPixelsHigh());
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.data().data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    image.flipVertically();
+    return image;
+}
+
+void RenderTexture::saveToFile(const std::string& name, Image::Format format,
+                               std::function<void(bool saved, const std::string& fullPath)> done)
+{
+    if (!m_renderer)
+    {
+        log("RenderTexture: nothing drawn into it yet; \"%s\" not saved", name.c_str());
+        if (done)
+        {
+            done(false, name);
+        }
+        return;
+    }
+    // Kept alive until the save has run, even if its owner lets go of it meanwhile.
+    retain();
+    m_renderer->runAfterNextDraw([this, name, format, done = std::move(done)] {
+        const std::string path = FileUtils::getInstance()->getWritablePath() + name;
+        const Image image = newImage();
+        bool saved = false;
+        if (image.empty())
+        {
+            log("RenderTexture: \"%s\" not saved: drawing is off", name.c_str());
+        }
+        else
+        {
+            saved = image.saveToFile(path, format);
+        }
+        if (done)
+        {
+            done(saved, path);
+        }
+        release();
+    });
+}
+
+Texture2D* RenderTexture::getTexture() const
+{
+    return m_texture.get();
+}
+
+void RenderTexture::draw(Renderer& renderer, const AffineTransform& worldTransform)
+{
+    const Size& size = getContentSize();
+    const Color3B& tint = getDisplayedColor();
+    const Color4B colour{tint.r, tint.g, tint.b, getDisplayedOpacity()};
+    auto vertex = [&](float x, float y, float u, float v) {
+        const Vec2 p = worldTransform.apply(Vec2(x, y));
+        return QuadVertex{p.x, p.y, u, v, colour};
+    };
+    // Bottom row first in the texture: v = 0 is the bottom of the picture.
+    Quad quad;
+    quad.tl = vertex(0.0f, size.height, 0.0f, 1.0f);
+    quad.bl = vertex(0.0f, 0.0f, 0.0f, 0.0f);
+    quad.tr = vertex(size.width, size.height, 1.0f, 1.0f);
+    quad.br = vertex(size.width, 0.0f, 1.0f, 0.0f);
+    renderer.addQuads(getGlobalZOrder(), m_texture.get(),
+                      ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor),
+                      BlendFunc::alphaNonPremultiplied(), &quad, 1);
+}
+
+} // namespace engine

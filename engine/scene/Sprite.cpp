@@ -1,0 +1,211 @@
+#include "engine/scene/Sprite.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/SpriteFrame.h"
+
+#include <utility>
+
+namespace engine
+{
+
+Sprite* Sprite::create()
+{
+    return makeAutoreleased<Sprite>();
+}
+
+Sprite* Sprite::create(const std::string& file)
+{
+    return createWithTexture(TextureCache::getInstance()->addImage(file));
+}
+
+Sprite* Sprite::create(const std::string& file, const Rect& rect)
+{
+    return createWithTexture(TextureCache::getInstance()->addImage(file), rect);
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture)
+{
+    if (!texture)
+    {
+        return nullptr;
+    }
+    return createWithTexture(texture, Rect(Vec2(), texture->getContentSize()));
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect)
+{
+    if (!texture)
+    {
+        return nullptr;
+    }
+    auto* sprite = new Sprite();
+    if (!sprite->initWithTexture(texture, rect))
+    {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame)
+{
+    if (!frame)
+    {
+        return nullptr;
+    }
+    return createWithTexture(frame->getTexture(), frame->getRect());
+}
+
+bool Sprite::init()
+{
+    if (!Node::init())
+    {
+        return false;
+    }
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    return true;
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect)
+{
+    if (!init())
+    {
+        return false;
+    }
+    m_texture = texture;
+    setTextureRect(rect);
+    return true;
+}
+
+void Sprite::setTexture(Texture2D* texture)
+{
+    m_texture = texture;
+    setTextureRect(texture ? Rect(Vec2(), texture->getContentSize()) : Rect());
+}
+
+bool Sprite::setTexture(const std::string& file)
+{
+    Texture2D* texture = TextureCache::getInstance()->addImage(file);
+    if (!texture)
+    {
+        return false;
+    }
+    setTexture(texture);
+    return true;
+}
+
+Texture2D* Sprite::getTexture() const
+{
+    return m_texture.get();
+}
+
+void Sprite::setTextureRect(const Rect& rect)
+{
+    m_rect = rect;
+    setContentSize(rect.size);
+}
+
+const Rect& Sprite::getTextureRect() const
+{
+    return m_rect;
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame)
+{
+    if (!frame)
+    {
+        return;
+    }
+    m_texture = frame->getTexture();
+    setTextureRect(frame->getRect());
+}
+
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const
+{
+    return frame && frame->getTexture() == m_texture.get() && frame->getRect() == m_rect;
+}
+
+void Sprite::setFlippedX(bool flipped)
+{
+    m_flippedX = flipped;
+}
+
+bool Sprite::isFlippedX() const
+{
+    return m_flippedX;
+}
+
+void Sprite::setFlippedY(bool flipped)
+{
+    m_flippedY = flipped;
+}
+
+bool Sprite::isFlippedY() const
+{
+    return m_flippedY;
+}
+
+void Sprite::setBlendFunc(BlendFunc blend)
+{
+    m_blend = blend;
+}
+
+BlendFunc Sprite::getBlendFunc() const
+{
+    return m_blend;
+}
+
+Quad Sprite::makeQuad(const AffineTransform& worldTransform) const
+{
+    const Size& size = getContentSize();
+    float u0 = 0.0f;
+    float u1 = 1.0f;
+    float v0 = 0.0f;
+    float v1 = 1.0f;
+    if (m_texture && m_texture->getPixelsWide() > 0 && m_texture->getPixelsHigh() > 0)
+    {
+        const auto width = static_cast<float>(m_texture->getPixelsWide());
+        const auto height = static_cast<float>(m_texture->getPixelsHigh());
+        u0 = m_rect.minX() / width;
+        u1 = m_rect.maxX() / width;
+        v0 = m_rect.minY() / height;
+        v1 = m_rect.maxY() / height;
+    }
+    if (m_flippedX)
+    {
+        std::swap(u0, u1);
+    }
+    if (m_flippedY)
+    {
+        std::swap(v0, v1);
+    }
+
+    const Color3B& tint = getDisplayedColor();
+    const Color4B colour{tint.r, tint.g, tint.b, getDisplayedOpacity()};
+    auto vertex = [&](float x, float y, float u, float v) {
+        const Vec2 p = worldTransform.apply(Vec2(x, y));
+        return QuadVertex{p.x, p.y, u, v, colour};
+    };
+    Quad quad;
+    quad.tl = vertex(0.0f, size.height, u0, v0);
+    quad.bl = vertex(0.0f, 0.0f, u0, v1);
+    quad.tr = vertex(size.width, size.height, u1, v0);
+    quad.br = vertex(size.width, 0.0f, u1, v1);
+    return quad;
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform)
+{
+    if (!m_texture)
+    {
+        return;
+    }
+    const Quad quad = makeQuad(worldTransform);
+    renderer.addQuads(getGlobalZOrder(), m_texture.get(),
+                      ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor), m_blend, &quad, 1);
+}
+
+} // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Quad.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Node.h"
+
+#include <string>
+
+namespace engine
+{
+
+class SpriteFrame;
+
+// A node that shows a rectangle of a texture, tinted by its displayed colour and opacity. Its
+// content size is the rectangle's size; the anchor point starts at the centre. Consecutive
+// sprites with the same texture and blend function are drawn in one call by the renderer.
+//
+// The texture rectangle is in the texture's pixels with (0, 0) at the top-left corner of the
+// picture. A picture drawn into a render texture comes out upside down in it (GL's rows run
+// bottom-up), so a sprite showing a render texture is flipped vertically to be the right way up.
+//
+// A sprite without a texture is valid (its content size is whatever was set) and draws nothing.
+class Sprite : public Node
+{
+public:
+    static Sprite* create();
+    // nullptr when the file cannot be loaded (the texture cache logs why).
+    static Sprite* create(const std::string& file);
+    static Sprite* create(const std::string& file, const Rect& rect);
+    // The whole texture, or `rect` of it; nullptr for a null texture.
+    static Sprite* createWithTexture(Texture2D* texture);
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+
+    bool init() override;
+    bool initWithTexture(Texture2D* texture, const Rect& rect);
+
+    // The whole of `texture` (content size follows); nullptr clears it.
+    void setTexture(Texture2D* texture);
+    // nullptr when the file cannot be loaded: the sprite then keeps what it had.
+    bool setTexture(const std::string& file);
+    Texture2D* getTexture() const;
+    // A rectangle of the current texture; sets the content size to its size.
+    void setTextureRect(const Rect& rect);
+    const Rect& getTextureRect() const;
+    void setSpriteFrame(SpriteFrame* frame);
+    // True when the sprite shows this frame's texture and rectangle.
+    bool isFrameDisplayed(const SpriteFrame* frame) const;
+
+    void setFlippedX(bool flipped);
+    bool isFlippedX() const;
+    void setFlippedY(bool flipped);
+    bool isFlippedY() const;
+
+    void setBlendFunc(BlendFunc blend);
+    BlendFunc getBlendFunc() const;
+
+    void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
+
+    // The quad `draw` would queue for this transform (benchmarks, and nodes that batch sprites).
+    Quad makeQuad(const AffineTransform& worldTransform) const;
+
+private:
+    RefPtr<Texture2D> m_texture;
+    Rect m_rect;
+    bool m_flippedX = false;
+    bool m_flippedY = false;
+    BlendFunc m_blend = BlendFunc::alphaNonPremultiplied();
+};
+
+} // namespace engine

@@ -1,0 +1,9 @@
+target_sources(engine PRIVATE
+    scene/Animate.cpp
+    scene/Animation.cpp
+    scene/Label.cpp
+    scene/ParticleSystem.cpp
+    scene/RenderTexture.cpp
+    scene/Sprite.cpp
+    scene/SpriteFrame.cpp
+)
