@@ -1,5 +1,6 @@
 rovastel_add_test(NAME physics_tests LABEL unit
     SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/RubeBehaviourTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RubeCorpusTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RubeJsonReaderTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RubeSceneTest.cpp
