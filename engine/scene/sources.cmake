@@ -1,0 +1,5 @@
+target_sources(engine PRIVATE
+    scene/Layer.cpp
+    scene/Node.cpp
+    scene/Scene.cpp
+)
