@@ -543,6 +543,8 @@ class AssetSounds : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // Decoding needs an open device, never a real one: the dummy driver unless the caller chose.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         Mix_Init(MIX_INIT_MP3);
         ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
