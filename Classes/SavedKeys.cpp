@@ -64,6 +64,7 @@ std::vector<SavedKeys::Declaration> SavedKeys::all()
         {usehelmet.name, Type::Int},
         {rooftouch.name, Type::Int},
         {wwd.name, Type::Int},
+        {stoppie.name, Type::Int},
         {bestDistance.name, Type::Int},
         {condition1.name, Type::Bool},
         {condition2.name, Type::Bool},

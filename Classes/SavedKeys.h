@@ -71,6 +71,8 @@ public:
     static constexpr IntKey usehelmet{"usehelmet", 0};
     static constexpr IntKey rooftouch{"rooftouch", 0};
     static constexpr IntKey wwd{"wwd", 0};
+    // Stoppies of at least 210 points in the last ride (what "stopie" tasks are judged on).
+    static constexpr IntKey stoppie{"stoppie", 0};
     static constexpr IntKey bestDistance{"bestDistance", 0};
 
     // First-run state: the tutorial was seen; the social page was liked; the data files have not
