@@ -59,20 +59,51 @@ def bike_art(index, x, y, scale):
     return group(b, f"translate({x},{y}) scale({scale})")
 
 
-def rider_art(x, y, scale):
-    """The rider seated (torso leaning forward), from the rig pictures."""
-    def part(name, px, py, angle):
+def _limb_angles(start, target, upper, lower, bend_forward):
+    """Two-segment reach from start to target; angles in degrees from straight down (positive forward)."""
+    dx, dy = target[0] - start[0], target[1] - start[1]
+    d = min(math.hypot(dx, dy), upper + lower - 0.01)
+    towards = math.degrees(math.atan2(dx, dy))
+    bend = math.degrees(math.acos(max(-1.0, min(1.0, (upper * upper + d * d - lower * lower) / (2 * upper * d)))))
+    first = towards + bend if bend_forward else towards - bend
+    elbow = (start[0] + upper * math.sin(math.radians(first)), start[1] + upper * math.cos(math.radians(first)))
+    second = math.degrees(math.atan2(target[0] - elbow[0], target[1] - elbow[1]))
+    return first, second, elbow
+
+
+def rider_art(index):
+    """The rider seated on bike `index`, from the rig pictures, in that bike's chassis coordinates."""
+    spec = rig.BIKES[index]
+    w, h = spec["size"]
+    seat = (spec["seat"][0] * w, spec["seat"][1] * h)
+    grip = (spec["grip"][0] * w, spec["grip"][1] * h)
+    peg = (spec["peg"][0] * w, spec["peg"][1] * h)
+
+    def part(name, at, angle):
         pw, ph = rig.RIDER[name]
         doc = {"rider_head": rig.rider_head, "rider_torso": rig.rider_torso}.get(name)
         doc = doc()[0] if doc else rig.limb(name, SUIT_ACCENT if "leg" in name else SUIT,
                                             SUIT if "leg" in name else SUIT_ACCENT,
                                             {"rider_lowerarm": "glove", "rider_lowerleg": "boot"}.get(name))[0]
-        return group(nest(doc, -pw / 2, 0, pw, ph), f"translate({px},{py}) rotate({angle})")
-    b = part("rider_upperleg", -2, 26, -70) + part("rider_lowerleg", 18, 33, 8)
-    b += part("rider_torso", 10, -2, 25)
-    b += part("rider_upperarm", 10, 0, -50) + part("rider_lowerarm", 23, 11, -80)
-    b += group(nest(rig.rider_head()[0], -11, -11, 22, 22), "translate(15,-11)")
-    return group(b, f"translate({x},{y}) scale({scale})")
+        # pictures hang from their top end; rotate(-a) swings the lower end forward by a degrees
+        return group(nest(doc, -pw / 2, -pw / 2, pw, ph), f"translate({at[0]:.2f},{at[1]:.2f}) rotate({-angle:.2f})")
+
+    lean = 25
+    tw, th = rig.RIDER["rider_torso"]
+    shoulder = (seat[0] + (th - 4) * math.sin(math.radians(lean)), seat[1] - (th - 4) * math.cos(math.radians(lean)))
+    hip_angle, knee_angle, knee = _limb_angles(seat, peg, 22 - 10, 24 - 5, True)
+    arm_angle, fore_angle, elbow = _limb_angles(shoulder, grip, 18 - 8, 18 - 4, False)
+    b = part("rider_upperleg", seat, hip_angle) + part("rider_lowerleg", knee, knee_angle)
+    b += group(nest(rig.rider_torso()[0], -tw / 2, 0, tw, th),
+               f"translate({shoulder[0]:.2f},{shoulder[1]:.2f}) rotate({lean}) translate(0,-2)")
+    b += part("rider_upperarm", shoulder, arm_angle) + part("rider_lowerarm", elbow, fore_angle)
+    b += nest(rig.rider_head()[0], shoulder[0] - 8, shoulder[1] - 22, 22, 22)
+    return b
+
+
+def ride_art(index, x, y, scale):
+    """Bike and rider together."""
+    return group(bike_art(index, 0, 0, 1) + rider_art(index), f"translate({x},{y}) scale({scale})")
 
 
 def monster_art(x, y, scale):
@@ -94,7 +125,7 @@ def logo(x, y, size):
 def splash():
     b = tunnel(1)
     b += monster_art(-40, 330, 2.6)
-    b += bike_art(0, 720, 420, 3.2) + rider_art(760 + 4 * 32 * 0.5, 380, 2.2)
+    b += ride_art(0, 720, 424, 3.2)
     b += rect(0, 0, W, H, INK, extra='opacity="0.25"')
     b += logo(640, 230, 150)
     return svg(W, H, b), W, H
@@ -103,7 +134,7 @@ def splash():
 def menu_background():
     b = tunnel(2)
     b += monster_art(40, 372, 1.8)
-    b += bike_art(2, 430, 452, 1.6)
+    b += ride_art(2, 430, 490, 1.6)
     b += rect(0, 0, W, H, INK, extra='opacity="0.35"')
     b += logo(470, 250, 128)
     return svg(W, H, b), W, H
@@ -158,6 +189,15 @@ def bike_card(index):
     return svg(w, h, b, defs), w, h
 
 
+def pointing_hand():
+    """A hand pressing with its index finger, in a 48 x 80 box (finger tip at the top)."""
+    return (rect(8, 34, 36, 38, UI_TEXT, 10, INK, 3.5)                 # fist
+            + rect(2, 42, 14, 24, UI_TEXT, 7, INK, 3.5)                # thumb
+            + rect(11, 2, 14, 48, UI_TEXT, 7, INK, 3.5)                # index finger, beside the thumb
+            + path("M28,38 L28,48 M36,38 L36,48", "none", INK, 3)      # knuckles of the folded fingers
+            + rect(10, 70, 32, 8, UI_MUTED, 3, INK, 3))                # cuff
+
+
 def tutorial():
     w, h = 960, 540
     b = rect(4, 4, w - 8, h - 8, UI_PANEL, 28, AMBER, 6, 'fill-opacity="0.92"')
@@ -166,8 +206,7 @@ def tutorial():
 
     def hand(cx, cy, colour):
         return (circle(cx, cy, 58, "none", colour, 6, 'opacity="0.5"') + circle(cx, cy, 36, colour)
-                + group(path("M-8,30 L-8,-22 Q0,-34 8,-22 L8,0 L26,4 Q34,8 30,22 L24,44 L-4,44 Z", UI_TEXT, INK, 4),
-                        f"translate({cx + 6},{cy - 8})"))
+                + group(pointing_hand(), f"translate({cx - 24},{cy - 34}) scale(1.0)"))
     b += hand(240, 220, RED) + text(240, 330, "HOLD LEFT", 40, UI_TEXT) + text(240, 376, "to brake", 30, UI_MUTED,
                                                                              weight="normal")
     b += hand(720, 220, GREEN) + text(720, 330, "HOLD RIGHT", 40, UI_TEXT) + text(720, 376, "to ride", 30, UI_MUTED,
@@ -181,8 +220,7 @@ def tutorial():
 def hold_to_move():
     w, h = 300, 110
     b = rect(3, 3, w - 6, h - 6, UI_PANEL, 24, GREEN, 5, 'fill-opacity="0.9"')
-    b += circle(56, 55, 30, GREEN) + group(path("M-6,22 L-6,-16 Q0,-26 6,-16 L6,0 L19,3 Q25,6 22,16 L18,32 L-3,32 Z",
-                                                UI_TEXT, INK, 3), "translate(60,46)")
+    b += circle(56, 55, 30, GREEN) + group(pointing_hand(), "translate(40,26) scale(0.68)")
     b += text(190, 40, "HOLD", 38, UI_TEXT) + text(190, 78, "TO MOVE", 30, GREEN)
     return svg(w, h, b), w, h
 
@@ -290,7 +328,7 @@ def level_medal():
 
 def snapshot():
     w, h = 480, 270
-    b = group(tunnel(4, ground_y=560, roof_y=110) + bike_art(1, 520, 468, 1.7) + monster_art(120, 420, 1.3),
+    b = group(tunnel(4, ground_y=560, roof_y=110) + ride_art(1, 520, 478, 1.7) + monster_art(120, 420, 1.3),
               f"scale({w / W})")
     b += rect(2, 2, w - 4, h - 4, "none", 10, AMBER, 4)
     return svg(w, h, b), w, h
