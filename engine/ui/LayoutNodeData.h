@@ -47,7 +47,8 @@ struct LayoutNodeData
     std::string text;
     std::string font;
     float fontSize = 20.0f;
-    bool touchEnabled = true;
+    // Absent when the file leaves it to the kind's default.
+    std::optional<bool> touchEnabled;
     bool enabled = true;
     std::vector<LayoutNodeData> children;
 

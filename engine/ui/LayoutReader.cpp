@@ -111,7 +111,10 @@ bool copyNode(const FlatNode& in, LayoutNodeData& out, unsigned depth, unsigned&
     out.disabledImage = text(in.disabled_image());
     out.text = text(in.text());
     out.font = text(in.font());
-    out.touchEnabled = in.touch_enabled();
+    if (const auto touchable = in.touch_enabled())
+    {
+        out.touchEnabled = *touchable;
+    }
     out.enabled = in.enabled();
 
     if (const auto* children = in.children())

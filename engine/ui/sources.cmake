@@ -13,7 +13,16 @@ add_dependencies(engine layout_schema)
 
 target_sources(engine PRIVATE
     "${ROVASTEL_UI_GENERATED_DIR}/engine/ui/Layout_generated.h"
+    ui/Button.cpp
+    ui/ImageView.cpp
+    ui/LayoutLoader.cpp
     ui/LayoutReader.cpp
+    ui/PageView.cpp
+    ui/Panel.cpp
+    ui/ScrollView.cpp
+    ui/Slider.cpp
+    ui/Text.cpp
+    ui/Widget.cpp
 )
 target_include_directories(engine PRIVATE "${ROVASTEL_UI_GENERATED_DIR}")
 target_link_libraries(engine PRIVATE flatbuffers::flatbuffers)

@@ -67,7 +67,7 @@ std::vector<uint8_t> buildChain(int depth)
             children.push_back(below);
         }
         below = engine::layout::CreateNode(fbb, engine::layout::NodeKind_Node, level, 0, nullptr, nullptr, nullptr,
-                                           nullptr, 0.0f, true, 0, 255, nullptr, 0, 0, 0, 0, 0, 20.0f, true, true,
+                                           nullptr, 0.0f, true, 0, 255, nullptr, 0, 0, 0, 0, 0, 20.0f, flatbuffers::nullopt, true,
                                            fbb.CreateVector(children));
     }
     engine::layout::FinishLayoutBuffer(fbb, engine::layout::CreateLayout(fbb, nullptr, below));
@@ -84,7 +84,7 @@ std::vector<uint8_t> buildSharedTree(int levels)
     {
         const std::vector<flatbuffers::Offset<engine::layout::Node>> twins{below, below};
         below = engine::layout::CreateNode(fbb, engine::layout::NodeKind_Node, level, 0, nullptr, nullptr, nullptr,
-                                           nullptr, 0.0f, true, 0, 255, nullptr, 0, 0, 0, 0, 0, 20.0f, true, true,
+                                           nullptr, 0.0f, true, 0, 255, nullptr, 0, 0, 0, 0, 0, 20.0f, flatbuffers::nullopt, true,
                                            fbb.CreateVector(twins));
     }
     engine::layout::FinishLayoutBuffer(fbb, engine::layout::CreateLayout(fbb, nullptr, below));
@@ -140,7 +140,8 @@ TEST(LayoutReader, CompiledJsonGivesTheSourceTree)
     const auto* picture = childByTag(*root, 12);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->kind, engine::LayoutNodeKind::ImageView);
-    EXPECT_TRUE(picture->touchEnabled);
+    EXPECT_EQ(picture->touchEnabled, true);
+    EXPECT_FALSE(play->touchEnabled);
 
     const auto* divider = childByTag(*root, 16);
     ASSERT_TRUE(divider);
