@@ -103,7 +103,9 @@ def chassis(index):
     return svg(w, h, b), w, h
 
 
-def tyre(index):
+def tyre(index, back):
+    """A tyre with its rim. The back one carries the chain sprocket, the front one the brake disc, so
+    the two read apart on the bike."""
     d = BIKES[index]["tyre"]
     main, dark, light = BIKE_COLOURS[index]
     c = d / 2
@@ -117,6 +119,18 @@ def tyre(index):
     for i in range(5):  # spokes make the spin visible
         a = 2 * math.pi * i / 5
         b += path(f"M{c:.1f},{c:.1f} L{c + c * 0.6 * math.cos(a):.2f},{c + c * 0.6 * math.sin(a):.2f}", "none", main, 1.6)
+    if back:
+        teeth = []
+        for i in range(20):
+            r = c * (0.36 if i % 2 == 0 else 0.31)
+            a = 2 * math.pi * i / 20
+            teeth.append((c + r * math.cos(a), c + r * math.sin(a)))
+        b += poly(teeth, STEEL_DK, INK, 0.8)
+    else:
+        b += circle(c, c, c * 0.33, STEEL, INK, 0.8)
+        for i in range(6):
+            a = 2 * math.pi * i / 6
+            b += circle(f"{c + c * 0.26 * math.cos(a):.2f}", f"{c + c * 0.26 * math.sin(a):.2f}", 0.6, STEEL_DK)
     b += circle(c, c, c * 0.22, main, INK, 1)
     b += circle(c, c, c * 0.08, STEEL)
     return svg(d, d, b), d, d
@@ -277,7 +291,8 @@ def recipes():
     r = {}
     for i in range(3):
         r[f"rig/bike{i + 1}_chassis.png"] = (lambda k: lambda: chassis(k))(i)
-        r[f"rig/bike{i + 1}_tyre.png"] = (lambda k: lambda: tyre(k))(i)
+        r[f"rig/bike{i + 1}_backtyre.png"] = (lambda k: lambda: tyre(k, True))(i)
+        r[f"rig/bike{i + 1}_fronttyre.png"] = (lambda k: lambda: tyre(k, False))(i)
     r["rig/rider_head.png"] = rider_head
     r["rig/rider_torso.png"] = rider_torso
     r["rig/rider_upperarm.png"] = lambda: limb("rider_upperarm", SUIT, SUIT_ACCENT)

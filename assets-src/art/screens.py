@@ -53,8 +53,8 @@ def bike_art(index, x, y, scale):
     w, h = spec["size"]
     d = spec["tyre"]
     b = ""
-    for ax in (spec["rear"], spec["front"]):
-        b += nest(rig.tyre(index)[0], ax[0] * w - d / 2, ax[1] * h - d / 2, d, d)
+    for ax, back in ((spec["rear"], True), (spec["front"], False)):
+        b += nest(rig.tyre(index, back)[0], ax[0] * w - d / 2, ax[1] * h - d / 2, d, d)
     b += nest(rig.chassis(index)[0], 0, 0, w, h)
     return group(b, f"translate({x},{y}) scale({scale})")
 
