@@ -1,0 +1,483 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine
+{
+
+namespace
+{
+
+constexpr int kSampleRate = 44100;
+constexpr int kChunkBytes = 1024;
+constexpr int kInitialChannels = 16;
+constexpr int kMaxChannels = 256;
+
+// A 0..1 level as the mixer's 0..128 volume.
+int mixVolume(float level)
+{
+    return static_cast<int>(std::lround(std::clamp(level, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+} // namespace
+
+AudioEngine* AudioEngine::getInstance()
+{
+    static AudioEngine instance;
+    return &instance;
+}
+
+AudioEngine::~AudioEngine()
+{
+    end();
+}
+
+// Opens the device once. A machine without one is told once and then left alone: every later
+// call is recorded and silent instead of retrying the open every frame.
+bool AudioEngine::ensureDevice()
+{
+    if (m_device != DeviceState::Closed)
+    {
+        return m_device == DeviceState::Open;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        log("audio: no audio device (%s); sounds are silent", SDL_GetError());
+        m_device = DeviceState::Unavailable;
+        return false;
+    }
+    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kChunkBytes) != 0)
+    {
+        log("audio: the audio device cannot be opened (%s); sounds are silent", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_device = DeviceState::Unavailable;
+        return false;
+    }
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+    {
+        log("audio: no mp3 decoder (%s); mp3 files are silent", Mix_GetError());
+    }
+    m_channels.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), Channel{});
+    Mix_VolumeMusic(mixVolume(m_musicVolume));
+    m_device = DeviceState::Open;
+    return true;
+}
+
+void AudioEngine::reportOnce(const std::string& key, const std::string& message)
+{
+    if (m_reported.insert(key).second)
+    {
+        log("%s", message.c_str());
+    }
+}
+
+std::string AudioEngine::resolve(const std::string& file)
+{
+    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty() || !FileUtils::getInstance()->isFileExist(path))
+    {
+        reportOnce(file, "audio: sound file \"" + file + "\" not found; it plays silence");
+        return {};
+    }
+    return path;
+}
+
+Mix_Chunk* AudioEngine::loadEffect(const std::string& file, bool& silent)
+{
+    const std::string path = resolve(file);
+    silent = path.empty();
+    if (silent || !ensureDevice())
+    {
+        return nullptr;
+    }
+    if (auto found = m_effects.find(path); found != m_effects.end())
+    {
+        silent = found->second == nullptr;
+        return found->second;
+    }
+    // An undecodable file is cached as nothing, so it is reported and read only once.
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (chunk == nullptr)
+    {
+        reportOnce(file, "audio: sound file \"" + file + "\" cannot be decoded (" + Mix_GetError() +
+                             "); it plays silence");
+        silent = true;
+    }
+    m_effects[path] = chunk;
+    return chunk;
+}
+
+Mix_Music* AudioEngine::loadMusic(const std::string& file, bool& silent)
+{
+    const std::string path = resolve(file);
+    silent = path.empty();
+    if (silent || !ensureDevice())
+    {
+        return nullptr;
+    }
+    if (auto found = m_music.find(path); found != m_music.end())
+    {
+        silent = found->second == nullptr;
+        return found->second;
+    }
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (music == nullptr)
+    {
+        reportOnce(file, "audio: music file \"" + file + "\" cannot be decoded (" + Mix_GetError() +
+                             "); it plays silence");
+        silent = true;
+    }
+    m_music[path] = music;
+    return music;
+}
+
+SoundLog::Entry AudioEngine::entry(SoundLog::What what, const std::string& file, float volume)
+{
+    SoundLog::Entry e;
+    e.what = what;
+    e.file = file;
+    e.volume = volume;
+    return e;
+}
+
+void AudioEngine::record(SoundLog::Entry entry)
+{
+    entry.frame = Director::getInstance()->getTotalFrames();
+    m_log.add(std::move(entry));
+}
+
+void AudioEngine::preloadEffect(const std::string& file)
+{
+    bool silent = false;
+    loadEffect(file, silent);
+    SoundLog::Entry e = entry(SoundLog::What::PreloadEffect, file, m_effectsVolume);
+    e.silent = silent;
+    record(std::move(e));
+}
+
+// Finds a channel for a new effect: a free one, or a new one while the mixer allows more, so a
+// burst of effects is not cut short by a small channel count.
+int AudioEngine::freeChannel()
+{
+    for (size_t i = 0; i < m_channels.size(); ++i)
+    {
+        if (Mix_Playing(static_cast<int>(i)) == 0)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    const int count = static_cast<int>(m_channels.size());
+    if (count >= kMaxChannels)
+    {
+        return -1;
+    }
+    m_channels.resize(static_cast<size_t>(Mix_AllocateChannels(std::min(count * 2, kMaxChannels))));
+    return count < static_cast<int>(m_channels.size()) ? count : -1;
+}
+
+unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain)
+{
+    if (std::isnan(gain) || std::isnan(pan) || std::isnan(pitch))
+    {
+        log("audio: playEffect(\"%s\") with a NaN gain, pan or pitch; using 1, 0 and 1", file.c_str());
+        gain = std::isnan(gain) ? 1.0f : gain;
+        pan = std::isnan(pan) ? 0.0f : pan;
+        pitch = std::isnan(pitch) ? 1.0f : pitch;
+    }
+    gain = std::clamp(gain, 0.0f, 1.0f);
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    if (pitch != 1.0f)
+    {
+        reportOnce("pitch", "audio: pitch is not supported by the mixer; effects play at pitch 1");
+    }
+
+    const unsigned id = ++m_lastId;
+    bool silent = false;
+    Mix_Chunk* chunk = loadEffect(file, silent);
+    if (chunk != nullptr)
+    {
+        const int channel = freeChannel();
+        if (channel < 0 || Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0)
+        {
+            reportOnce("channels", "audio: no free mixer channel; an effect was dropped");
+            silent = true;
+        }
+        else
+        {
+            m_channels[static_cast<size_t>(channel)] = Channel{id, gain};
+            Mix_Volume(channel, mixVolume(m_effectsVolume * gain));
+            // Balance panning: the centre plays both sides at full level, a side pan fades the other.
+            const float left = pan > 0.0f ? 1.0f - pan : 1.0f;
+            const float right = pan < 0.0f ? 1.0f + pan : 1.0f;
+            Mix_SetPanning(channel, static_cast<Uint8>(std::lround(left * 255.0f)),
+                           static_cast<Uint8>(std::lround(right * 255.0f)));
+        }
+    }
+    SoundLog::Entry e = entry(SoundLog::What::PlayEffect, file, m_effectsVolume);
+    e.loop = loop;
+    e.gain = gain;
+    e.pitch = pitch;
+    e.pan = pan;
+    e.id = id;
+    e.silent = silent;
+    record(std::move(e));
+    return id;
+}
+
+void AudioEngine::stopEffect(unsigned id)
+{
+    if (m_device == DeviceState::Open && id != 0)
+    {
+        for (size_t i = 0; i < m_channels.size(); ++i)
+        {
+            if (m_channels[i].id == id)
+            {
+                Mix_HaltChannel(static_cast<int>(i));
+                m_channels[i] = Channel{};
+            }
+        }
+    }
+    SoundLog::Entry e = entry(SoundLog::What::StopEffect, std::string(), m_effectsVolume);
+    e.id = id;
+    record(std::move(e));
+}
+
+bool AudioEngine::isEffectPlaying(unsigned id) const
+{
+    if (m_device != DeviceState::Open || id == 0)
+    {
+        return false;
+    }
+    for (size_t i = 0; i < m_channels.size(); ++i)
+    {
+        if (m_channels[i].id == id)
+        {
+            return Mix_Playing(static_cast<int>(i)) != 0;
+        }
+    }
+    return false;
+}
+
+void AudioEngine::stopAllEffects()
+{
+    if (m_device == DeviceState::Open)
+    {
+        Mix_HaltChannel(-1);
+        std::fill(m_channels.begin(), m_channels.end(), Channel{});
+    }
+    record(entry(SoundLog::What::StopAllEffects, std::string(), m_effectsVolume));
+}
+
+void AudioEngine::unloadEffect(const std::string& file)
+{
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    auto found = m_effects.find(path);
+    if (found == m_effects.end())
+    {
+        return;
+    }
+    // A chunk must not be freed while a channel still mixes it.
+    for (size_t i = 0; i < m_channels.size(); ++i)
+    {
+        if (found->second != nullptr && Mix_GetChunk(static_cast<int>(i)) == found->second)
+        {
+            Mix_HaltChannel(static_cast<int>(i));
+            m_channels[i] = Channel{};
+        }
+    }
+    if (found->second != nullptr)
+    {
+        Mix_FreeChunk(found->second);
+    }
+    m_effects.erase(found);
+}
+
+void AudioEngine::preloadBackgroundMusic(const std::string& file)
+{
+    bool silent = false;
+    loadMusic(file, silent);
+    SoundLog::Entry e = entry(SoundLog::What::PreloadMusic, file, m_musicVolume);
+    e.silent = silent;
+    record(std::move(e));
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop)
+{
+    bool silent = false;
+    Mix_Music* music = loadMusic(file, silent);
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (m_device == DeviceState::Open)
+    {
+        Mix_HaltMusic();
+    }
+    m_musicPath = silent ? std::string() : path;
+    m_musicPlaying = !silent;
+    if (music != nullptr && Mix_PlayMusic(music, loop ? -1 : 1) != 0)
+    {
+        reportOnce(file + "#play", "audio: music \"" + file + "\" cannot be played (" + Mix_GetError() + ")");
+        m_musicPlaying = false;
+        silent = true;
+    }
+    SoundLog::Entry e = entry(SoundLog::What::PlayMusic, file, m_musicVolume);
+    e.loop = loop;
+    e.silent = silent;
+    record(std::move(e));
+}
+
+void AudioEngine::stopBackgroundMusic(bool releaseData)
+{
+    if (m_device == DeviceState::Open)
+    {
+        Mix_HaltMusic();
+    }
+    const std::string stopped = m_musicPath;
+    m_musicPlaying = false;
+    if (releaseData && !stopped.empty())
+    {
+        if (auto found = m_music.find(stopped); found != m_music.end())
+        {
+            if (found->second != nullptr)
+            {
+                Mix_FreeMusic(found->second);
+            }
+            m_music.erase(found);
+        }
+        m_musicPath.clear();
+    }
+    record(entry(SoundLog::What::StopMusic, std::string(), m_musicVolume));
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const
+{
+    if (m_device == DeviceState::Open && m_musicPlaying)
+    {
+        return Mix_PlayingMusic() != 0;
+    }
+    return m_musicPlaying;
+}
+
+void AudioEngine::setEffectsVolume(float volume)
+{
+    if (std::isnan(volume))
+    {
+        log("audio: setEffectsVolume(NaN) refused; the effects volume stays %.2f", static_cast<double>(m_effectsVolume));
+    }
+    else
+    {
+        m_effectsVolume = std::clamp(volume, 0.0f, 1.0f);
+    }
+    if (m_device == DeviceState::Open)
+    {
+        for (size_t i = 0; i < m_channels.size(); ++i)
+        {
+            if (m_channels[i].id != 0)
+            {
+                Mix_Volume(static_cast<int>(i), mixVolume(m_effectsVolume * m_channels[i].gain));
+            }
+        }
+    }
+    record(entry(SoundLog::What::EffectsVolume, std::string(), m_effectsVolume));
+}
+
+float AudioEngine::getEffectsVolume() const
+{
+    return m_effectsVolume;
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume)
+{
+    if (std::isnan(volume))
+    {
+        log("audio: setBackgroundMusicVolume(NaN) refused; the music volume stays %.2f",
+            static_cast<double>(m_musicVolume));
+    }
+    else
+    {
+        m_musicVolume = std::clamp(volume, 0.0f, 1.0f);
+    }
+    if (m_device == DeviceState::Open)
+    {
+        Mix_VolumeMusic(mixVolume(m_musicVolume));
+    }
+    record(entry(SoundLog::What::MusicVolume, std::string(), m_musicVolume));
+}
+
+float AudioEngine::getBackgroundMusicVolume() const
+{
+    return m_musicVolume;
+}
+
+void AudioEngine::pauseAll()
+{
+    if (m_device == DeviceState::Open)
+    {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    }
+    record(entry(SoundLog::What::PauseAll, std::string(), m_effectsVolume));
+}
+
+void AudioEngine::resumeAll()
+{
+    if (m_device == DeviceState::Open)
+    {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+    record(entry(SoundLog::What::ResumeAll, std::string(), m_effectsVolume));
+}
+
+bool AudioEngine::hasDevice() const
+{
+    return m_device == DeviceState::Open;
+}
+
+SoundLog& AudioEngine::getSoundLog()
+{
+    return m_log;
+}
+
+void AudioEngine::end()
+{
+    if (m_device == DeviceState::Open)
+    {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    for (auto& [path, chunk] : m_effects)
+    {
+        if (chunk != nullptr)
+        {
+            Mix_FreeChunk(chunk);
+        }
+    }
+    for (auto& [path, music] : m_music)
+    {
+        if (music != nullptr)
+        {
+            Mix_FreeMusic(music);
+        }
+    }
+    m_effects.clear();
+    m_music.clear();
+    m_channels.clear();
+    m_musicPlaying = false;
+    m_musicPath.clear();
+    if (m_device == DeviceState::Open)
+    {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    m_device = DeviceState::Closed;
+}
+
+} // namespace engine

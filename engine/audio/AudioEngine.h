@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/audio/SoundLog.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace engine
+{
+
+// The game's sound: short effects, played on mixer channels and addressed by the id a play
+// returns, and one background music track. File names are asset names, resolved through
+// FileUtils; decoded files stay cached until unloaded, so a preload makes the first play instant.
+//
+// Sound is a service with a silent default: when no audio device can be opened (SDL's dummy
+// driver on a headless machine counts as a device; a machine with no sound at all does not), or
+// when a file is missing or cannot be decoded, the call is logged once and plays silence, and
+// the game goes on as if it had been heard. Every call, audible or not, is recorded in the
+// sound log with the Director's frame number.
+//
+// Volumes are 0.0 to 1.0; larger or smaller values are clamped and NaN is refused (the volume
+// stays as it was). An effect's loudness is the effects volume times its gain; changing the
+// effects volume changes the effects already playing. Pitch is recorded but not applied: the
+// mixer has no pitch control, and the game always plays at pitch 1.
+//
+// One process-wide instance; main thread only (the mixer's own thread only reads decoded data).
+// The device opens on the first call that needs it; `end` closes it and frees every decoded
+// file (the host calls it before shutting SDL down).
+class AudioEngine
+{
+public:
+    static AudioEngine* getInstance();
+
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    // Effects. `pan` runs from -1 (left) to 1 (right); `gain` from 0 to 1. The id is never 0 and
+    // is fresh for every play, also for a play that stays silent. Stopping an id that has
+    // finished, or whose channel now plays another effect, does nothing to the newer effect.
+    void preloadEffect(const std::string& file);
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f);
+    void stopEffect(unsigned id);
+    void stopAllEffects();
+    // True while the effect of that play is audible on its channel (always false without a device).
+    bool isEffectPlaying(unsigned id) const;
+    void unloadEffect(const std::string& file);
+
+    // Background music: one track at a time; playing another one replaces it. A stopped track
+    // stays decoded unless `releaseData` asks for it to be freed.
+    void preloadBackgroundMusic(const std::string& file);
+    void playBackgroundMusic(const std::string& file, bool loop = false);
+    void stopBackgroundMusic(bool releaseData = false);
+    // True from a play of a file that could be opened until a stop (or, with a device, until a
+    // track without loop has ended).
+    bool isBackgroundMusicPlaying() const;
+
+    void setEffectsVolume(float volume);
+    float getEffectsVolume() const;
+    void setBackgroundMusicVolume(float volume);
+    float getBackgroundMusicVolume() const;
+
+    // Pause and resume every effect and the music together.
+    void pauseAll();
+    void resumeAll();
+
+    // Whether a device is open (after the first call that needed one).
+    bool hasDevice() const;
+
+    SoundLog& getSoundLog();
+
+    // Stops everything, frees every decoded file and closes the device. The next call opens it
+    // again. Volumes and the sound log are kept.
+    void end();
+
+private:
+    enum class DeviceState
+    {
+        Closed,
+        Open,
+        Unavailable,
+    };
+
+    // What an effect channel is playing: the id of its latest play and that play's gain.
+    struct Channel
+    {
+        unsigned id = 0;
+        float gain = 1.0f;
+    };
+
+    AudioEngine() = default;
+    ~AudioEngine();
+
+    bool ensureDevice();
+    // The asset's full path, or empty (logged once per name) when it does not exist.
+    std::string resolve(const std::string& file);
+    Mix_Chunk* loadEffect(const std::string& file, bool& silent);
+    Mix_Music* loadMusic(const std::string& file, bool& silent);
+    void reportOnce(const std::string& key, const std::string& message);
+    int freeChannel();
+    static SoundLog::Entry entry(SoundLog::What what, const std::string& file, float volume);
+    void record(SoundLog::Entry entry);
+
+    DeviceState m_device = DeviceState::Closed;
+    std::map<std::string, Mix_Chunk*> m_effects;
+    std::map<std::string, Mix_Music*> m_music;
+    std::vector<Channel> m_channels;
+    std::set<std::string> m_reported;
+    unsigned m_lastId = 0;
+    std::string m_musicPath;
+    bool m_musicPlaying = false;
+    float m_effectsVolume = 1.0f;
+    float m_musicVolume = 1.0f;
+    SoundLog m_log;
+};
+
+} // namespace engine

@@ -1,0 +1,5 @@
+target_sources(engine PRIVATE
+    audio/AudioEngine.cpp
+    audio/SoundLog.cpp
+)
+target_link_libraries(engine PRIVATE PkgConfig::SDL2_mixer SDL2::SDL2)

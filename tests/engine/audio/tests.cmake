@@ -1,0 +1,4 @@
+rovastel_add_test(NAME audio_tests LABEL unit
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/AudioEngineTest.cpp
+    LIBS engine)
