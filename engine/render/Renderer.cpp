@@ -1,6 +1,8 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Texture2D.h"
 
@@ -157,6 +159,14 @@ void Renderer::endFrame()
     assert(m_queues.size() == 1 && "endFrame inside a render target: call endRenderTarget first");
     Queue& queue = m_queues.front();
     const bool draw = prepareGL();
+    const Director* director = Director::getInstance();
+    if (director->getRenderer() == this && director->getOpenGLView())
+    {
+        const GLView* view = director->getOpenGLView();
+        setViewport(static_cast<int>(view->getFrameSize().width), static_cast<int>(view->getFrameSize().height),
+                    view->getViewportRect());
+        setDesignSize(view->getDesignResolutionSize());
+    }
     if (draw)
     {
         // The letterbox borders are black whatever the scene's clear colour.

@@ -28,7 +28,7 @@ class Texture2D;
 // and issue their own GL calls; they use `drawArrays` / `bindTexture` below so that the frame's
 // counters include them.
 //
-// With drawing switched off (the default: headless logic runs, plain unit tests) the commands
+// With drawing switched off, or no GL context current (headless logic runs, plain unit tests), the commands
 // are still collected, sorted, batched and counted exactly as they would be drawn, and nothing
 // touches GL; custom callbacks are not called. The Director owns one and calls beginFrame /
 // Scene::visit / endFrame once per drawn frame; main thread only.
@@ -54,8 +54,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // On: draw with the GL context current at endFrame. Without a current context nothing is
-    // drawn even when on.
+    // On (the default): draw with the GL context current at endFrame. Without a current context
+    // nothing is drawn even when on.
     void setDrawingEnabled(bool enabled);
     bool isDrawingEnabled() const;
 
@@ -122,7 +122,7 @@ private:
     bool prepareGL();
     static std::array<float, 16> ortho(float width, float height);
 
-    bool m_drawingEnabled = false;
+    bool m_drawingEnabled = true;
     Size m_designSize{1280.0f, 720.0f};
     int m_framebufferWidth = 1280;
     int m_framebufferHeight = 720;

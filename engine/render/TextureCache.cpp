@@ -1,6 +1,8 @@
 #include "engine/render/TextureCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 
@@ -69,7 +71,6 @@ Texture2D* TextureCache::addImage(const std::string& file)
 
 void TextureCache::addImageAsync(const std::string& file, Callback callback, const void* owner)
 {
-    const bool wasIdle = m_pending.empty();
     Request request;
     request.id = m_nextId++;
     request.key = file;
@@ -88,10 +89,27 @@ void TextureCache::addImageAsync(const std::string& file, Callback callback, con
         m_requests.push_back(std::move(request));
     }
     m_wake.notify_one();
-    if (wasIdle && m_pollHook)
+    schedulePoll();
+}
+
+void TextureCache::schedulePoll()
+{
+    // Checked on every request rather than remembered: a Director reset drops every schedule.
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (scheduler->isUpdateScheduled(this))
     {
-        m_pollHook();
+        return;
     }
+    scheduler->scheduleUpdate(
+        this,
+        [this, scheduler](float) {
+            pollAsyncResults();
+            if (m_pending.empty())
+            {
+                scheduler->unscheduleUpdate(this);
+            }
+        },
+        Scheduler::kSystemPriority + 1);
 }
 
 void TextureCache::startLoader()
@@ -222,11 +240,6 @@ void TextureCache::waitForLoader()
 {
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [this] { return m_stopping || (m_requests.empty() && !m_busy); });
-}
-
-void TextureCache::setPollRequestHook(std::function<void()> hook)
-{
-    m_pollHook = std::move(hook);
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& file) const

@@ -23,7 +23,7 @@ class Texture2D;
 //
 // Asynchronous loads decode on one loader thread and finish on the main thread: each finished
 // decode is uploaded, cached and its callback run from `pollAsyncResults`, which the Director's
-// scheduler calls once a frame while loads are pending. Callbacks run in completion order, which
+// scheduler calls once a frame (before node updates) while loads are pending. Callbacks run in completion order, which
 // with one loader thread is request order, once each; an image that cannot be loaded gets its
 // callback with nullptr. A request for a name already cached also completes through the poll
 // (never inside addImageAsync), in its place in the order. Callbacks registered with an owner
@@ -65,10 +65,6 @@ public:
     // Blocks until the loader thread has decoded everything requested so far (tests, tools).
     void waitForLoader();
 
-    // Hook run whenever an asynchronous request is made while none was pending; the Director's
-    // side uses it to schedule the per-frame poll. Without one, callers poll themselves.
-    void setPollRequestHook(std::function<void()> hook);
-
 private:
     TextureCache();
 
@@ -94,12 +90,12 @@ private:
 
     void loaderMain();
     void startLoader();
+    void schedulePoll();
     Texture2D* insert(const std::string& key, const Image& image);
 
     std::map<std::string, Texture2D*> m_textures;
     std::map<uint64_t, Pending> m_pending;
     uint64_t m_nextId = 1;
-    std::function<void()> m_pollHook;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

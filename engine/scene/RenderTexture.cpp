@@ -1,6 +1,7 @@
 #include "engine/scene/RenderTexture.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
@@ -67,6 +68,11 @@ RenderTexture::~RenderTexture()
     {
         glDeleteFramebuffers(1, &m_framebuffer);
     }
+}
+
+void RenderTexture::begin()
+{
+    begin(*Director::getInstance()->getRenderer());
 }
 
 void RenderTexture::begin(Renderer& renderer)
@@ -146,6 +152,10 @@ void RenderTexture::saveToFile(const std::string& name, Image::Format format,
         }
         release();
     });
+    if (m_renderer == Director::getInstance()->getRenderer())
+    {
+        Director::getInstance()->requestDraw();
+    }
 }
 
 Texture2D* RenderTexture::getTexture() const

@@ -20,12 +20,13 @@ class Renderer;
 // scene of the design space):
 //
 //     capture->begin();
-//     scene->visit(renderer, AffineTransform::identity(), true);
+//     scene->visit(*Director::getInstance()->getRenderer(), AffineTransform::identity(), true);
 //     capture->end();
 //     capture->saveToFile("screenshot.jpg", Image::Format::Jpeg);
 //
 // `saveToFile` reads the texture back at the end of the next drawn frame and writes the file in
-// the writable folder, right way up, replacing a file of that name atomically. GL stores the
+// the writable folder, right way up, replacing a file of that name atomically; it asks the
+// Director for that frame, so a host that draws only on demand (headless) still saves. GL stores the
 // texture bottom row first, so a sprite that shows `getTexture()` is flipped vertically to be
 // upright. As a node it draws its texture upright at its content size (the target's size).
 //
@@ -40,7 +41,8 @@ public:
     ~RenderTexture() override;
 
     // Starts drawing into the texture, clearing it to transparent black (or `clear`).
-    // `renderer` is the one the visits in between will use (the Director's).
+    // `renderer` is the one the visits in between will use; without one, the Director's.
+    void begin();
     void begin(Renderer& renderer);
     void beginWithClear(Renderer& renderer, const Color4F& clear);
     void end();

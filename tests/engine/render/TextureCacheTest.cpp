@@ -1,6 +1,7 @@
 #include "GLTestContext.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -34,6 +35,7 @@ struct TextureCacheFiles : ::testing::Test
         TextureCache* cache = TextureCache::getInstance();
         cache->unbindAllImageAsync();
         drain();
+        engine::Director::getInstance()->reset();
         cache->removeAllTextures();
         engine::FileUtils::getInstance()->setAssetsRoot(previousRoot);
     }
@@ -43,14 +45,15 @@ struct TextureCacheFiles : ::testing::Test
         writeSolidPng(folder.path() + name, 1 + index, 3, 0x336699FFu);
         return name;
     }
-    // Polls the way the per-frame poll does until every request has been delivered.
+    // Runs frames of the real loop, whose scheduler polls the cache, until every request has
+    // been delivered.
     void drain()
     {
         TextureCache* cache = TextureCache::getInstance();
         for (int frame = 0; frame < 10000 && cache->pendingAsyncCount() > 0; ++frame)
         {
             cache->waitForLoader();
-            cache->pollAsyncResults();
+            engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
         }
         ASSERT_EQ(cache->pendingAsyncCount(), 0u);
     }
