@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <memory>
@@ -263,9 +264,11 @@ std::optional<Value> toValue(plist_t node)
     }
     case PLIST_STRING:
     {
+        // The writer takes C strings, as keys always are, so text ends at its first NUL byte on
+        // the way in too: whatever is read writes back the same.
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        return Value(std::string(text ? text : "", text ? length : 0));
+        return Value(text ? std::string(text, ::strnlen(text, length)) : std::string());
     }
     case PLIST_DATE:
         return Value(dateText(node));

@@ -360,3 +360,14 @@ TEST(Plist, WriterLeavesNullsOutAndSaysSo)
     EXPECT_EQ(*back, Value(ValueMap{{"kept", 1}, {"list", Value(ValueVector{Value("x")})}}));
     EXPECT_TRUE(logged.contains("null"));
 }
+
+// A raw NUL inside XML text (not valid XML, but libplist takes it) would make what we read differ
+// from what we write back, since text reaches the writer as a C string.
+TEST(Plist, TextEndsAtItsFirstNulByte)
+{
+    const std::string xml("<plist version=\"1.0\"><dict><key>k</key><string>ab\0cd</string></dict></plist>", 76);
+    const std::optional<Value> read = Plist::parse(xml);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, Value(ValueMap{{"k", "ab"}}));
+    EXPECT_EQ(Plist::parse(Plist::toXml(*read)), read);
+}
