@@ -1,0 +1,546 @@
+#include "host/desktop/AutomationDriver.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Scene.h"
+#include "host/desktop/InputMapper.h"
+#include "host/desktop/SceneInspector.h"
+
+namespace host
+{
+
+namespace
+{
+
+// Finger ids the driver may use; higher ones belong to the throttle and brake fingers.
+constexpr long kMaxScriptFingerId = 100;
+
+bool parseInteger(const std::string& text, long long& value)
+{
+    if (text.empty())
+    {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && end != nullptr && *end == '\0';
+}
+
+bool parseNumber(const std::string& text, float& value)
+{
+    if (text.empty())
+    {
+        return false;
+    }
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == nullptr || *end != '\0' || !std::isfinite(v))
+    {
+        return false;
+    }
+    value = static_cast<float>(v);
+    return true;
+}
+
+bool parseOnOff(const std::string& text, bool& on)
+{
+    if (text == "on" || text == "off")
+    {
+        on = text == "on";
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> splitWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+    {
+        words.push_back(word);
+    }
+    return words;
+}
+
+} // namespace
+
+AutomationDriver::AutomationDriver(std::istream& input, std::ostream& output, InputMapper& mapper, Services services)
+    : m_input(input), m_output(output), m_mapper(mapper), m_services(std::move(services))
+{
+}
+
+bool AutomationDriver::hadFailures() const
+{
+    return m_failed;
+}
+
+void AutomationDriver::answer(const Json& json)
+{
+    m_output << json.dump() << '\n';
+    m_output.flush();
+}
+
+bool AutomationDriver::fail(const std::string& name, const std::string& error)
+{
+    m_failed = true;
+    answer(Json{{"cmd", name}, {"error", error}});
+    return m_keepGoing;
+}
+
+AutomationDriver::Step AutomationDriver::beginFrame()
+{
+    for (;;)
+    {
+        // A wait under way: run its frames, then answer.
+        if (m_framesLeft > 0)
+        {
+            --m_framesLeft;
+            return Step::RunFrame;
+        }
+        if (!m_pendingAnswer.is_null())
+        {
+            m_pendingAnswer["frame"] = engine::Director::getInstance()->getTotalFrames();
+            answer(m_pendingAnswer);
+            m_pendingAnswer = Json();
+        }
+        if (!m_waitedClass.empty())
+        {
+            if (sceneHolds(m_waitedClass))
+            {
+                answer(Json{{"cmd", "wait-scene"},
+                            {"class", m_waitedClass},
+                            {"frames", m_sceneWaitFrames},
+                            {"frame", engine::Director::getInstance()->getTotalFrames()}});
+                m_waitedClass.clear();
+            }
+            else if (m_sceneWaitFrames >= m_sceneWaitLimit)
+            {
+                const std::string error = "no " + m_waitedClass + " in the running scene after " +
+                                          std::to_string(m_sceneWaitFrames) + " frames";
+                m_waitedClass.clear();
+                if (!fail("wait-scene", error))
+                {
+                    return Step::Failed;
+                }
+            }
+            else
+            {
+                ++m_sceneWaitFrames;
+                return Step::RunFrame;
+            }
+        }
+
+        std::string line;
+        if (!std::getline(m_input, line))
+        {
+            return Step::Finished;
+        }
+        if (!line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        const std::vector<std::string> words = splitWords(line);
+        if (words.empty() || words[0][0] == '#')
+        {
+            continue;
+        }
+        const Args args(words.begin() + 1, words.end());
+        Json reply{{"cmd", words[0]}};
+        std::string error;
+        if (!execute(words[0], args, reply, error))
+        {
+            if (!fail(words[0], error))
+            {
+                return Step::Failed;
+            }
+            continue;
+        }
+        if (!reply.is_null())
+        {
+            answer(reply);
+        }
+    }
+}
+
+// Each command checks its arguments before it changes anything, so a refused command leaves the
+// game as it was. Waits set up their state and answer later (`answer` is set to null).
+bool AutomationDriver::execute(const std::string& name, const Args& args, Json& answer, std::string& error)
+{
+    auto expectArgs = [&](size_t count, const char* usage) {
+        if (args.size() != count)
+        {
+            error = std::string("usage: ") + usage;
+            return false;
+        }
+        return true;
+    };
+
+    if (name == "wait")
+    {
+        return executeWait(args, answer, error);
+    }
+    if (name == "wait-scene")
+    {
+        answer = Json();
+        return executeWaitScene(args, error);
+    }
+    if (name == "down" || name == "move" || name == "up" || name == "tap")
+    {
+        return executeTouch(name, args, answer, error);
+    }
+    if (name == "tap-tag")
+    {
+        return executeTapTag(args, answer, error);
+    }
+    if (name == "key")
+    {
+        if (!expectArgs(1, "key back"))
+        {
+            return false;
+        }
+        if (args[0] != "back")
+        {
+            error = "unknown key " + args[0] + "; the game only has the back key";
+            return false;
+        }
+        m_mapper.injectBackKey();
+        m_services.dispatchInput();
+        answer["key"] = "back";
+        return true;
+    }
+    if (name == "tilt")
+    {
+        float g = 0.0f;
+        if (!expectArgs(1, "tilt X (in g, -1 to 1)"))
+        {
+            return false;
+        }
+        if (!parseNumber(args[0], g) || g < -1.0f || g > 1.0f)
+        {
+            error = "tilt " + args[0] + ": expected a number of g from -1 to 1";
+            return false;
+        }
+        m_mapper.setScriptTilt(g);
+        answer["x"] = SceneInspector::tidy(g);
+        return true;
+    }
+    if (name == "throttle" || name == "brake")
+    {
+        return executeHold(name, args, answer, error);
+    }
+    if (name == "autopilot")
+    {
+        bool on = false;
+        if (!expectArgs(1, "autopilot on|off"))
+        {
+            return false;
+        }
+        if (!parseOnOff(args[0], on))
+        {
+            error = "usage: autopilot on|off";
+            return false;
+        }
+        // The autopilot drives a ride; until the game has one there is nothing for it to play.
+        error = "no ride in this build";
+        return false;
+    }
+    if (name == "screenshot")
+    {
+        if (!expectArgs(1, "screenshot FILE"))
+        {
+            return false;
+        }
+        if (!m_services.screenshot(args[0], error))
+        {
+            return false;
+        }
+        answer["file"] = args[0];
+        return true;
+    }
+    if (name == "dump")
+    {
+        if (!expectArgs(0, "dump"))
+        {
+            return false;
+        }
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        if (scene == nullptr)
+        {
+            error = "no running scene";
+            return false;
+        }
+        answer["scene"] = SceneInspector::dump(*scene, m_services.assetsRoot);
+        return true;
+    }
+    if (name == "get")
+    {
+        return executeGet(args, answer, error);
+    }
+    if (name == "sounds")
+    {
+        if (!expectArgs(0, "sounds"))
+        {
+            return false;
+        }
+        answer["sounds"] = soundsAnswer();
+        return true;
+    }
+    if (name == "messages")
+    {
+        if (!expectArgs(0, "messages"))
+        {
+            return false;
+        }
+        // The message boxes shown since the last call. The engine has no message box yet; once it
+        // has, this is where its record is read and cleared.
+        answer["messages"] = Json::array();
+        return true;
+    }
+    if (name == "keep-going")
+    {
+        if (!expectArgs(0, "keep-going"))
+        {
+            return false;
+        }
+        m_keepGoing = true;
+        return true;
+    }
+    error = "unknown command";
+    return false;
+}
+
+bool AutomationDriver::executeWait(const Args& args, Json& answer, std::string& error)
+{
+    long long frames = 0;
+    if (args.size() != 1 || !parseInteger(args[0], frames) || frames < 0)
+    {
+        error = "usage: wait N (a frame count, 0 or more)";
+        return false;
+    }
+    m_framesLeft = static_cast<uint64_t>(frames);
+    answer["frames"] = frames;
+    m_pendingAnswer = answer;
+    answer = Json();
+    return true;
+}
+
+bool AutomationDriver::executeWaitScene(const Args& args, std::string& error)
+{
+    long long limit = static_cast<long long>(kDefaultSceneWaitFrames);
+    if (args.empty() || args.size() > 2 || (args.size() == 2 && (!parseInteger(args[1], limit) || limit < 0)))
+    {
+        error = "usage: wait-scene CLASS [MAX_FRAMES]";
+        return false;
+    }
+    m_waitedClass = args[0];
+    m_sceneWaitLimit = static_cast<uint64_t>(limit);
+    m_sceneWaitFrames = 0;
+    return true;
+}
+
+bool AutomationDriver::executeTouch(const std::string& name, const Args& args, Json& answer, std::string& error)
+{
+    const bool tap = name == "tap";
+    const size_t needed = tap ? 2 : 3;
+    long long id = 0;
+    engine::Vec2 point;
+    if (args.size() != needed || (!tap && (!parseInteger(args[0], id) || id < 0 || id > kMaxScriptFingerId)) ||
+        !parseNumber(args[needed - 2], point.x) || !parseNumber(args[needed - 1], point.y))
+    {
+        error = tap ? "usage: tap X Y" : "usage: " + name + " ID X Y (ID 0 to 100, X and Y in design points)";
+        return false;
+    }
+
+    const int finger = static_cast<int>(id);
+    const bool isDown = m_fingersDown.count(finger) != 0;
+    using Phase = InputMapper::Touch::Phase;
+    if (tap || name == "down")
+    {
+        if (isDown)
+        {
+            error = "finger " + std::to_string(finger) + " is already down";
+            return false;
+        }
+        m_mapper.injectTouch(Phase::Began, finger, point);
+        if (tap)
+        {
+            m_mapper.injectTouch(Phase::Ended, finger, point);
+        }
+        else
+        {
+            m_fingersDown.insert(finger);
+        }
+    }
+    else
+    {
+        if (!isDown)
+        {
+            error = "finger " + std::to_string(finger) + " is not down";
+            return false;
+        }
+        m_mapper.injectTouch(name == "move" ? Phase::Moved : Phase::Ended, finger, point);
+        if (name == "up")
+        {
+            m_fingersDown.erase(finger);
+        }
+    }
+    m_services.dispatchInput();
+    if (!tap)
+    {
+        answer["id"] = finger;
+    }
+    answer["x"] = SceneInspector::tidy(point.x);
+    answer["y"] = SceneInspector::tidy(point.y);
+    return true;
+}
+
+bool AutomationDriver::executeTapTag(const Args& args, Json& answer, std::string& error)
+{
+    std::vector<int> tags;
+    bool valid = args.size() == 1;
+    if (valid)
+    {
+        std::istringstream path(args[0]);
+        for (std::string step; std::getline(path, step, '/');)
+        {
+            long long tag = 0;
+            valid = valid && parseInteger(step, tag) && tag >= INT32_MIN && tag <= INT32_MAX;
+            tags.push_back(static_cast<int>(tag));
+        }
+        valid = valid && !tags.empty() && args[0].back() != '/';
+    }
+    if (!valid)
+    {
+        error = "usage: tap-tag T1/T2/... (integer tags)";
+        return false;
+    }
+    if (m_fingersDown.count(0) != 0)
+    {
+        error = "finger 0 is already down";
+        return false;
+    }
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Node* node = scene != nullptr ? SceneInspector::findByTagPath(*scene, tags) : nullptr;
+    if (node == nullptr)
+    {
+        error = "no visible node at tag path " + args[0];
+        return false;
+    }
+    const Json rect = SceneInspector::worldRect(*node);
+    const engine::Vec2 centre(static_cast<float>(rect[0].get<double>() + rect[2].get<double>() / 2.0),
+                              static_cast<float>(rect[1].get<double>() + rect[3].get<double>() / 2.0));
+    m_mapper.injectTouch(InputMapper::Touch::Phase::Began, 0, centre);
+    m_mapper.injectTouch(InputMapper::Touch::Phase::Ended, 0, centre);
+    m_services.dispatchInput();
+    answer["path"] = args[0];
+    answer["class"] = SceneInspector::className(*node);
+    answer["x"] = SceneInspector::tidy(centre.x);
+    answer["y"] = SceneInspector::tidy(centre.y);
+    return true;
+}
+
+bool AutomationDriver::executeHold(const std::string& name, const Args& args, Json& answer, std::string& error)
+{
+    bool on = false;
+    if (args.size() != 1 || !parseOnOff(args[0], on))
+    {
+        error = "usage: " + name + " on|off";
+        return false;
+    }
+    const auto control = name == "throttle" ? InputMapper::Control::Throttle : InputMapper::Control::Brake;
+    m_mapper.setHeld(control, InputMapper::Source::Script, on);
+    m_services.dispatchInput();
+    answer["on"] = on;
+    return true;
+}
+
+bool AutomationDriver::executeGet(const Args& args, Json& answer, std::string& error)
+{
+    if (args.size() != 2)
+    {
+        error = "usage: get int|bool|float|string KEY";
+        return false;
+    }
+    const std::string& type = args[0];
+    const std::string& key = args[1];
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    Json value;
+    if (type == "int")
+    {
+        value = store->getInt(key);
+    }
+    else if (type == "bool")
+    {
+        value = store->getBool(key);
+    }
+    else if (type == "float")
+    {
+        value = SceneInspector::tidy(store->getFloat(key));
+    }
+    else if (type == "string")
+    {
+        value = store->getString(key);
+    }
+    else
+    {
+        error = "unknown type " + type + "; expected int, bool, float or string";
+        return false;
+    }
+    answer["key"] = key;
+    answer["value"] = std::move(value);
+    return true;
+}
+
+AutomationDriver::Json AutomationDriver::soundsAnswer()
+{
+    Json sounds = Json::array();
+    for (const engine::SoundLog::Entry& entry : engine::AudioEngine::getInstance()->getSoundLog().take())
+    {
+        Json item{{"what", engine::SoundLog::name(entry.what)}};
+        if (!entry.file.empty())
+        {
+            item["file"] = entry.file;
+        }
+        item["loop"] = entry.loop;
+        item["volume"] = SceneInspector::tidy(entry.volume);
+        item["gain"] = SceneInspector::tidy(entry.gain);
+        item["pan"] = SceneInspector::tidy(entry.pan);
+        item["pitch"] = SceneInspector::tidy(entry.pitch);
+        if (entry.id != 0)
+        {
+            item["id"] = entry.id;
+        }
+        item["silent"] = entry.silent;
+        item["frame"] = entry.frame;
+        sounds.push_back(std::move(item));
+    }
+    return sounds;
+}
+
+bool AutomationDriver::sceneHolds(const std::string& className) const
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = director->getRunningScene();
+    if (scene == nullptr || director->isTransitionUnderway())
+    {
+        return false;
+    }
+    for (const engine::Node* child : scene->getChildren())
+    {
+        if (SceneInspector::className(*child) == className)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace host

@@ -1,0 +1,466 @@
+#include "host/desktop/DesktopHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "host/desktop/ApplicationFactory.h"
+#include "host/desktop/AutomationDriver.h"
+#include "host/desktop/SdlGLView.h"
+
+namespace host
+{
+
+namespace
+{
+
+// A frame longer than this (a breakpoint, a stalled disk) counts as this long, so the game's
+// physics never takes one giant step.
+constexpr float kMaxDeltaSeconds = 0.1f;
+
+std::string withSlash(std::string dir)
+{
+    if (!dir.empty() && dir.back() != '/')
+    {
+        dir += '/';
+    }
+    return dir;
+}
+
+} // namespace
+
+DesktopHost::DesktopHost(HostOptions options, std::string executablePath)
+    : m_options(std::move(options)),
+      m_executablePath(std::move(executablePath)),
+      m_input([this](float x, float y) {
+          return m_view ? m_view->convertToDesign(x, y) : engine::Vec2(x, y);
+      })
+{
+}
+
+DesktopHost::~DesktopHost()
+{
+    shutDown();
+}
+
+int DesktopHost::run()
+{
+    if (m_options.demo || m_options.bike)
+    {
+        // The ride arrives with the game; until then there is nothing to start in.
+        std::cerr << "rovastel: " << (m_options.demo ? "--demo" : "--bike") << ": no ride in this build\n";
+        return kExitUsage;
+    }
+    if (!start())
+    {
+        return kExitStartFailed;
+    }
+
+    engine::Director* director = engine::Director::getInstance();
+    uint64_t frames = 0;
+    int exitCode = kExitOk;
+    bool scriptRunning = m_driver != nullptr;
+    while (!m_quit)
+    {
+        pumpEvents();
+        if (m_quit)
+        {
+            break;
+        }
+        if (scriptRunning)
+        {
+            const AutomationDriver::Step step = m_driver->beginFrame();
+            if (step == AutomationDriver::Step::Failed)
+            {
+                exitCode = kExitScriptFailed;
+                break;
+            }
+            if (step == AutomationDriver::Step::Finished)
+            {
+                scriptRunning = false;
+                exitCode = m_driver->hadFailures() ? kExitScriptFailed : kExitOk;
+                // A headless run ends with its script, unless --frames asks for more; a window
+                // stays open for the developer to go on by hand.
+                if (m_options.headless && !m_options.frames)
+                {
+                    break;
+                }
+            }
+        }
+        if (m_options.frames && frames >= *m_options.frames)
+        {
+            break;
+        }
+
+        // In the background the frame loop stands still; wait for the window to come back.
+        if (m_inBackground)
+        {
+            SDL_WaitEventTimeout(nullptr, 100);
+            m_lastCounter = SDL_GetPerformanceCounter();
+            continue;
+        }
+
+        dispatchInput();
+        sendAcceleration();
+        syncViewport();
+        // Draws (and shows) the frame itself when drawing is on.
+        director->mainLoop(nextDelta());
+        ++frames;
+        if (director->hasEnded() || !m_view->isOpen())
+        {
+            break;
+        }
+    }
+    shutDown();
+    return exitCode;
+}
+
+bool DesktopHost::start()
+{
+    // Roots and the random seed come first: the launch hooks may already read files and draw numbers.
+    m_assetsRoot = withSlash(m_options.assetsDir.empty() ? HostOptions::defaultAssetsDir(m_executablePath)
+                                                          : m_options.assetsDir);
+    engine::FileUtils::getInstance()->setAssetsRoot(m_assetsRoot);
+    engine::FileUtils::getInstance()->setWritablePath(m_options.dataDir.empty() ? HostOptions::defaultDataDir()
+                                                                                 : m_options.dataDir);
+    if (m_options.seed)
+    {
+        engine::Random::shared().seed(*m_options.seed);
+    }
+
+    // Headless runs have no display and need no speakers; the environment may still choose others.
+    if (m_options.headless)
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | (m_options.headless ? 0 : SDL_INIT_GAMECONTROLLER)) != 0)
+    {
+        std::cerr << "rovastel: SDL cannot start: " << SDL_GetError() << "\n";
+        return false;
+    }
+    m_sdlStarted = true;
+
+    if (!m_options.showcase)
+    {
+        m_application = createGameApplication();
+    }
+    if (!m_application)
+    {
+        m_application = createShowcaseApplication();
+    }
+
+    // The application makes its own view, as on a phone; the factory turns it into our window,
+    // made after initGLContextAttrs so the surface gets the attributes the game asked for.
+    const SdlGLView::Settings settings{m_options.windowWidth, m_options.windowHeight, m_options.fullscreen,
+                                       m_options.headless};
+    engine::GLView::setFactory([this, settings](const std::string& title) -> engine::GLView* {
+        return SdlGLView::create(title, settings, m_viewError);
+    });
+    const bool launched = m_application->launch();
+    m_view = dynamic_cast<SdlGLView*>(engine::Director::getInstance()->getOpenGLView());
+    if (!m_view)
+    {
+        std::cerr << "rovastel: no window" << (m_viewError.empty() ? "" : ": " + m_viewError) << "\n";
+        return false;
+    }
+    if (!launched)
+    {
+        std::cerr << "rovastel: the application did not start\n";
+        return false;
+    }
+
+    // A real GL context either way; headless frames are drawn only when a picture is needed.
+    engine::Director* director = engine::Director::getInstance();
+    director->getRenderer()->setDrawingEnabled(true);
+    director->setDrawingEnabled(!m_options.headless);
+    syncViewport();
+
+    if (!m_options.script.empty())
+    {
+        std::istream* input = &std::cin;
+        if (m_options.script != "-")
+        {
+            m_scriptFile = std::make_unique<std::ifstream>(m_options.script);
+            if (!*m_scriptFile)
+            {
+                std::cerr << "rovastel: --script " << m_options.script << ": cannot be read\n";
+                return false;
+            }
+            input = m_scriptFile.get();
+        }
+        AutomationDriver::Services services;
+        services.screenshot = [this](const std::string& file, std::string& why) { return screenshot(file, why); };
+        services.dispatchInput = [this] { dispatchInput(); };
+        services.assetsRoot = m_assetsRoot;
+        services.hasRide = false;
+        m_driver = std::make_unique<AutomationDriver>(*input, std::cout, m_input, std::move(services));
+    }
+    m_lastCounter = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void DesktopHost::shutDown()
+{
+    if (!m_sdlStarted)
+    {
+        return;
+    }
+    m_driver.reset();
+    engine::AudioEngine::getInstance()->end();
+    engine::Director::getInstance()->reset();
+    m_application.reset();
+    for (SDL_GameController* controller : m_controllers)
+    {
+        SDL_GameControllerClose(controller);
+    }
+    m_controllers.clear();
+    if (m_view)
+    {
+        m_view->end();
+        m_view.reset();
+    }
+    engine::GLView::setFactory({});
+    engine::SettingsStore::getInstance()->close();
+    SDL_Quit();
+    m_sdlStarted = false;
+}
+
+void DesktopHost::pumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        switch (event.type)
+        {
+        case SDL_QUIT:
+            m_quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            setInBackground(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            setInBackground(false);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            openController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = m_controllers.begin(); it != m_controllers.end(); ++it)
+            {
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == event.cdevice.which)
+                {
+                    SDL_GameControllerClose(*it);
+                    m_controllers.erase(it);
+                    break;
+                }
+            }
+            break;
+        default: {
+            int drawableW = 0;
+            int drawableH = 0;
+            int windowW = 0;
+            int windowH = 0;
+            m_view->getSizes(drawableW, drawableH, windowW, windowH);
+            m_input.handle(event, drawableW, drawableH, windowW, windowH);
+            break;
+        }
+        }
+    }
+}
+
+void DesktopHost::openController(int joystickIndex)
+{
+    if (SDL_IsGameController(joystickIndex))
+    {
+        if (SDL_GameController* controller = SDL_GameControllerOpen(joystickIndex))
+        {
+            engine::log("host: game controller \"%s\" connected", SDL_GameControllerName(controller));
+            m_controllers.push_back(controller);
+        }
+    }
+}
+
+void DesktopHost::handleWindowEvent(const SDL_WindowEvent& event)
+{
+    switch (event.event)
+    {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        syncViewport();
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        m_minimised = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        m_minimised = false;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        m_focused = false;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        m_focused = true;
+        break;
+    default:
+        return;
+    }
+    // A headless window has no user to leave it; its focus events mean nothing.
+    if (!m_options.headless)
+    {
+        setInBackground(m_minimised || !m_focused);
+    }
+}
+
+// The application hears about each change once: a focus loss while minimised is not a second
+// trip to the background.
+void DesktopHost::setInBackground(bool background)
+{
+    if (background == m_inBackground)
+    {
+        return;
+    }
+    m_inBackground = background;
+    if (background)
+    {
+        m_application->enterBackground();
+    }
+    else
+    {
+        m_application->enterForeground();
+        m_lastCounter = SDL_GetPerformanceCounter();
+    }
+}
+
+// The renderer draws into the view's show-all rectangle; both follow the window's size and the
+// design resolution the game set. Cheap, so it runs every frame.
+void DesktopHost::syncViewport()
+{
+    m_view->updateFrameSize();
+    const engine::Size frame = m_view->getFrameSize();
+    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    renderer->setDesignSize(m_view->getDesignResolutionSize());
+    renderer->setViewport(static_cast<int>(frame.width), static_cast<int>(frame.height), m_view->getViewportRect());
+}
+
+void DesktopHost::dispatchInput()
+{
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    for (const InputMapper::Event& event : m_input.takeEvents())
+    {
+        switch (event.kind)
+        {
+        case InputMapper::Event::Kind::Touch: {
+            const InputMapper::Touch& t = event.touch;
+            switch (t.phase)
+            {
+            case InputMapper::Touch::Phase::Began:
+                dispatcher->dispatchTouchBegan(t.id, t.point);
+                break;
+            case InputMapper::Touch::Phase::Moved:
+                dispatcher->dispatchTouchMoved(t.id, t.point);
+                break;
+            case InputMapper::Touch::Phase::Ended:
+                dispatcher->dispatchTouchEnded(t.id, t.point);
+                break;
+            case InputMapper::Touch::Phase::Cancelled:
+                dispatcher->dispatchTouchCancelled(t.id, t.point);
+                break;
+            }
+            break;
+        }
+        case InputMapper::Event::Kind::BackKey:
+            dispatcher->dispatchKey(engine::KeyCode::Back, true);
+            dispatcher->dispatchKey(engine::KeyCode::Back, false);
+            break;
+        case InputMapper::Event::Kind::TogglePause: {
+            engine::Director* director = engine::Director::getInstance();
+            if (director->isPaused())
+            {
+                director->resume();
+            }
+            else
+            {
+                director->pause();
+            }
+            break;
+        }
+        }
+    }
+}
+
+// A phone reports its tilt every frame whether or not it moved; the game relies on it.
+void DesktopHost::sendAcceleration()
+{
+    engine::Acceleration acceleration;
+    acceleration.x = m_input.tiltX();
+    acceleration.y = 0.0;
+    // The rest of gravity lies along the screen's normal, so the vector stays 1 g long.
+    acceleration.z = -std::sqrt(std::max(0.0, 1.0 - acceleration.x * acceleration.x));
+    acceleration.timestamp = static_cast<double>(engine::Director::getInstance()->getTotalFrames()) *
+                             engine::Director::getInstance()->getAnimationInterval();
+    engine::Director::getInstance()->getEventDispatcher()->dispatchAcceleration(acceleration);
+}
+
+float DesktopHost::nextDelta()
+{
+    const double interval = engine::Director::getInstance()->getAnimationInterval();
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    if (!(m_options.headless && m_options.fixedDt))
+    {
+        // Pace to the frame interval (a window's swap may already have waited for the display).
+        const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - m_lastCounter) / frequency;
+        if (elapsed < interval)
+        {
+            SDL_Delay(static_cast<Uint32>((interval - elapsed) * 1000.0));
+        }
+    }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double real = static_cast<double>(now - m_lastCounter) / frequency;
+    m_lastCounter = now;
+    if (m_options.fixedDt)
+    {
+        return static_cast<float>(interval);
+    }
+    return std::min(static_cast<float>(real), kMaxDeltaSeconds);
+}
+
+// Draws the current state into the default framebuffer and writes what is there: the whole
+// window, letterbox borders included, exactly as a player would see it.
+bool DesktopHost::screenshot(const std::string& file, std::string& error)
+{
+    syncViewport();
+    m_view->captureNextSwap();
+    engine::Director::getInstance()->drawScene();
+    engine::Image picture = m_view->takeCapture();
+    if (picture.empty())
+    {
+        error = "the frame could not be read back";
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(file, ec);
+    if (ec || !picture.saveToFile(path.string(), engine::Image::Format::Png))
+    {
+        error = "cannot write " + file;
+        return false;
+    }
+    return true;
+}
+
+} // namespace host
