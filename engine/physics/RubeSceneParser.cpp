@@ -3,6 +3,7 @@
 #include "engine/physics/RubeJsonReader.h"
 
 #include <cfloat>
+#include <cmath>
 #include <limits>
 
 namespace engine
@@ -365,6 +366,71 @@ Plan::Fixture readFixture(const nlohmann::json& object, const std::string& bodyC
     return fixture;
 }
 
+// Box2D recomputes a dynamic body's mass after every fixture with density and asserts that the
+// inertia about the centre of mass stays positive; huge radii or densities overflow it to
+// infinity or NaN. Repeat that sum here, with the same float operations in the same order (the
+// newest fixture first, as Box2D keeps its list), after each fixture that triggers it.
+void checkMassFromFixtures(const RubeJsonReader& reader, const Plan::Body& body)
+{
+    if (body.def.type != b2_dynamicBody)
+    {
+        return;
+    }
+    std::vector<b2MassData> parts;
+    for (size_t k = 0; k < body.fixtures.size(); ++k)
+    {
+        const Plan::Fixture& fixture = body.fixtures[k];
+        if (!(fixture.density > 0.0f))
+        {
+            continue;
+        }
+        b2MassData part{};
+        if (fixture.shape.kind == Plan::Shape::Kind::Circle)
+        {
+            b2CircleShape circle;
+            circle.m_p = fixture.shape.center;
+            circle.m_radius = fixture.shape.radius;
+            circle.ComputeMass(&part, fixture.density);
+        }
+        else if (fixture.shape.kind == Plan::Shape::Kind::Polygon)
+        {
+            b2PolygonShape polygon;
+            polygon.Set(fixture.shape.points.data(), static_cast<int32>(fixture.shape.points.size()));
+            polygon.ComputeMass(&part, fixture.density);
+        }
+        // Segments have no mass; adding zeros changes no sum, but their density still triggers
+        // the recomputation.
+        parts.push_back(part);
+
+        float mass = 0.0f;
+        float inertia = 0.0f;
+        b2Vec2 center(0.0f, 0.0f);
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+        {
+            mass += it->mass;
+            center += it->mass * it->center;
+            inertia += it->I;
+        }
+        if (mass > 0.0f)
+        {
+            center *= 1.0f / mass;
+        }
+        bool sound = std::isfinite(mass) && std::isfinite(inertia) && center.IsValid();
+        if (sound && inertia > 0.0f && !body.def.fixedRotation)
+        {
+            inertia -= mass * b2Dot(center, center);
+            sound = inertia > 0.0f;
+        }
+        if (!sound)
+        {
+            const std::string name = fixture.name.empty() ? "" : " (" + inQuotes(fixture.name) + ")";
+            reader.fail("fixture " + std::to_string(k) + name +
+                        " gives the body a mass or rotational inertia Box2D cannot represent (too large, or not "
+                        "positive about the centre of mass)");
+        }
+    }
+}
+
 Plan::Body readBody(const nlohmann::json& object, size_t index)
 {
     Plan::Body body;
@@ -411,6 +477,7 @@ Plan::Body readBody(const nlohmann::json& object, size_t index)
     {
         body.fixtures.push_back(readFixture(fixtures[i], reader.context(), i));
     }
+    checkMassFromFixtures(reader, body);
     body.properties = readProperties(reader);
     return body;
 }

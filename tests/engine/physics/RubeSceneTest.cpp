@@ -171,6 +171,11 @@ TEST(RubeScene, RefusesFaultyFilesWithTextsThatSayWhereAndLeavesTheWorldAlone)
          "fewer than 3 distinct vertices"},
         {"polygon without area", [](json& d) { setPolygon(d, {0, 1, 0.5f}, {0, 0, 0.0000005f}); },
          "the outline has no area"},
+        {"circle too large to weigh", [](json& d) { fixture(d, 1)["circle"]["radius"] = 1e30; },
+         "body 1 (\"wheel\"): fixture 0 gives the body a mass or rotational inertia Box2D cannot represent"},
+        // Far from the origin the inertia about the centre of mass cancels away to nothing.
+        {"polygon far from its body's origin", [](json& d) { setPolygon(d, {1e7f, 1.00001e7f, 1.00001e7f, 1e7f}, {0, 0, 1, 1}); },
+         "body 2 (\"arm\"): fixture 0 gives the body a mass"},
         {"vertex arrays of different lengths", [](json& d) { setPolygon(d, {0, 1, 1}, {0, 0}); },
          "has 3 x values but 2 y values"},
         {"chain vertices 4 mm apart",
