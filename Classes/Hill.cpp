@@ -1,0 +1,738 @@
+#include "Classes/Hill.h"
+
+#include "Classes/ListManager.h"
+#include "Classes/SegmentLibraryValidator.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/physics/BodyTag.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/Texture2D.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+constexpr const char* kLibraryFile = "Difficult.plist";
+constexpr const char* kLibraryName = "Difficult";
+constexpr int kSpikeZOrder = 1000;
+constexpr int kLightZOrder = -1;
+constexpr float kLightDrop = 0.4f;
+
+// Consecutive chain vertices closer than this are merged: a connector point and the first point
+// of a segment that starts at x 0 coincide, and Box2D refuses edges shorter than its linear slop.
+constexpr float kMinEdgeMetres = 2.0f * b2_linearSlop;
+
+static_assert(sizeof(engine::Vec2) == 2 * sizeof(float), "band arrays go to GL as tightly packed float pairs");
+
+// A sprite of `file`, or an empty one when the picture is missing (the texture cache has logged
+// it), so a lost file costs a picture, never the terrain.
+engine::Sprite* spriteOrEmpty(const char* file)
+{
+    engine::Sprite* sprite = engine::Sprite::create(file);
+    return sprite != nullptr ? sprite : engine::Sprite::create();
+}
+
+// How each reader takes a coordinate: the initial assembly through the value's own conversion,
+// the extension as text through strtod.
+float readValue(const engine::Value& v)
+{
+    return v.asFloat();
+}
+
+float readText(const engine::Value& v)
+{
+    return static_cast<float>(std::strtod(v.asString().c_str(), nullptr));
+}
+
+} // namespace
+
+// The spike's outline in metres, relative to the body, in chain order.
+const std::array<b2Vec2, Hill::kSpikeOutlineCount> Hill::kSpikeOutline = {{
+    {0.5249f, 0.8694f},   {0.1623f, 0.2957f},   {0.1459f, 0.4333f},   {0.0930f, 0.2778f},   {0.0498f, 0.9266f},
+    {-0.0806f, 0.2832f},  {-0.2519f, 0.7789f},  {-0.2082f, 0.4116f},  {-0.3977f, 0.9041f},  {-0.3089f, 0.4239f},
+    {-0.2585f, 0.2164f},  {-0.4770f, 0.3167f},  {-0.4164f, 0.0928f},  {-0.3300f, 0.1004f},  {-0.3259f, 0.0477f},
+    {-0.2733f, 0.0002f},  {-0.1347f, -0.0421f}, {0.0384f, -0.0470f},  {0.1994f, -0.0213f},  {0.2759f, 0.0409f},
+    {0.2735f, 0.1225f},   {0.2098f, 0.1806f},   {0.2905f, 0.3512f},   {0.3257f, 0.4000f},   {0.3736f, 0.4482f},
+    {0.3683f, 0.4960f},   {0.5286f, 0.8459f},
+}};
+
+Hill* Hill::terrainWithWorld(b2World* world)
+{
+    Hill* hill = new Hill();
+    hill->initWithWorld(world);
+    hill->autorelease();
+    return hill;
+}
+
+Hill::Hill() = default;
+
+Hill::~Hill()
+{
+    setAttachSprite(nullptr);
+    // The terrain is discarded with its ride, and takes the ride's bodies with it: each body's
+    // successor is read before the body goes, since destroying it unlinks it from the list.
+    if (world != nullptr)
+    {
+        b2Body* body = world->GetBodyList();
+        while (body != nullptr)
+        {
+            b2Body* next = body->GetNext();
+            world->DestroyBody(body);
+            body = next;
+        }
+    }
+    setAttachSpriteupper(nullptr);
+}
+
+bool Hill::initWithWorld(b2World* physicsWorld)
+{
+    world = physicsWorld;
+    nextObstacle = 0;
+    winSize = engine::Director::getInstance()->getWinSize();
+    if (winSize.width <= 0.0f || winSize.height <= 0.0f)
+    {
+        // No view yet (a tool or a test without a window): the game's design size.
+        winSize = engine::Size(kDesignWidth, kDesignHeight);
+    }
+
+    // The two band textures repeat along the line and stop at the band's far edge.
+    setAttachSprite(spriteOrEmpty("ground_texture3.png"));
+    setAttachSpriteupper(spriteOrEmpty("texture.png"));
+    for (engine::Sprite* holder : {getAttachSprite(), getAttachSpriteupper()})
+    {
+        if (holder != nullptr && holder->getTexture() != nullptr)
+        {
+            holder->getTexture()->setTexParameters(GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_CLAMP_TO_EDGE);
+        }
+    }
+    m_program = engine::ShaderCache::getInstance()->getProgram(engine::ShaderCache::kPositionTexture);
+
+    getcoordinates();
+    setlights();
+
+    for (size_t i = 0; i < obstaclePoints.size(); ++i)
+    {
+        engine::Sprite* sprite = spriteOrEmpty("spikes.png");
+        addChild(sprite, kSpikeZOrder);
+        spikeSprites.emplace_back(sprite);
+    }
+
+    placeTrigger();
+
+    createhill();
+    createupperhill();
+    resetHillVertices();
+    upperterriantex();
+    return true;
+}
+
+// ---- Course assembly -------------------------------------------------------------------------
+
+int Hill::pickSegment(uint32_t draw, int n, int lastPicked)
+{
+    int r = static_cast<int>(draw % static_cast<uint32_t>(n));
+    if (r == lastPicked)
+    {
+        r = lastPicked >= 2 ? r - 1 : r + 1;
+    }
+    return r;
+}
+
+int Hill::randomnumber(int n)
+{
+    lastSegment = pickSegment(engine::arc4random(), n, lastSegment);
+    return lastSegment;
+}
+
+engine::ValueMap Hill::builtInLibrary()
+{
+    // Three long flat segments: a ride on them is dull but whole, which is what a player should
+    // get when the data files are broken.
+    engine::ValueVector segments;
+    for (int i = 0; i < SegmentLibraryValidator::kMinSegments; ++i)
+    {
+        engine::ValueVector ground;
+        engine::ValueVector roof;
+        for (int x = 0; x <= 2048; x += 64)
+        {
+            ground.emplace_back(engine::ValueMap{{"x", x}, {"y", 160}});
+            roof.emplace_back(engine::ValueMap{{"x", x}, {"y", 600}});
+        }
+        segments.emplace_back(engine::ValueMap{{"down_coor", ground},
+                                               {"up_coor", roof},
+                                               {"obs", engine::ValueVector{}},
+                                               {"sensor_body", engine::ValueVector{}}});
+    }
+    return engine::ValueMap{{kLibraryName, segments}};
+}
+
+engine::ValueVector Hill::usableLibrary(const engine::ValueMap& candidate, const char* source,
+                                       const engine::ValueVector& fallback, const char* fallbackSource)
+{
+    const SegmentLibraryValidator::Report report =
+        SegmentLibraryValidator::validate(candidate, winSize.width, winSize.height);
+    if (report.ok())
+    {
+        return candidate.at(kLibraryName).asValueVector();
+    }
+    engine::log("Hill: the segment library from %s is unusable: %s", source, report.summary().c_str());
+    if (!fallback.empty())
+    {
+        engine::log("Hill: using the segment library from %s instead", fallbackSource);
+        return fallback;
+    }
+    engine::log("Hill: using a flat built-in segment library instead");
+    return builtInLibrary().at(kLibraryName).asValueVector();
+}
+
+// The packaged asset, when it passes the validator; empty otherwise (logged).
+engine::ValueVector Hill::assetLibrary() const
+{
+    const engine::ValueMap asset = engine::FileUtils::getInstance()->getValueMapFromFile(kLibraryFile);
+    const SegmentLibraryValidator::Report report = SegmentLibraryValidator::validate(asset, winSize.width, winSize.height);
+    if (!report.ok())
+    {
+        engine::log("Hill: the segment library from %s is unusable: %s", kLibraryFile, report.summary().c_str());
+        return {};
+    }
+    return asset.at(kLibraryName).asValueVector();
+}
+
+void Hill::appendRoof(const engine::ValueMap& segment, float (*read)(const engine::Value&), bool connector)
+{
+    float roofOffset = 0.0f;
+    if (!roofPoints.empty())
+    {
+        if (connector)
+        {
+            const engine::Vec2 last = roofPoints.back();
+            roofPoints.emplace_back(last.x + kConnectorLength, last.y);
+        }
+        roofOffset = std::fabs(roofPoints.back().x - roofPoints.front().x);
+    }
+    for (const engine::Value& p : segment.at("up_coor").asValueVector())
+    {
+        const engine::ValueMap& point = p.asValueMap();
+        roofPoints.emplace_back(read(point.at("x")) + roofOffset, read(point.at("y")));
+    }
+}
+
+void Hill::assemble(const engine::ValueVector& library, bool extension)
+{
+    const int n = static_cast<int>(library.size());
+    float (*read)(const engine::Value&) = extension ? readText : readValue;
+    for (int pass = 0; pass < kPassesPerAssembly; ++pass)
+    {
+        for (int pick = 0; pick < n; ++pick)
+        {
+            const engine::ValueMap& segment = library[static_cast<size_t>(randomnumber(n))].asValueMap();
+
+            float groundOffset = 0.0f;
+            if (!groundPoints.empty())
+            {
+                const engine::Vec2 last = groundPoints.back();
+                groundPoints.emplace_back(last.x + kConnectorLength, last.y);
+                groundOffset = std::fabs(groundPoints.back().x - groundPoints.front().x);
+            }
+            for (const engine::Value& p : segment.at("down_coor").asValueVector())
+            {
+                const engine::ValueMap& point = p.asValueMap();
+                groundPoints.emplace_back(read(point.at("x")) + groundOffset, read(point.at("y")));
+            }
+            appendRoof(segment, read, !extension);
+            if (!extension)
+            {
+                for (const engine::Value& p : segment.at("obs").asValueVector())
+                {
+                    const engine::ValueMap& point = p.asValueMap();
+                    obstaclePoints.emplace_back(read(point.at("x")) + groundOffset, read(point.at("y")));
+                }
+                // "sensor_body" points are part of the format but make nothing.
+            }
+        }
+    }
+
+    // Without connectors an extension's roof comes out 200 points shorter per segment than its
+    // ground, so after a few extensions the ride would run out of roof long before it reaches the
+    // next "extend" sensor. The roof takes further picks (still without connectors) until it
+    // reaches the end of the ground again. Every segment's roof spans at least a body window
+    // (the validator sees to it), so this ends; the cap is only a guard.
+    if (extension)
+    {
+        for (int extra = 0; extra < kPassesPerAssembly * n && !roofPoints.empty() && !groundPoints.empty() &&
+                            roofPoints.back().x < groundPoints.back().x;
+             ++extra)
+        {
+            appendRoof(library[static_cast<size_t>(randomnumber(n))].asValueMap(), read, false);
+        }
+    }
+}
+
+// The registry's copy is the player's writable copy of the library; if it is broken, the packaged
+// asset (then a flat built-in library) keeps the ride going.
+void Hill::getcoordinates()
+{
+    const engine::ValueMap registered = ListManager::getInstance()->GetPlistData(kLibraryName);
+    if (SegmentLibraryValidator::validate(registered, winSize.width, winSize.height).ok())
+    {
+        m_initialLibrary = registered.at(kLibraryName).asValueVector();
+    }
+    else
+    {
+        m_initialLibrary = usableLibrary(registered, "the registry", assetLibrary(), kLibraryFile);
+    }
+    assemble(m_initialLibrary, false);
+}
+
+void Hill::addanothernode()
+{
+    const engine::ValueMap asset = engine::FileUtils::getInstance()->getValueMapFromFile(kLibraryFile);
+    assemble(usableLibrary(asset, kLibraryFile, m_initialLibrary, "the first assembly"), true);
+}
+
+void Hill::limitpassed()
+{
+    engine::log("diffstarttoend %d ", groundPoints.empty() ? 0 : static_cast<int>(groundPoints.back().x));
+    addanothernode();
+    placeTrigger();
+}
+
+void Hill::placeTrigger()
+{
+    if (groundPoints.empty())
+    {
+        return;
+    }
+    const size_t size = groundPoints.size();
+    const engine::Vec2 trigger = groundPoints[size > kTriggerPointsFromEnd ? size - kTriggerPointsFromEnd : 0];
+    limitpassbody(trigger.x, trigger.y);
+}
+
+// ---- Bodies ----------------------------------------------------------------------------------
+
+Hill::Line Hill::groundLine()
+{
+    return {groundPoints, groundCursor, groundBodyEnds, groundBodies, buildSecondGround, groundArmed, false};
+}
+
+Hill::Line Hill::roofLine()
+{
+    return {roofPoints, roofCursor, roofBodyEnds, roofBodies, buildSecondRoof, roofArmed, true};
+}
+
+void Hill::createhill()
+{
+    buildBody(groundLine());
+}
+
+void Hill::createupperhill()
+{
+    buildBody(roofLine());
+}
+
+// The window of the next body runs from the cursor while points lie within 1.2 screen widths of
+// it. It always takes the point after the cursor (so two points too far apart still make a body
+// and the cursor moves on) and never more than kMaxBodyPoints. A window that reaches the end of
+// the list ends there, and the next body starts at that last point once the course has grown.
+// Only a window of a single point (the cursor at the end of the list) builds nothing.
+bool Hill::buildBody(Line line)
+{
+    const int size = static_cast<int>(line.points.size());
+    const int first = line.cursor;
+    bool built = false;
+    if (first >= 0 && first < size)
+    {
+        const float limit = line.points[static_cast<size_t>(first)].x + kBodyWindowScreens * winSize.width;
+        int j = first;
+        while (j < size && j - first < kMaxBodyPoints &&
+               (line.points[static_cast<size_t>(j)].x < limit || j == first + 1))
+        {
+            ++j;
+        }
+        const int last = j - 1;
+        if (b2Body* body = last > first ? makeChainBody(line, first, last) : nullptr)
+        {
+            line.cursor = last;
+            line.ends.push_back(last);
+            line.bodies.push_back(body);
+            built = true;
+        }
+    }
+    const int lineIndex = line.roof ? 1 : 0;
+    if (!built && m_stallLoggedAt[static_cast<size_t>(lineIndex)] != first)
+    {
+        m_stallLoggedAt[static_cast<size_t>(lineIndex)] = first;
+        engine::log("Hill: the %s window at point %d of %d holds fewer than two points; no body built",
+                    line.roof ? "roof" : "ground", first, size);
+    }
+    if (line.buildSecond)
+    {
+        line.buildSecond = false;
+        built = buildBody(line) && built;
+    }
+    return built;
+}
+
+// Box2D chains collide on one side only: the side to the right of the direction of travel along
+// the chain. The roof runs left to right, so it faces down into the tunnel; the ground is laid
+// right to left, so it faces up. Each end gets the neighbouring course point as its ghost vertex
+// (two bodies that share a point then meet without a seam a wheel could catch on), or, at the
+// ends of the course, the continuation of its last edge.
+b2Body* Hill::makeChainBody(const Line& line, int first, int last) const
+{
+    const std::vector<engine::Vec2>& points = line.points;
+    const auto metres = [&](int i) {
+        const engine::Vec2 p = points[static_cast<size_t>(i)];
+        return b2Vec2(p.x / kPointsPerMetre, p.y / kPointsPerMetre);
+    };
+
+    std::array<b2Vec2, kMaxBodyPoints> vertices;
+    int count = 0;
+    for (int i = first; i <= last; ++i)
+    {
+        const b2Vec2 v = metres(i);
+        if (count > 0 && b2Distance(v, vertices[static_cast<size_t>(count - 1)]) < kMinEdgeMetres)
+        {
+            continue;
+        }
+        vertices[static_cast<size_t>(count++)] = v;
+    }
+    if (count < 2)
+    {
+        return nullptr;
+    }
+    b2Vec2 before = first > 0 ? metres(first - 1) : 2.0f * vertices[0] - vertices[1];
+    b2Vec2 after = last + 1 < static_cast<int>(points.size())
+                       ? metres(last + 1)
+                       : 2.0f * vertices[static_cast<size_t>(count - 1)] - vertices[static_cast<size_t>(count - 2)];
+    if (b2Distance(before, vertices[0]) < kMinEdgeMetres)
+    {
+        before = 2.0f * vertices[0] - vertices[1];
+    }
+    if (b2Distance(after, vertices[static_cast<size_t>(count - 1)]) < kMinEdgeMetres)
+    {
+        after = 2.0f * vertices[static_cast<size_t>(count - 1)] - vertices[static_cast<size_t>(count - 2)];
+    }
+    if (!line.roof)
+    {
+        std::reverse(vertices.begin(), vertices.begin() + count);
+        std::swap(before, after);
+    }
+
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position.Set(0.0f, 0.0f);
+    def.fixedRotation = line.roof;
+    b2Body* body = world->CreateBody(&def);
+    engine::setBodyTag(*body, line.roof ? kRoofTag : kRoadTag);
+
+    b2ChainShape shape;
+    shape.CreateChain(vertices.data(), count, before, after);
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.friction = line.roof ? 0.2f : 2.0f;
+    fixture.density = line.roof ? 10.0f : 0.0f;
+    fixture.restitution = 0.0f;
+    fixture.isSensor = false;
+    body->CreateFixture(&fixture);
+    return body;
+}
+
+// The spike must collide from every side, so its outline is a run of two-sided edges rather than
+// a (one-sided) chain.
+void Hill::drawspikes(b2Vec2 point)
+{
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position.Set(point.x / kPointsPerMetre, point.y / kPointsPerMetre);
+    def.angle = 0.0f;
+    def.linearVelocity.Set(0.0f, 0.0f);
+    def.angularVelocity = 0.0f;
+    def.linearDamping = 0.0f;
+    def.angularDamping = 0.0f;
+    def.allowSleep = true;
+    def.awake = true;
+    def.fixedRotation = false;
+    def.bullet = false;
+    def.enabled = true;
+    def.gravityScale = 1.0f;
+    b2Body* body = world->CreateBody(&def);
+    engine::setBodyTag(*body, kSpikesTag);
+
+    for (int i = 0; i + 1 < kSpikeOutlineCount; ++i)
+    {
+        b2EdgeShape edge;
+        edge.SetTwoSided(kSpikeOutline[static_cast<size_t>(i)], kSpikeOutline[static_cast<size_t>(i + 1)]);
+        b2FixtureDef fixture;
+        fixture.shape = &edge;
+        fixture.friction = 0.2f;
+        fixture.restitution = 0.0f;
+        fixture.density = 1.0f;
+        fixture.isSensor = false;
+        fixture.filter.categoryBits = 0x0001;
+        fixture.filter.maskBits = 0xFFFF;
+        fixture.filter.groupIndex = 0;
+        body->CreateFixture(&fixture);
+    }
+    spikeBodies.push_back(body);
+}
+
+void Hill::limitpassbody(float x, float y)
+{
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position.Set(x / kPointsPerMetre, y / kPointsPerMetre);
+    b2Body* body = world->CreateBody(&def);
+    engine::setBodyTag(*body, kExtendTag);
+
+    b2PolygonShape box;
+    box.SetAsBox(0.3f, 8.0f);
+    b2FixtureDef fixture;
+    fixture.shape = &box;
+    fixture.isSensor = true;
+    body->CreateFixture(&fixture);
+}
+
+// ---- Streaming -------------------------------------------------------------------------------
+
+// The next body of a line is built once the rider is a quarter screen past the end of the oldest
+// one, and the oldest is destroyed once the rider is a screen and a half past its end: at most
+// three bodies per line. A build that finds no points yet (the course has not grown) re-arms, so
+// it is tried again next frame; a line whose bodies are all gone builds from its cursor.
+void Hill::streamLine(Line line, float bx)
+{
+    if (line.ends.empty())
+    {
+        if (line.armed)
+        {
+            buildBody(line);
+        }
+        return;
+    }
+    const float endX = line.points[static_cast<size_t>(line.ends.front())].x;
+    if (endX <= bx - winSize.width / 4.0f && line.armed)
+    {
+        line.armed = false;
+        if (!buildBody(line))
+        {
+            line.armed = true;
+        }
+    }
+    if (endX <= bx - 1.5f * winSize.width)
+    {
+        world->DestroyBody(line.bodies.front());
+        line.bodies.pop_front();
+        line.ends.pop_front();
+        line.armed = true;
+    }
+}
+
+void Hill::setOffsetX(b2Vec2 pos)
+{
+    const float bx = pos.x * kPointsPerMetre;
+    streamLine(groundLine(), bx);
+    streamLine(roofLine(), bx);
+    setOffset_X(bx);
+
+    const int obstacles = static_cast<int>(obstaclePoints.size());
+    if (nextObstacle < obstacles && bx > obstaclePoints[static_cast<size_t>(nextObstacle)].x - kSpikeLead)
+    {
+        const engine::Vec2 p = obstaclePoints[static_cast<size_t>(nextObstacle)];
+        drawspikes(b2Vec2(p.x, p.y));
+        ++nextObstacle;
+    }
+    for (size_t i = 0; i < spikeBodies.size() && i < spikeSprites.size(); ++i)
+    {
+        const b2Vec2 p = spikeBodies[i]->GetPosition();
+        spikeSprites[i]->setPosition(engine::Vec2(p.x * kPointsPerMetre, p.y * kPointsPerMetre));
+    }
+    if (nextObstacle < obstacles && bx > obstaclePoints[static_cast<size_t>(nextObstacle)].x + kSpikeLead &&
+        !spikeBodies.empty())
+    {
+        engine::log("destroybody %d", nextObstacle);
+        while (!spikeBodies.empty())
+        {
+            b2Body* body = spikeBodies.front();
+            if (!spikeSprites.empty())
+            {
+                removeChild(spikeSprites.front().get(), true);
+                spikeSprites.erase(spikeSprites.begin());
+            }
+            spikeBodies.erase(spikeBodies.begin());
+            world->DestroyBody(body);
+        }
+    }
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------
+
+void Hill::setOffset_X(float x)
+{
+    if (x < 0.0f)
+    {
+        x = 0.0f;
+    }
+    if (!groundPoints.empty() && x > groundPoints.back().x - winSize.width)
+    {
+        x = groundPoints.back().x - winSize.width;
+    }
+    if (x == offsetX && !firstOffsetPending)
+    {
+        return;
+    }
+    firstOffsetPending = false;
+    offsetX = x;
+    resetHillVertices();
+    upperterriantex();
+}
+
+void Hill::resetHillVertices()
+{
+    rebuildBand(groundPoints, groundWindowFrom, groundWindowTo, lastGroundWindow, groundVertices, groundTexCoords,
+                groundVertexCount, false);
+}
+
+void Hill::upperterriantex()
+{
+    rebuildBand(roofPoints, roofWindowFrom, roofWindowTo, lastRoofWindow, roofVertices, roofTexCoords,
+                roofVertexCount, true);
+}
+
+// A band is a strip of 5-point columns under the ground line (over the roof line), 512 points
+// deep, covering the line from 0.6 screens behind the offset to a screen ahead of it. The window
+// only moves forward, and the band is rebuilt only when it moved.
+void Hill::rebuildBand(const std::vector<engine::Vec2>& points, int& from, int& to, std::array<int, 2>& lastBuilt,
+                       std::array<engine::Vec2, kBandCapacity>& vertices,
+                       std::array<engine::Vec2, kBandCapacity>& texCoords, int& count, bool roof) const
+{
+    if (points.empty())
+    {
+        count = 0;
+        return;
+    }
+    const int lastIndex = static_cast<int>(points.size()) - 1;
+    const float left = offsetX - 0.6f * winSize.width;
+    const float right = offsetX + winSize.width;
+    while (from < lastIndex && points[static_cast<size_t>(from + 1)].x < left)
+    {
+        ++from;
+    }
+    while (to < lastIndex && points[static_cast<size_t>(to)].x < right)
+    {
+        ++to;
+    }
+    if (lastBuilt[0] == from && lastBuilt[1] == to)
+    {
+        return;
+    }
+
+    count = 0;
+    const float depth = roof ? kBandDepth : -kBandDepth;
+    const auto addColumn = [&](engine::Vec2 a, engine::Vec2 b) {
+        const size_t at = static_cast<size_t>(count);
+        vertices[at] = a;
+        vertices[at + 1] = b;
+        vertices[at + 2] = engine::Vec2(a.x, a.y + depth);
+        vertices[at + 3] = engine::Vec2(b.x, b.y + depth);
+        texCoords[at] = engine::Vec2(a.x / kBandDepth, 0.0f);
+        texCoords[at + 1] = engine::Vec2(b.x / kBandDepth, 0.0f);
+        texCoords[at + 2] = engine::Vec2(a.x / kBandDepth, 1.0f);
+        texCoords[at + 3] = engine::Vec2(b.x / kBandDepth, 1.0f);
+        count += 4;
+    };
+    engine::Vec2 p0 = points[static_cast<size_t>(from)];
+    for (int i = from + 1; i <= to; ++i)
+    {
+        const engine::Vec2 p1 = points[static_cast<size_t>(i)];
+        const int h = static_cast<int>(std::floor((p1.x - p0.x) / kColumnWidth));
+        if (h > 0)
+        {
+            const float dx = (p1.x - p0.x) / static_cast<float>(h);
+            const float dy = (p1.y - p0.y) / static_cast<float>(h);
+            engine::Vec2 a = p0;
+            for (int j = 1; j <= h && count + 4 <= kBandCapacity; ++j)
+            {
+                const engine::Vec2 b(p0.x + static_cast<float>(j) * dx, p0.y + static_cast<float>(j) * dy);
+                addColumn(a, b);
+                a = b;
+            }
+        }
+        p0 = p1;
+    }
+    lastBuilt = {from, to};
+}
+
+void Hill::setlights()
+{
+    const int lights = static_cast<int>(roofPoints.size()) / kRoofPointsPerLight;
+    for (int i = 1; i < lights; ++i)
+    {
+        engine::Sprite* light = spriteOrEmpty("light_glow.png");
+        const engine::Vec2 p = roofPoints[static_cast<size_t>(kRoofPointsPerLight * i)];
+        light->setPosition(engine::Vec2(p.x, p.y - kLightDrop * light->getBoundingBox().size.height));
+        addChild(light, kLightZOrder);
+    }
+}
+
+// One custom command per frame draws both bands; the renderer runs it only when drawing.
+void Hill::draw(engine::Renderer& renderer, const engine::AffineTransform& worldTransform)
+{
+    renderer.addCustomCommand(getGlobalZOrder(), worldTransform,
+                              [this](const engine::AffineTransform& transform) { onDraw(transform); });
+}
+
+void Hill::onDraw(const engine::AffineTransform& worldTransform)
+{
+    if (m_program == nullptr)
+    {
+        engine::log("No shader program set for this node");
+        return;
+    }
+    if (!m_program->use())
+    {
+        return;
+    }
+    m_program->setUniformsForBuiltins(worldTransform);
+    glEnableVertexAttribArray(engine::GLProgram::kVertexAttribPosition);
+    glEnableVertexAttribArray(engine::GLProgram::kVertexAttribTexCoord);
+
+    const auto band = [](engine::Sprite* holder, const std::array<engine::Vec2, kBandCapacity>& vertices,
+                         const std::array<engine::Vec2, kBandCapacity>& texCoords, int count) {
+        if (count == 0 || holder == nullptr || holder->getTexture() == nullptr)
+        {
+            return;
+        }
+        engine::Renderer::bindTexture(holder->getTexture()->getName());
+        glVertexAttribPointer(engine::GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, vertices.data());
+        glVertexAttribPointer(engine::GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords.data());
+        engine::Renderer::drawArrays(GL_TRIANGLE_STRIP, 0, count);
+    };
+    band(getAttachSprite(), groundVertices, groundTexCoords, groundVertexCount);
+    band(getAttachSpriteupper(), roofVertices, roofTexCoords, roofVertexCount);
+}
+
+engine::Sprite* Hill::getAttachSprite() const
+{
+    return m_attachSprite.get();
+}
+
+void Hill::setAttachSprite(engine::Sprite* sprite)
+{
+    m_attachSprite = sprite;
+}
+
+engine::Sprite* Hill::getAttachSpriteupper() const
+{
+    return m_attachSpriteUpper.get();
+}
+
+void Hill::setAttachSpriteupper(engine::Sprite* sprite)
+{
+    m_attachSpriteUpper = sprite;
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "engine/base/RefPtr.h"
+#include "engine/base/Size.h"
+#include "engine/base/Value.h"
+#include "engine/base/Vec2.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+#include <box2d/box2d.h>
+
+#include <array>
+#include <deque>
+#include <vector>
+
+// The terrain of one ride: a node of the ride's world layer that owns the ground line, the roof
+// line and the spike positions of the whole course. It assembles them from random segments of the
+// segment library ("Difficult.plist"), keeps Box2D chain bodies only for the stretch around the
+// bike (at most three ground and three roof bodies), places spikes just before the bike reaches
+// them, grows the course when the bike touches the "extend" sensor, and draws the ground and roof
+// as two textured bands with one custom draw command.
+//
+// Made once per ride by `terrainWithWorld` and owned by the ride layer through the scene graph.
+// The world is the ride's and must outlive the terrain: when the terrain is discarded it destroys
+// every body still in that world. Main thread only.
+//
+// Positions are points of the world layer (32 points to the metre) unless a name says metres.
+// The ride scene calls only `terrainWithWorld`, `setOffsetX` and `limitpassed`; the point lists,
+// body lists and bands are public so that the ride's diagnostics and the tests can read them. Only
+// the terrain writes them.
+class Hill : public engine::Node
+{
+public:
+    static Hill* terrainWithWorld(b2World* world);
+
+    // Builds the first course, its lights, spike sprites, first "extend" sensor, first bodies and
+    // bands. Always true.
+    bool initWithWorld(b2World* world);
+
+    // Streams bodies and spikes for the rider at `pos` (metres) and moves the drawing offset.
+    void setOffsetX(b2Vec2 pos);
+    // Appends segments and a new "extend" sensor; the ride calls it in the frame after the
+    // sensor was touched.
+    void limitpassed();
+
+    // Initial assembly from the registry's library, and extension from the packaged asset.
+    void getcoordinates();
+    void addanothernode();
+    // The index of the next segment of a library of `n`: never the one picked last.
+    int randomnumber(int n);
+    // The pick rule on a given draw of the random source.
+    static int pickSegment(uint32_t draw, int n, int lastPicked);
+
+    // One body each (see the tags below).
+    void createhill();
+    void createupperhill();
+    void drawspikes(b2Vec2 point);
+    void limitpassbody(float x, float y);
+
+    // Drawing: the clamped offset, the two band rebuilds and the roof lights.
+    void setOffset_X(float x);
+    void resetHillVertices();
+    void upperterriantex();
+    void setlights();
+
+    void draw(engine::Renderer& renderer, const engine::AffineTransform& worldTransform) override;
+    void onDraw(const engine::AffineTransform& worldTransform);
+
+    virtual engine::Sprite* getAttachSprite() const;
+    virtual void setAttachSprite(engine::Sprite* sprite);
+    virtual engine::Sprite* getAttachSpriteupper() const;
+    virtual void setAttachSpriteupper(engine::Sprite* sprite);
+
+    // Body tags (user data texts, compared as text: engine::bodyHasTag).
+    static constexpr const char* kRoadTag = "road";
+    static constexpr const char* kRoofTag = "terrin";
+    static constexpr const char* kSpikesTag = "spikes";
+    static constexpr const char* kExtendTag = "extend";
+
+    static constexpr float kPointsPerMetre = 32.0f;
+    static constexpr float kDesignWidth = 1280.0f;
+    static constexpr float kDesignHeight = 720.0f;
+    static constexpr int kPassesPerAssembly = 10;
+    static constexpr float kConnectorLength = 200.0f;
+    static constexpr float kBodyWindowScreens = 1.2f;
+    static constexpr int kMaxBodyPoints = 400;
+    static constexpr int kTriggerPointsFromEnd = 50;
+    static constexpr float kSpikeLead = 200.0f;
+    static constexpr int kBandCapacity = 10000;
+    static constexpr float kBandDepth = 512.0f;
+    static constexpr float kColumnWidth = 5.0f;
+    static constexpr int kRoofPointsPerLight = 20;
+    static constexpr int kSpikeOutlineCount = 27;
+    static const std::array<b2Vec2, kSpikeOutlineCount> kSpikeOutline;
+
+    // Course state.
+    b2World* world = nullptr;
+    engine::Size winSize;
+    std::vector<engine::Vec2> groundPoints;
+    std::vector<engine::Vec2> roofPoints;
+    std::vector<engine::Vec2> obstaclePoints;
+    int lastSegment = 0;
+    int groundCursor = 0;
+    int roofCursor = 0;
+    std::deque<int> groundBodyEnds;
+    std::deque<int> roofBodyEnds;
+    std::deque<b2Body*> groundBodies;
+    std::deque<b2Body*> roofBodies;
+    bool buildSecondGround = true;
+    bool buildSecondRoof = true;
+    bool groundArmed = true;
+    bool roofArmed = true;
+    int nextObstacle = 0;
+    std::vector<engine::RefPtr<engine::Sprite>> spikeSprites;
+    std::vector<b2Body*> spikeBodies;
+    float offsetX = 0.0f;
+
+    // Bands.
+    int groundWindowFrom = 0;
+    int groundWindowTo = 0;
+    int roofWindowFrom = 0;
+    int roofWindowTo = 0;
+    std::array<int, 2> lastGroundWindow{-1, -1};
+    std::array<int, 2> lastRoofWindow{-1, -1};
+    bool firstOffsetPending = true;
+    std::array<engine::Vec2, kBandCapacity> groundVertices{};
+    std::array<engine::Vec2, kBandCapacity> groundTexCoords{};
+    std::array<engine::Vec2, kBandCapacity> roofVertices{};
+    std::array<engine::Vec2, kBandCapacity> roofTexCoords{};
+    int groundVertexCount = 0;
+    int roofVertexCount = 0;
+
+protected:
+    Hill();
+    ~Hill() override;
+
+private:
+    // One line of the course and its streaming state, so ground and roof share one code path.
+    struct Line
+    {
+        std::vector<engine::Vec2>& points;
+        int& cursor;
+        std::deque<int>& ends;
+        std::deque<b2Body*>& bodies;
+        bool& buildSecond;
+        bool& armed;
+        bool roof;
+    };
+    Line groundLine();
+    Line roofLine();
+
+    // Lays 10 x N picked segments of `library` after the course built so far.
+    // The "extend" sensor at the 50th ground point from the end.
+    void placeTrigger();
+    void assemble(const engine::ValueVector& library, bool extension);
+    // One segment's roof after the roof built so far, with or without a connector before it.
+    void appendRoof(const engine::ValueMap& segment, float (*read)(const engine::Value&), bool connector);
+    // The library to assemble from: `candidate` when it passes the validator, else `fallback`
+    // (logged), else a small built-in flat library (logged).
+    engine::ValueVector usableLibrary(const engine::ValueMap& candidate, const char* source,
+                                      const engine::ValueVector& fallback, const char* fallbackSource);
+    engine::ValueVector assetLibrary() const;
+    static engine::ValueMap builtInLibrary();
+
+    bool buildBody(Line line);
+    b2Body* makeChainBody(const Line& line, int first, int last) const;
+    void streamLine(Line line, float bx);
+    void rebuildBand(const std::vector<engine::Vec2>& points, int& from, int& to, std::array<int, 2>& lastBuilt,
+                     std::array<engine::Vec2, kBandCapacity>& vertices,
+                     std::array<engine::Vec2, kBandCapacity>& texCoords, int& count, bool roof) const;
+
+    // The built-in textured-vertex program the bands are drawn with.
+    engine::GLProgram* m_program = nullptr;
+    engine::RefPtr<engine::Sprite> m_attachSprite;
+    engine::RefPtr<engine::Sprite> m_attachSpriteUpper;
+    engine::ValueVector m_initialLibrary;
+    // The cursor at which a window last failed to hold a chain, per line, so a stall logs once.
+    std::array<int, 2> m_stallLoggedAt{-1, -1};
+};

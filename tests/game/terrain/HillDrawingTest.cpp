@@ -1,0 +1,187 @@
+#include "TerrainFixture.h"
+
+#include "Classes/Hill.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using engine::Vec2;
+
+TEST(HillDrawing, OffsetIsClampedToTheCourse)
+{
+    TerrainWorld terrain(flatLibrary());
+    Hill& hill = terrain.hill();
+    const float lastX = hill.groundPoints.back().x;
+    struct Case
+    {
+        float x;
+        float expected;
+    };
+    const Case cases[] = {{-50.0f, 0.0f}, {300.0f, 300.0f}, {lastX - 1180.0f, lastX - 1280.0f}, {lastX + 5.0f, lastX - 1280.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        hill.setOffset_X(c.x);
+        EXPECT_FLOAT_EQ(hill.offsetX, c.expected);
+    }
+}
+
+// The bands follow their lines column by column: four vertices per 5-point column (line, line,
+// far edge, far edge), columns joined edge to edge, texture u = x / 512 and v from 0 at the line
+// to 1 at the far edge, 512 points below the ground and above the roof.
+TEST(HillDrawing, BandsAreColumnsAlongTheWindowOfTheLine)
+{
+    TerrainWorld terrain(shippedLibrary());
+    const Hill& hill = terrain.hill();
+    struct Band
+    {
+        const char* name;
+        const std::vector<Vec2>& points;
+        int from;
+        int to;
+        const std::array<Vec2, Hill::kBandCapacity>& vertices;
+        const std::array<Vec2, Hill::kBandCapacity>& texCoords;
+        int count;
+        float depth;
+    };
+    const Band bands[] = {
+        {"ground", hill.groundPoints, hill.groundWindowFrom, hill.groundWindowTo, hill.groundVertices,
+         hill.groundTexCoords, hill.groundVertexCount, -512.0f},
+        {"roof", hill.roofPoints, hill.roofWindowFrom, hill.roofWindowTo, hill.roofVertices, hill.roofTexCoords,
+         hill.roofVertexCount, 512.0f},
+    };
+    for (const Band& b : bands)
+    {
+        SCOPED_TRACE(b.name);
+        // At offset 0 the window runs from the first point to the first at or beyond one screen.
+        EXPECT_EQ(b.from, 0);
+        EXPECT_GE(b.points[static_cast<size_t>(b.to)].x, 1280.0f);
+        EXPECT_LT(b.points[static_cast<size_t>(b.to - 1)].x, 1280.0f);
+        ASSERT_GT(b.count, 0);
+        ASSERT_EQ(b.count % 4, 0);
+        EXPECT_EQ(b.vertices[0], b.points[0]);
+        EXPECT_NEAR(b.vertices[static_cast<size_t>(b.count - 3)].x, b.points[static_cast<size_t>(b.to)].x, 0.01f);
+        EXPECT_NEAR(b.vertices[static_cast<size_t>(b.count - 3)].y, b.points[static_cast<size_t>(b.to)].y, 0.01f);
+        size_t segment = 0;
+        for (int c = 0; c < b.count; c += 4)
+        {
+            const auto v = [&](int k) { return b.vertices[static_cast<size_t>(c + k)]; };
+            const auto t = [&](int k) { return b.texCoords[static_cast<size_t>(c + k)]; };
+            ASSERT_GE(v(1).x - v(0).x, 5.0f - 1e-3f) << "column " << c / 4;
+            ASSERT_LT(v(1).x - v(0).x, 10.0f) << "column " << c / 4;
+            ASSERT_EQ(v(2), Vec2(v(0).x, v(0).y + b.depth));
+            ASSERT_EQ(v(3), Vec2(v(1).x, v(1).y + b.depth));
+            ASSERT_EQ(t(0), Vec2(v(0).x / 512.0f, 0.0f));
+            ASSERT_EQ(t(1), Vec2(v(1).x / 512.0f, 0.0f));
+            ASSERT_EQ(t(2), Vec2(v(0).x / 512.0f, 1.0f));
+            ASSERT_EQ(t(3), Vec2(v(1).x / 512.0f, 1.0f));
+            if (c > 0)
+            {
+                ASSERT_EQ(v(0), b.vertices[static_cast<size_t>(c - 3)]) << "columns meet edge to edge";
+            }
+            // The line between two points is straight: every vertex lies on it.
+            while (b.points[segment + 1].x < v(1).x - 1e-3f)
+            {
+                ++segment;
+            }
+            const Vec2 p0 = b.points[segment];
+            const Vec2 p1 = b.points[segment + 1];
+            const float expectedY = p0.y + (p1.y - p0.y) * (v(1).x - p0.x) / (p1.x - p0.x);
+            ASSERT_NEAR(v(1).y, expectedY, 0.02f) << "column " << c / 4;
+        }
+    }
+}
+
+TEST(HillDrawing, PointsLessThanFivePointsApartAddNoColumn)
+{
+    SegmentShape close;
+    close.extraGroundLocalX = {43.0f};
+    TerrainWorld terrain(makeLibrary({close, close, close}));
+    const Hill& hill = terrain.hill();
+    ASSERT_EQ(hill.groundPoints[2], Vec2(43.0f, kBaseGround));
+    // 0 → 40: two columns of 5 from the marker... whatever the first gap gives, no column may
+    // start between 40 and 43, and one starts exactly at 43.
+    bool startsAt43 = false;
+    for (int c = 0; c < hill.groundVertexCount; c += 4)
+    {
+        const float a = hill.groundVertices[static_cast<size_t>(c)].x;
+        EXPECT_FALSE(a > 40.0f && a < 43.0f) << "a column starts at " << a;
+        startsAt43 = startsAt43 || a == 43.0f;
+    }
+    EXPECT_TRUE(startsAt43);
+}
+
+TEST(HillDrawing, ABandHoldsAtMostTenThousandVertices)
+{
+    TerrainWorld terrain(flatLibrary());
+    Hill& hill = terrain.hill();
+    hill.winSize.width = 20000.0f; // a window of 32000 points: far more than 2500 columns
+    hill.setOffset_X(20000.0f);
+    EXPECT_EQ(hill.groundVertexCount, Hill::kBandCapacity);
+    EXPECT_EQ(hill.roofVertexCount, Hill::kBandCapacity);
+}
+
+// Bands are rebuilt only when a window index moves, and the windows never move back.
+TEST(HillDrawing, WindowsOnlyGrowAndUnmovedWindowsLeaveTheBandsUntouched)
+{
+    TerrainWorld terrain(flatLibrary());
+    Hill& hill = terrain.hill();
+    hill.setOffset_X(5010.0f);
+    const int from = hill.groundWindowFrom;
+    const int to = hill.groundWindowTo;
+    const int count = hill.groundVertexCount;
+    EXPECT_GT(from, 0);
+
+    // Mark the bands; an offset change that moves no index must leave the marks (every point of
+    // this course lies on a multiple of 40, so half a point moves no window edge across one).
+    hill.groundVertices[0] = Vec2(-1.0f, -1.0f);
+    hill.roofVertices[0] = Vec2(-1.0f, -1.0f);
+    hill.setOffset_X(5010.5f);
+    ASSERT_EQ(hill.groundWindowFrom, from);
+    ASSERT_EQ(hill.groundWindowTo, to);
+    EXPECT_EQ(hill.groundVertices[0], Vec2(-1.0f, -1.0f));
+    EXPECT_EQ(hill.roofVertices[0], Vec2(-1.0f, -1.0f));
+
+    // Rolling back lowers the offset but not the windows.
+    hill.setOffset_X(3000.0f);
+    EXPECT_FLOAT_EQ(hill.offsetX, 3000.0f);
+    EXPECT_EQ(hill.groundWindowFrom, from);
+    EXPECT_EQ(hill.groundWindowTo, to);
+    EXPECT_EQ(hill.groundVertexCount, count);
+
+    // Moving on rebuilds.
+    hill.setOffset_X(7000.0f);
+    EXPECT_GT(hill.groundWindowFrom, from);
+    EXPECT_NE(hill.groundVertices[0], Vec2(-1.0f, -1.0f));
+    EXPECT_NE(hill.roofVertices[0], Vec2(-1.0f, -1.0f));
+}
+
+// A glow every 20 roof points of the first course (none at point 0), hanging 0.4 of its height
+// below the roof, behind the bands.
+TEST(HillDrawing, LightsHangUnderEveryTwentiethRoofPoint)
+{
+    TerrainWorld terrain(flatLibrary());
+    const Hill& hill = terrain.hill();
+    std::vector<const engine::Node*> lights;
+    for (const engine::Node* child : hill.getChildren())
+    {
+        if (child->getLocalZOrder() == -1)
+        {
+            lights.push_back(child);
+        }
+    }
+    ASSERT_EQ(lights.size(), hill.roofPoints.size() / 20 - 1);
+    for (size_t i = 0; i < lights.size(); ++i)
+    {
+        const Vec2 roof = hill.roofPoints[20 * (i + 1)];
+        EXPECT_FLOAT_EQ(lights[i]->getPosition().x, roof.x);
+        EXPECT_FLOAT_EQ(lights[i]->getPosition().y, roof.y - 0.4f * lights[i]->getBoundingBox().size.height);
+    }
+    EXPECT_GT(lights[0]->getBoundingBox().size.height, 0.0f) << "the glow picture was loaded";
+}
+
+} // namespace
