@@ -187,7 +187,8 @@ void Director::mainLoop(float realDeltaSeconds)
     {
         setNextScene();
     }
-    if (m_drawingEnabled || m_drawRequested)
+    // Work the renderer has promised for the next drawn frame (a picture to save) forces one.
+    if (m_drawingEnabled || m_drawRequested || m_renderer->hasWorkAfterNextDraw())
     {
         drawScene();
     }

@@ -31,7 +31,8 @@ class Scheduler;
 //      something is pushed over it), the arriving one onEnter / onEnterTransitionDidFinish.
 //      Requests made from a callback therefore never pull a scene out from under itself, and
 //      when several are made in one frame the last wins;
-//   4. drawing, when drawing is enabled or a picture was asked for (`requestDraw`);
+//   4. drawing, when drawing is enabled or a picture was asked for (`requestDraw`, or work the
+//      renderer holds for its next drawn frame);
 //   5. the frame count goes up and the autorelease pool is emptied.
 // The first frame after `resume` or `startAnimation` advances time by zero, so time spent
 // paused or in the background never reaches the game.

@@ -8,6 +8,9 @@
 namespace engine
 {
 
+Layer::Layer() = default;
+Layer::~Layer() = default;
+
 Layer* Layer::create()
 {
     return makeAutoreleased<Layer>();

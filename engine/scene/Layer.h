@@ -23,6 +23,9 @@ class EventListenerKeyboard;
 class Layer : public Node
 {
 public:
+    Layer();
+    ~Layer() override;
+
     static Layer* create();
     bool init() override;
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/core/HeadlessGLView.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace coretest
+{
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Every test starts from a fresh Director with a headless 1280 × 720 view, and leaves one.
+class CoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        director()->reset();
+        engine::HeadlessGLView* view = engine::HeadlessGLView::create(engine::Size(1280, 720));
+        view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ShowAll);
+        director()->setOpenGLView(view);
+    }
+    void TearDown() override
+    {
+        director()->reset();
+        director()->setOpenGLView(nullptr);
+        engine::AutoreleasePool::shared().clear();
+    }
+
+    static engine::Director* director()
+    {
+        return engine::Director::getInstance();
+    }
+
+    // Runs `scene` and brings it in with one frame.
+    static engine::Scene* runScene(engine::Scene* scene = nullptr)
+    {
+        if (!scene)
+        {
+            scene = engine::Scene::create();
+        }
+        director()->runWithScene(scene);
+        director()->mainLoop(kFrame);
+        return scene;
+    }
+
+    static void frames(int count, float dt = kFrame)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            director()->mainLoop(dt);
+        }
+    }
+};
+
+} // namespace coretest
