@@ -4,8 +4,9 @@
 // Names are collected from the game code (Classes/), the layout sources (assets-src/layouts/) and the
 // data files at the top of assets/ (RUBE scenes and property lists); assets-src/inventory.txt lists
 // the names the game opens. Every collected name must exist, and every file in assets/ must be named
-// by something. While the game code is still incomplete, the inventory and the tests (which use some
-// assets as fixtures) count as users too.
+// by something: the game code, a layout, a data file, a test (some assets are test fixtures), or the
+// inventory for rig part pictures and licence texts. While the game code is still incomplete, every
+// inventory entry stands in for the code that will name it.
 
 #include "engine/base/Value.h"
 #include "engine/platform/Plist.h"
@@ -123,9 +124,9 @@ std::vector<Reference> namesIn(const std::vector<fs::path>& sources, const fs::p
     return refs;
 }
 
-// The places that name the game's files: the game code, the layout sources, the data files; and, while
-// the game code is incomplete (`testsOnly` asks for those alone), the tests of the engine and the game, which use some
-// assets as fixtures. Names found in tests only count as uses, never as requirements.
+// The places that name the game's files: the game code, the layout sources and the data files; or,
+// with `testsOnly`, the tests, whose names only count as uses, never as requirements (they name
+// missing files on purpose).
 std::vector<Reference> scanReferences(const fs::path& root, const fs::path& assets, bool testsOnly = false)
 {
     std::vector<fs::path> sources;
@@ -218,9 +219,6 @@ ManifestReport checkManifest(const fs::path& root, const fs::path& assets, const
     ManifestReport report;
     const std::set<std::string> files = listFiles(assets);
     const bool codeComplete = gameCodeComplete(root);
-    const bool rigsPresent = std::any_of(files.begin(), files.end(), [](const std::string& f) {
-        return f.find('/') == std::string::npos && fs::path(f).extension() == ".json";
-    });
 
     std::set<std::string> used;
     std::set<std::string> reported;
@@ -245,16 +243,13 @@ ManifestReport checkManifest(const fs::path& root, const fs::path& assets, const
             report.missing.push_back(ref.name + " (named in " + ref.where + ")");
         }
     }
-    if (!codeComplete)
+    for (const Reference& ref : scanReferences(root, assets, true))
     {
-        for (const Reference& ref : scanReferences(root, assets, true))
+        for (const std::string& file : files)
         {
-            for (const std::string& file : files)
+            if (nameMatches(ref.name, file))
             {
-                if (nameMatches(ref.name, file))
-                {
-                    used.insert(file);
-                }
+                used.insert(file);
             }
         }
     }
@@ -273,7 +268,8 @@ ManifestReport checkManifest(const fs::path& root, const fs::path& assets, const
         {
             report.missing.push_back(name + " (inventory)");
         }
-        if (kind == "licence" || (!codeComplete && kind != "data") || (kind == "rig" && !rigsPresent))
+        // Rig part pictures stay listed: which of them a rig binds is the rig's choice.
+        if (kind == "licence" || kind == "rig" || (!codeComplete && kind != "data"))
         {
             used.insert(name);
         }
@@ -359,9 +355,15 @@ TEST_F(ManifestFixture, OnceTheGameCodeIsCompleteOnlyRealUsesCount)
     writeFile(m_root / "Classes" / "MainScene.cpp", "auto rig = \"bike.json\";\n");
     writeFile(m_root / "assets" / "bike.json", R"({"image": [{"file": "rig/arm.png"}]})");
     ManifestReport report = checkManifest(m_root, m_root / "assets", m_inventory);
-    // The rig scene now names rig/arm.png; planned.png and the test fixture lost their stand-in users;
-    // the licence stays.
-    EXPECT_EQ(report.unused, (std::vector<std::string>{"NewFolder/Demo.csb", "planned.png", "stray.png"}));
+    // planned.png lost its stand-in user; the test's fixture, the rig picture and the licence keep theirs.
+    EXPECT_EQ(report.unused, (std::vector<std::string>{"planned.png", "stray.png"}));
+    EXPECT_EQ(report.missing, std::vector<std::string>{"gone.png (named in Classes/Counter.cpp)"});
+
+    // A rig scene that names a picture nobody made is caught.
+    writeFile(m_root / "assets" / "bike.json", R"({"image": [{"file": "rig/leg.png"}]})");
+    report = checkManifest(m_root, m_root / "assets", m_inventory);
+    EXPECT_EQ(report.missing, (std::vector<std::string>{"gone.png (named in Classes/Counter.cpp)",
+                                                        "rig/leg.png (named in assets/bike.json)"}));
 }
 
 TEST(AssetManifest, EveryNamedFileExistsAndEveryFileIsNamed)
