@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+// In progress: the screen's factory exists so that other screens can open it; its content is
+// being written.
+class CompletedAchievement : public engine::Layer
+{
+public:
+    static CompletedAchievement* create();
+    static engine::Scene* scene();
+    bool init() override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+// In progress: the screen's factory exists so that other screens can open it; its content is
+// being written.
+class HudLayer : public engine::Layer
+{
+public:
+    static HudLayer* create();
+    bool init() override;
+};

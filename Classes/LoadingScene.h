@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+// In progress: the screen's factory exists so that other screens can open it; its content is
+// being written.
+class LoadingScene : public engine::Layer
+{
+public:
+    static LoadingScene* create();
+    static engine::Scene* createScene();
+    bool init() override;
+};
