@@ -63,7 +63,8 @@ struct DirectBody
 // Captured once from a loaded world, so that both paths build exactly the same bodies.
 const std::vector<DirectBody>& directBodies()
 {
-    static const std::vector<DirectBody> bodies = [] {
+    static const std::vector<DirectBody> bodies = []
+    {
         std::vector<DirectBody> out;
         engine::RubeScene scene;
         std::string error;

@@ -262,8 +262,8 @@ int RubeJsonReader::getInt(const char* key, int fallback, int minValue, int maxV
     }
     if (*decoded < minValue || *decoded > maxValue)
     {
-        fail(key, std::to_string(*decoded) + " is outside " + std::to_string(minValue) + ".." +
-                      std::to_string(maxValue));
+        fail(key,
+             std::to_string(*decoded) + " is outside " + std::to_string(minValue) + ".." + std::to_string(maxValue));
     }
     return static_cast<int>(*decoded);
 }

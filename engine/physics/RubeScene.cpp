@@ -35,9 +35,7 @@ const RubeCustomProperties& noProperties()
 
 } // namespace
 
-RubeScene::RubeScene() : m_contents(std::make_unique<Contents>())
-{
-}
+RubeScene::RubeScene() : m_contents(std::make_unique<Contents>()) {}
 
 RubeScene::~RubeScene() = default;
 

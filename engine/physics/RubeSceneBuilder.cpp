@@ -100,7 +100,8 @@ b2Joint* createJoint(const RubeScenePlan::Joint& plan, b2World& world, b2Body* b
 {
     RubeScenePlan::JointDef variant = plan.def;
     std::visit(
-        [&](auto& def) {
+        [&](auto& def)
+        {
             def.bodyA = bodyA;
             def.bodyB = bodyB;
         },
@@ -117,7 +118,8 @@ b2Joint* createJoint(const RubeScenePlan::Joint& plan, b2World& world, b2Body* b
         }
         else if (plan.frequencyHz > 0.0f)
         {
-            const float mass = RubeSceneBuilder::distanceSpringMass(*bodyA, *bodyB, def->localAnchorA, def->localAnchorB);
+            const float mass =
+                RubeSceneBuilder::distanceSpringMass(*bodyA, *bodyB, def->localAnchorA, def->localAnchorB);
             springFromMass(mass, plan.frequencyHz, plan.dampingRatio, def->stiffness, def->damping);
         }
         else

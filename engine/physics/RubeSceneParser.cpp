@@ -465,7 +465,8 @@ Plan::Body readBody(const nlohmann::json& object, size_t index)
         if (def.type == b2_dynamicBody && mass.I > 0.0f && !def.fixedRotation &&
             !(mass.I - effectiveMass * b2Dot(mass.center, mass.center) > 0.0f))
         {
-            reader.fail("massData-I", "inertia " + std::to_string(mass.I) + " about the origin must exceed mass × |center|² (" +
+            reader.fail("massData-I", "inertia " + std::to_string(mass.I) +
+                                          " about the origin must exceed mass × |center|² (" +
                                           std::to_string(effectiveMass * b2Dot(mass.center, mass.center)) + ")");
         }
         body.massData = mass;
@@ -489,18 +490,22 @@ void readLimits(const RubeJsonReader& reader, bool& enable, float& lower, float&
     upper = reader.getFloat("upperLimit");
     if (lower > upper)
     {
-        reader.fail("lowerLimit", "lower limit " + std::to_string(lower) + " is above upper limit " + std::to_string(upper));
+        reader.fail("lowerLimit",
+                    "lower limit " + std::to_string(lower) + " is above upper limit " + std::to_string(upper));
     }
 }
 
+// Normalised in double precision, so that an axis too long to square in float still points the
+// right way.
 b2Vec2 unitAxis(const RubeJsonReader& reader, const char* key)
 {
-    b2Vec2 axis = reader.getVec2(key);
-    if (axis.Normalize() < b2_epsilon)
+    const b2Vec2 axis = reader.getVec2(key);
+    const double length = std::hypot(static_cast<double>(axis.x), static_cast<double>(axis.y));
+    if (!(length >= b2_epsilon))
     {
         reader.fail(key, "the axis has no length");
     }
-    return axis;
+    return b2Vec2(static_cast<float>(axis.x / length), static_cast<float>(axis.y / length));
 }
 
 Plan::Joint readJoint(const nlohmann::json& object, size_t index, size_t bodyCount)
@@ -666,8 +671,10 @@ Plan::Joint readJoint(const nlohmann::json& object, size_t index, size_t bodyCou
                 reader.fail(key, "is missing");
             }
         }
-        joint.gearJoint1 = reader.getInt("joint1", -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-        joint.gearJoint2 = reader.getInt("joint2", -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        joint.gearJoint1 =
+            reader.getInt("joint1", -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        joint.gearJoint2 =
+            reader.getInt("joint2", -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         joint.def = def;
     }
     else
@@ -682,7 +689,8 @@ Plan::Joint readJoint(const nlohmann::json& object, size_t index, size_t bodyCou
 
 // Gears refer to other joints by file index; those must exist, be revolute or prismatic, and
 // drive a dynamic body B (b2GearJoint asserts all three).
-void checkGears(const RubeJsonReader& root, const std::vector<Plan::Joint>& joints, const std::vector<Plan::Body>& bodies)
+void checkGears(const RubeJsonReader& root, const std::vector<Plan::Joint>& joints,
+                const std::vector<Plan::Body>& bodies)
 {
     for (size_t i = 0; i < joints.size(); ++i)
     {
@@ -694,7 +702,8 @@ void checkGears(const RubeJsonReader& root, const std::vector<Plan::Joint>& join
         const RubeJsonReader reader(root.getArray("joint")[i], objectContext("joint", i, gear.name));
         if (gear.gearJoint1 == gear.gearJoint2)
         {
-            reader.fail("joint2", "a gear needs two different joints; both are joint " + std::to_string(gear.gearJoint1));
+            reader.fail("joint2",
+                        "a gear needs two different joints; both are joint " + std::to_string(gear.gearJoint1));
         }
         for (const auto& [key, target] : {std::pair{"joint1", gear.gearJoint1}, std::pair{"joint2", gear.gearJoint2}})
         {

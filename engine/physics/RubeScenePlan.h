@@ -59,9 +59,9 @@ struct RubeScenePlan
         RubeCustomProperties properties;
     };
 
-    using JointDef = std::variant<b2RevoluteJointDef, b2PrismaticJointDef, b2DistanceJointDef, b2WheelJointDef,
-                                  b2WeldJointDef, b2FrictionJointDef, b2MotorJointDef, b2MouseJointDef,
-                                  b2PulleyJointDef, b2GearJointDef>;
+    using JointDef =
+        std::variant<b2RevoluteJointDef, b2PrismaticJointDef, b2DistanceJointDef, b2WheelJointDef, b2WeldJointDef,
+                     b2FrictionJointDef, b2MotorJointDef, b2MouseJointDef, b2PulleyJointDef, b2GearJointDef>;
 
     struct Joint
     {

@@ -93,8 +93,8 @@ TEST(RubeBehaviour, LinesCollideOnBothSidesWhateverTheirDirection)
                 const float startY = fromAbove ? ground.topY + 2.0f : ground.bottomY - 2.0f;
                 json groundBody = body("ground", 0, 0.0f, 0.0f);
                 groundBody["fixture"] = {ground.fixture};
-                const json doc = rubetest::scene({groundBody, body("dropped", 2, 0.0f, startY, {drop.fixture})}, json::array(),
-                                                 fromAbove ? -10.0f : 10.0f);
+                const json doc = rubetest::scene({groundBody, body("dropped", 2, 0.0f, startY, {drop.fixture})},
+                                                 json::array(), fromAbove ? -10.0f : 10.0f);
                 std::unique_ptr<Loaded> loaded = load(doc);
                 ASSERT_NE(loaded, nullptr);
                 loaded->run(3.0f);
@@ -160,9 +160,12 @@ TEST(RubeBehaviour, RopesHoldAtTheirLengthAndAllowSlack)
 std::unique_ptr<Loaded> weldedArm(float frequencyHz)
 {
     const json arm = body("arm", 2, 1.0f, 0.0f, {boxFixture(1.0f, 0.1f)});
-    return load(rubetest::scene({body("wall", 0, 0.0f, 0.0f), arm},
-                                {{{"type", "weld"}, {"bodyA", 0}, {"bodyB", 1}, {"anchorB", vec(-1.0f, 0.0f)},
-                                  {"frequency", frequencyHz}, {"dampingRatio", 0.5f}}}));
+    return load(rubetest::scene({body("wall", 0, 0.0f, 0.0f), arm}, {{{"type", "weld"},
+                                                                      {"bodyA", 0},
+                                                                      {"bodyB", 1},
+                                                                      {"anchorB", vec(-1.0f, 0.0f)},
+                                                                      {"frequency", frequencyHz},
+                                                                      {"dampingRatio", 0.5f}}}));
 }
 
 TEST(RubeBehaviour, WeldsAreRigidAtFrequencyZeroAndSoftOtherwise)
@@ -215,9 +218,14 @@ TEST(RubeBehaviour, WheelSpringsUseTheEffectiveMassOf23)
 
 TEST(RubeBehaviour, WheelsWithoutASpringSlideFreelyAlongTheirAxis)
 {
-    const json doc = rubetest::scene({body("frame", 0, 0.0f, 0.0f), body("wheel", 2, 0.0f, 0.0f, {circleFixture(0.3f)})},
-                                     {{{"type", "wheel"}, {"bodyA", 0}, {"bodyB", 1}, {"localAxisA", vec(0.0f, 1.0f)},
-                                       {"springFrequency", 0}, {"springDampingRatio", 0.7f}}});
+    const json doc =
+        rubetest::scene({body("frame", 0, 0.0f, 0.0f), body("wheel", 2, 0.0f, 0.0f, {circleFixture(0.3f)})},
+                        {{{"type", "wheel"},
+                          {"bodyA", 0},
+                          {"bodyB", 1},
+                          {"localAxisA", vec(0.0f, 1.0f)},
+                          {"springFrequency", 0},
+                          {"springDampingRatio", 0.7f}}});
     std::unique_ptr<Loaded> loaded = load(doc);
     ASSERT_NE(loaded, nullptr);
     const auto* joint = static_cast<const b2WheelJoint*>(loaded->scene.joints()[0].joint);
@@ -233,11 +241,17 @@ TEST(RubeBehaviour, WheelsWithoutASpringSlideFreelyAlongTheirAxis)
 // towards the target.
 TEST(RubeBehaviour, MouseJointsGrabWhereTheFileSaysAndPullToTheTarget)
 {
-    const json doc = rubetest::scene(
-        {body("ground", 0, 0.0f, 0.0f), body("crate", 2, 0.0f, 0.0f, {boxFixture(1.5f, 0.5f)})},
-        {{{"type", "mouse"}, {"bodyA", 0}, {"bodyB", 1}, {"anchorB", vec(1.0f, 0.0f)}, {"target", vec(4.0f, 1.0f)},
-          {"maxForce", 1000}, {"frequency", 5}, {"dampingRatio", 0.7f}}},
-        0.0f);
+    const json doc =
+        rubetest::scene({body("ground", 0, 0.0f, 0.0f), body("crate", 2, 0.0f, 0.0f, {boxFixture(1.5f, 0.5f)})},
+                        {{{"type", "mouse"},
+                          {"bodyA", 0},
+                          {"bodyB", 1},
+                          {"anchorB", vec(1.0f, 0.0f)},
+                          {"target", vec(4.0f, 1.0f)},
+                          {"maxForce", 1000},
+                          {"frequency", 5},
+                          {"dampingRatio", 0.7f}}},
+                        0.0f);
     std::unique_ptr<Loaded> loaded = load(doc);
     ASSERT_NE(loaded, nullptr);
     auto* joint = static_cast<b2MouseJoint*>(loaded->scene.joints()[0].joint);
@@ -257,7 +271,11 @@ TEST(RubeBehaviour, GearsAreBuiltAfterTheJointsTheyCouple)
         {body("ground", 0, 0.0f, 0.0f), body("driver", 2, 0.0f, 0.0f, {circleFixture(1.0f)}),
          body("driven", 2, 3.0f, 0.0f, {circleFixture(0.5f)})},
         {{{"name", "gears"}, {"type", "gear"}, {"bodyA", 1}, {"bodyB", 2}, {"joint1", 1}, {"joint2", 2}, {"ratio", 2}},
-         {{"type", "revolute"}, {"bodyA", 0}, {"bodyB", 1}, {"enableMotor", true}, {"motorSpeed", 3},
+         {{"type", "revolute"},
+          {"bodyA", 0},
+          {"bodyB", 1},
+          {"enableMotor", true},
+          {"motorSpeed", 3},
           {"maxMotorTorque", 1000}},
          {{"type", "revolute"}, {"bodyA", 0}, {"bodyB", 2}, {"anchorA", vec(3.0f, 0.0f)}}},
         0.0f);
@@ -274,7 +292,10 @@ TEST(RubeBehaviour, GearsAreBuiltAfterTheJointsTheyCouple)
 // Older files keep a motor joint's offset in anchorA; newer ones write linearOffset, which wins.
 TEST(RubeBehaviour, MotorJointsTakeTheirOffsetFromLinearOffsetOrElseAnchorA)
 {
-    const json oldStyle = {{"type", "motor"}, {"anchorA", vec(1.0f, 2.0f)}, {"maxForce", 500}, {"maxTorque", 100},
+    const json oldStyle = {{"type", "motor"},
+                           {"anchorA", vec(1.0f, 2.0f)},
+                           {"maxForce", 500},
+                           {"maxTorque", 100},
                            {"correctionFactor", 0.3f}};
     json newStyle = oldStyle;
     newStyle["anchorA"] = vec(5.0f, 5.0f);
@@ -312,8 +333,12 @@ TEST(RubeBehaviour, MassDataIsAppliedOnlyWhenTheFileHasIt)
     const Case cases[] = {
         // A 1 m × 1 m box of density 2: mass 2, inertia 2/6 about its centre.
         {"from the fixtures", 2.0f, json::object(), 2.0f, 2.0f / 6.0f, true},
-        {"from the file", 2.0f,
-         {{"massData-mass", 5}, {"massData-center", vec(0.1f, 0.0f)}, {"massData-I", 3}}, 5.0f, 3.0f, true},
+        {"from the file",
+         2.0f,
+         {{"massData-mass", 5}, {"massData-center", vec(0.1f, 0.0f)}, {"massData-I", 3}},
+         5.0f,
+         3.0f,
+         true},
         // 2.4 leaves a dynamic body without density at mass 0, standing still like a static one.
         {"no density, no mass data", 0.0f, json::object(), 0.0f, 0.0f, false},
         // 2.3 exports carry mass 1 for such bodies, which makes them fall as they did there.
@@ -339,7 +364,8 @@ TEST(RubeBehaviour, BodiesWithoutAwakeStartAsleep)
 {
     json sleeper = body("sleeper", 2, 0.0f, 10.0f, {boxFixture(0.5f, 0.5f)});
     sleeper.erase("awake");
-    std::unique_ptr<Loaded> loaded = load(rubetest::scene({sleeper, body("faller", 2, 3.0f, 10.0f, {boxFixture(0.5f, 0.5f)})}));
+    std::unique_ptr<Loaded> loaded =
+        load(rubetest::scene({sleeper, body("faller", 2, 3.0f, 10.0f, {boxFixture(0.5f, 0.5f)})}));
     ASSERT_NE(loaded, nullptr);
     loaded->run(0.5f);
     EXPECT_EQ(loaded->get("sleeper").GetPosition().y, 10.0f);

@@ -91,7 +91,8 @@ TEST(RubeCorpus, EverySampleLoadsWithTheCountsItsJsonHolds)
             ASSERT_EQ(record.fixtures.size(), fixtures.size()) << "body " << i;
             for (size_t k = 0; k < fixtures.size(); ++k)
             {
-                EXPECT_EQ(record.fixtures[k].parts.size(), expectedParts(fixtures[k])) << "body " << i << " fixture " << k;
+                EXPECT_EQ(record.fixtures[k].parts.size(), expectedParts(fixtures[k]))
+                    << "body " << i << " fixture " << k;
                 expectedWorldFixtures += expectedParts(fixtures[k]);
             }
 
@@ -134,12 +135,21 @@ TEST(RubeCorpus, EverySampleLoadsWithTheCountsItsJsonHolds)
 // Keys whose numbers are integers in the format, never written as hex.
 const std::set<std::string>& integerKeys()
 {
-    static const std::set<std::string> keys = {"type",   "bodyA",          "bodyB",
-                                               "joint1", "joint2",         "filter-categoryBits",
-                                               "filter-maskBits",          "filter-groupIndex",
-                                               "colorTint",                "glDrawElements",
-                                               "velocityIterations",       "positionIterations",
-                                               "body",   "filter",         "int",
+    static const std::set<std::string> keys = {"type",
+                                               "bodyA",
+                                               "bodyB",
+                                               "joint1",
+                                               "joint2",
+                                               "filter-categoryBits",
+                                               "filter-maskBits",
+                                               "filter-groupIndex",
+                                               "colorTint",
+                                               "glDrawElements",
+                                               "velocityIterations",
+                                               "positionIterations",
+                                               "body",
+                                               "filter",
+                                               "int",
                                                "color"};
     return keys;
 }
@@ -294,7 +304,8 @@ TEST(RubeCorpus, CarFollowsItsReferenceTrajectory)
     for (size_t i = 0; i < std::size(reference); ++i)
     {
         rubetest::stepSeconds(*world, scene.worldSettings(), 0.25f);
-        EXPECT_NEAR(chassis->GetPosition().y, reference[i], 0.005f) << "at " << 0.25f * static_cast<float>(i + 1) << " s";
+        EXPECT_NEAR(chassis->GetPosition().y, reference[i], 0.005f)
+            << "at " << 0.25f * static_cast<float>(i + 1) << " s";
     }
 }
 

@@ -129,8 +129,8 @@ void setPolygon(json& doc, std::vector<float> xs, std::vector<float> ys)
 
 json gear(int joint1, int joint2)
 {
-    return {{"name", "gears"}, {"type", "gear"}, {"bodyA", 1}, {"bodyB", 2},
-            {"joint1", joint1},  {"joint2", joint2}, {"ratio", 1}};
+    return {{"name", "gears"},  {"type", "gear"},   {"bodyA", 1}, {"bodyB", 2},
+            {"joint1", joint1}, {"joint2", joint2}, {"ratio", 1}};
 }
 
 TEST(RubeScene, RefusesFaultyFilesWithTextsThatSayWhereAndLeavesTheWorldAlone)
@@ -150,7 +150,8 @@ TEST(RubeScene, RefusesFaultyFilesWithTextsThatSayWhereAndLeavesTheWorldAlone)
         {"negative damping", [](json& d) { d["body"][1]["linearDamping"] = -1; },
          "field \"linearDamping\": must not be negative"},
         {"inertia not above mass times centre squared",
-         [](json& d) {
+         [](json& d)
+         {
              d["body"][1]["massData-mass"] = 2;
              d["body"][1]["massData-center"] = vec(1.0f, 0.0f);
              d["body"][1]["massData-I"] = 2;
@@ -162,29 +163,59 @@ TEST(RubeScene, RefusesFaultyFilesWithTextsThatSayWhereAndLeavesTheWorldAlone)
          "has two shapes (circle and polygon)"},
         {"circle of radius 0", [](json& d) { fixture(d, 1)["circle"]["radius"] = 0; },
          "field \"radius\": must be positive"},
-        {"polygon with 2 vertices", [](json& d) { setPolygon(d, {0, 1}, {0, 0}); },
+        {"polygon with 2 vertices",
+         [](json& d) {
+             setPolygon(d, {0, 1}, {0, 0});
+         },
          "body 2 (\"arm\"), fixture 0, polygon, field \"vertices\": a polygon needs 3 to 8 vertices, has 2"},
-        {"polygon with 9 vertices", [](json& d) { setPolygon(d, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 0, 1, 0, 1, 0, 1, 0}); },
+        {"polygon with 9 vertices",
+         [](json& d) {
+             setPolygon(d, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 0, 1, 0, 1, 0, 1, 0});
+         },
          "needs 3 to 8 vertices, has 9"},
-        {"collinear polygon", [](json& d) { setPolygon(d, {0, 1, 2, 3}, {0, 1, 2, 3}); }, "collinear"},
-        {"polygon of one repeated point", [](json& d) { setPolygon(d, {1, 1, 1.001f}, {1, 1, 1}); },
+        {"collinear polygon",
+         [](json& d) {
+             setPolygon(d, {0, 1, 2, 3}, {0, 1, 2, 3});
+         },
+         "collinear"},
+        {"polygon of one repeated point",
+         [](json& d) {
+             setPolygon(d, {1, 1, 1.001f}, {1, 1, 1});
+         },
          "fewer than 3 distinct vertices"},
-        {"polygon without area", [](json& d) { setPolygon(d, {0, 1, 0.5f}, {0, 0, 0.0000005f}); },
+        {"polygon without area",
+         [](json& d) {
+             setPolygon(d, {0, 1, 0.5f}, {0, 0, 0.0000005f});
+         },
          "the outline has no area"},
         {"circle too large to weigh", [](json& d) { fixture(d, 1)["circle"]["radius"] = 1e30; },
          "body 1 (\"wheel\"): fixture 0 gives the body a mass or rotational inertia Box2D cannot represent"},
         // Far from the origin the inertia about the centre of mass cancels away to nothing.
-        {"polygon far from its body's origin", [](json& d) { setPolygon(d, {1e7f, 1.00001e7f, 1.00001e7f, 1e7f}, {0, 0, 1, 1}); },
+        {"polygon far from its body's origin",
+         [](json& d) {
+             setPolygon(d, {1e7f, 1.00001e7f, 1.00001e7f, 1e7f}, {0, 0, 1, 1});
+         },
          "body 2 (\"arm\"): fixture 0 gives the body a mass"},
-        {"vertex arrays of different lengths", [](json& d) { setPolygon(d, {0, 1, 1}, {0, 0}); },
+        {"vertex arrays of different lengths",
+         [](json& d) {
+             setPolygon(d, {0, 1, 1}, {0, 0});
+         },
          "has 3 x values but 2 y values"},
         {"chain vertices 4 mm apart",
-         [](json& d) { fixture(d, 0) = {{"chain", {{"vertices", {{"x", {0, 0.004f, 3}}, {"y", {0, 0, 0}}}}}}}; },
+         [](json& d) {
+             fixture(d, 0) = {{"chain", {{"vertices", {{"x", {0, 0.004f, 3}}, {"y", {0, 0, 0}}}}}}};
+         },
          "body 0 (\"ground\"), fixture 0, chain, field \"vertices\": points 0 and 1 are"},
-        {"chain of one vertex", [](json& d) { fixture(d, 0) = {{"chain", {{"vertices", {{"x", {0}}, {"y", {0}}}}}}}; },
+        {"chain of one vertex",
+         [](json& d) {
+             fixture(d, 0) = {{"chain", {{"vertices", {{"x", {0}}, {"y", {0}}}}}}};
+         },
          "a chain needs at least 2 vertices, has 1"},
         {"edge of no length",
-         [](json& d) { fixture(d, 0) = {{"edge", {{"vertex1", vec(1, 1)}, {"vertex2", vec(1, 1)}}}}; }, "vertex2"},
+         [](json& d) {
+             fixture(d, 0) = {{"edge", {{"vertex1", vec(1, 1)}, {"vertex2", vec(1, 1)}}}};
+         },
+         "vertex2"},
         {"category bits beyond 16 bits", [](json& d) { fixture(d, 1)["filter-categoryBits"] = 70000; },
          "field \"filter-categoryBits\": 70000 is outside 0..65535"},
         {"group index beyond 16 bits", [](json& d) { fixture(d, 1)["filter-groupIndex"] = -40000; },
@@ -198,45 +229,66 @@ TEST(RubeScene, RefusesFaultyFilesWithTextsThatSayWhereAndLeavesTheWorldAlone)
         {"unknown joint type", [](json& d) { d["joint"][2]["type"] = "spring"; },
          "joint 2 (\"glue\"), field \"type\": unknown joint type \"spring\""},
         {"revolute limits reversed",
-         [](json& d) {
+         [](json& d)
+         {
              d["joint"][0]["lowerLimit"] = 1;
              d["joint"][0]["upperLimit"] = -1;
          },
          "lower limit 1.000000 is above upper limit -1.000000"},
         {"prismatic without an axis",
-         [](json& d) { d["joint"][1] = {{"type", "prismatic"}, {"bodyA", 0}, {"bodyB", 2}, {"localAxisA", 0}}; },
+         [](json& d) {
+             d["joint"][1] = {{"type", "prismatic"}, {"bodyA", 0}, {"bodyB", 2}, {"localAxisA", 0}};
+         },
          "field \"localAxisA\": the axis has no length"},
         {"gear on a weld joint", [](json& d) { d["joint"].push_back(gear(0, 2)); },
          "joint 3 (\"gears\"), field \"joint2\": joint 2 is a weld joint"},
         {"gear on a missing joint", [](json& d) { d["joint"].push_back(gear(0, 7)); },
          "field \"joint2\": joint index 7 is out of range"},
         {"gear on a joint of a static body",
-         [](json& d) {
+         [](json& d)
+         {
              d["joint"][1]["bodyA"] = 2;
              d["joint"][1]["bodyB"] = 0;
              d["joint"].push_back(gear(0, 1));
          },
          "body B of joint 1 must be dynamic"},
         {"pulley ratio 0",
-         [](json& d) { d["joint"][2] = {{"type", "pulley"}, {"bodyA", 1}, {"bodyB", 2}, {"ratio", 0}}; },
+         [](json& d) {
+             d["joint"][2] = {{"type", "pulley"}, {"bodyA", 1}, {"bodyB", 2}, {"ratio", 0}};
+         },
          "field \"ratio\": must be positive"},
         {"motor correction factor 2",
-         [](json& d) { d["joint"][2] = {{"type", "motor"}, {"bodyA", 1}, {"bodyB", 2}, {"correctionFactor", 2}}; },
+         [](json& d) {
+             d["joint"][2] = {{"type", "motor"}, {"bodyA", 1}, {"bodyB", 2}, {"correctionFactor", 2}};
+         },
          "correctionFactor"},
         {"image body out of range", [](json& d) { d["image"][0]["body"] = 7; },
          "image 0 (\"tyre\"), field \"body\": 7 is outside -1..2"},
-        {"tint of three values", [](json& d) { d["image"][0]["colorTint"] = {1, 2, 3}; }, "needs 4 values (RGBA)"},
-        {"tint beyond 255", [](json& d) { d["image"][0]["colorTint"] = {1, 2, 3, 300}; }, "colorTint"},
-        {"three corners",
-         [](json& d) { d["image"][0]["corners"] = {{"x", {0, 1, 1}}, {"y", {0, 0, 1}}}; }, "needs 4 points, has 3"},
-        {"GL arrays of different lengths",
+        {"tint of three values",
          [](json& d) {
+             d["image"][0]["colorTint"] = {1, 2, 3};
+         },
+         "needs 4 values (RGBA)"},
+        {"tint beyond 255",
+         [](json& d) {
+             d["image"][0]["colorTint"] = {1, 2, 3, 300};
+         },
+         "colorTint"},
+        {"three corners",
+         [](json& d) {
+             d["image"][0]["corners"] = {{"x", {0, 1, 1}}, {"y", {0, 0, 1}}};
+         },
+         "needs 4 points, has 3"},
+        {"GL arrays of different lengths",
+         [](json& d)
+         {
              d["image"][0]["glVertexPointer"] = {0, 0, 1, 0, 1, 1};
              d["image"][0]["glTexCoordPointer"] = {0, 0, 1, 0};
          },
          "must have the same, even length"},
         {"triangle index past the points",
-         [](json& d) {
+         [](json& d)
+         {
              d["image"][0]["glVertexPointer"] = {0, 0, 1, 0, 1, 1};
              d["image"][0]["glTexCoordPointer"] = {0, 0, 1, 0, 1, 1};
              d["image"][0]["glDrawElements"] = {0, 1, 3};
@@ -245,7 +297,9 @@ TEST(RubeScene, RefusesFaultyFilesWithTextsThatSayWhereAndLeavesTheWorldAlone)
         {"opacity 2", [](json& d) { d["image"][0]["opacity"] = 2; }, "field \"opacity\": must lie in 0..1"},
         {"unknown image filter", [](json& d) { d["image"][0]["filter"] = 5; }, "field \"filter\""},
         {"property with two values",
-         [](json& d) { d["body"][2]["customProperties"] = {{{"name", "speed"}, {"int", 1}, {"float", 2}}}; },
+         [](json& d) {
+             d["body"][2]["customProperties"] = {{{"name", "speed"}, {"int", 1}, {"float", 2}}};
+         },
          "body 2 (\"arm\"), custom property 0: needs exactly one of"},
         {"negative iterations", [](json& d) { d["velocityIterations"] = -1; },
          "world, field \"velocityIterations\": -1 is outside"},
@@ -323,9 +377,14 @@ TEST(RubeScene, LoadsASecondSceneIntoAnExistingWorld)
 
     json monsterDoc = rubetest::scene({body("mainbody", 2, -12.0f, 3.0f, {boxFixture(1.0f, 0.5f)}),
                                        body("cutter", 2, -10.5f, 3.5f, {circleFixture(0.3f)})},
-                                      {{{"name", "joint0"}, {"type", "wheel"}, {"bodyA", 0}, {"bodyB", 1},
-                                        {"anchorA", vec(1.5f, 0.5f)}, {"localAxisA", vec(0.0f, 1.0f)},
-                                        {"enableMotor", true}, {"maxMotorTorque", 10}}},
+                                      {{{"name", "joint0"},
+                                        {"type", "wheel"},
+                                        {"bodyA", 0},
+                                        {"bodyB", 1},
+                                        {"anchorA", vec(1.5f, 0.5f)},
+                                        {"localAxisA", vec(0.0f, 1.0f)},
+                                        {"enableMotor", true},
+                                        {"maxMotorTorque", 10}}},
                                       5.0f);
     engine::RubeScene monster;
     std::string error;
@@ -369,8 +428,8 @@ public:
 TEST(RubeScene, RefusesToLoadWhileTheWorldSteps)
 {
     engine::RubeScene scene;
-    const json falling = rubetest::scene(
-        {body("ground", 0, 0.0f, 0.0f, {boxFixture(5.0f, 0.5f)}), body("crate", 2, 0.0f, 1.5f, {boxFixture(0.5f, 0.5f)})});
+    const json falling = rubetest::scene({body("ground", 0, 0.0f, 0.0f, {boxFixture(5.0f, 0.5f)}),
+                                          body("crate", 2, 0.0f, 1.5f, {boxFixture(0.5f, 0.5f)})});
     std::unique_ptr<b2World> world = rubetest::mustLoad(scene, falling.dump());
     ASSERT_NE(world, nullptr);
     LoadingListener listener;
@@ -471,9 +530,9 @@ TEST(RubeScene, ImagesKeepEveryAttributeInFileOrder)
 
 TEST(RubeScene, CustomPropertiesOfEveryOwnerAndType)
 {
-    json doc = rubetest::scene({body("left", 2, 0.0f, 0.0f, {boxFixture(0.5f, 0.5f)}),
-                                body("right", 2, 2.0f, 0.0f, {boxFixture(0.5f, 0.5f)})},
-                               {{{"name", "link"}, {"type", "weld"}, {"bodyA", 0}, {"bodyB", 1}}});
+    json doc = rubetest::scene(
+        {body("left", 2, 0.0f, 0.0f, {boxFixture(0.5f, 0.5f)}), body("right", 2, 2.0f, 0.0f, {boxFixture(0.5f, 0.5f)})},
+        {{{"name", "link"}, {"type", "weld"}, {"bodyA", 0}, {"bodyB", 1}}});
     doc["customProperties"] = {{{"name", "level"}, {"int", 4}}};
     doc["body"][0]["customProperties"] = json::parse(R"([
         {"name": "speed", "float": "40490FDB"},

@@ -104,10 +104,11 @@ inline nlohmann::json body(const std::string& name, int type, float x, float y,
     return {{"name", name}, {"type", type}, {"position", vec(x, y)}, {"awake", type != 0}, {"fixture", fixtures}};
 }
 
-inline nlohmann::json scene(nlohmann::json bodies, nlohmann::json joints = nlohmann::json::array(), float gravityY = -10.0f)
+inline nlohmann::json scene(nlohmann::json bodies, nlohmann::json joints = nlohmann::json::array(),
+                            float gravityY = -10.0f)
 {
-    return {{"gravity", vec(0.0f, gravityY)}, {"allowSleep", true}, {"autoClearForces", true},
-            {"warmStarting", true}, {"continuousPhysics", true}, {"body", bodies}, {"joint", joints}};
+    return {{"gravity", vec(0.0f, gravityY)}, {"allowSleep", true}, {"autoClearForces", true}, {"warmStarting", true},
+            {"continuousPhysics", true},      {"body", bodies},     {"joint", joints}};
 }
 
 } // namespace rubetest
