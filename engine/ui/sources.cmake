@@ -14,6 +14,7 @@ add_dependencies(engine layout_schema)
 target_sources(engine PRIVATE
     "${ROVASTEL_UI_GENERATED_DIR}/engine/ui/Layout_generated.h"
     ui/Button.cpp
+    ui/ColorRect.cpp
     ui/ImageView.cpp
     ui/LayoutLoader.cpp
     ui/LayoutReader.cpp
