@@ -30,11 +30,27 @@ def all_recipes():
 
 
 def contact_sheet(assets_dir, names, out):
-    """Every picture on one sheet, on a mid-grey checker so transparent edges and faint hints show."""
-    files = [os.path.join(assets_dir, n) for n in sorted(names)]
-    subprocess.run(["montage", "-font", "DejaVu-Sans", "-pointsize", "11", "-label", "%t\\n%wx%h",
-                    "-background", "#555b66", "-fill", "white", "-geometry", "200x150+6+6",
-                    "-tile", "10x", *files, out], check=True)
+    """Every picture on one sheet, on mid grey so transparent edges and faint hints show; then, beside
+    it, a ride at its true scale built from the same pictures (tunnel, lamps, spikes, bike, rider and
+    monster), to judge sizes and contrast together."""
+    files = []
+    for n in sorted(names):
+        files += ["-label", n + "\\n%wx%h", os.path.join(assets_dir, n)]
+    subprocess.run(["montage", "-font", "DejaVu-Sans", "-pointsize", "11", "-background", "#555b66",
+                    "-fill", "white", "-geometry", "200x150+6+6", "-tile", "10x", *files, out], check=True)
+    import screens
+    scene = screens.tunnel(8)
+    spike = ride.spikes()[0]
+    for x in (560, 592, 980):
+        scene += screens.nest(spike, x - 18, 560 - 32, 36, 64)
+    scene += screens.monster_art(300, 560 - 102, 1.0) + screens.ride_art(0, 700, 560 - 40, 1.0)
+    preview_svg = os.path.join(os.path.dirname(out), "ride-preview.svg")
+    preview = os.path.splitext(out)[0] + "-ride.png"
+    with open(preview_svg, "w", encoding="utf-8") as f:
+        f.write(common.svg(1280, 720, scene))
+    subprocess.run(["rsvg-convert", "-o", preview, preview_svg], check=True)
+    os.remove(preview_svg)
+    print(f"ride at true scale: {preview}")
 
 
 def main():
