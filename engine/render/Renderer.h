@@ -97,8 +97,11 @@ public:
     bool hasWorkAfterNextDraw() const;
 
     // The default framebuffer's pixels, RGBA rows top-down (the window's whole drawable area,
-    // letterbox borders included). Call after endFrame and before swapping buffers. Empty with
-    // drawing off or no context.
+    // letterbox borders included). Call after endFrame and before the buffers are swapped; the
+    // Director swaps right after drawing, so a host's screenshot reads inside the frame:
+    //     renderer->runAfterNextDraw([renderer] { renderer->readPixels().saveToFile(...); });
+    //     Director::getInstance()->requestDraw();
+    // Empty with drawing off or no context.
     Image readPixels() const;
 
     const FrameStats& getLastFrameStats() const;

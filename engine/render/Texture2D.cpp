@@ -1,5 +1,6 @@
 #include "engine/render/Texture2D.h"
 
+#include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
 #include <SDL.h>
@@ -90,6 +91,13 @@ void Texture2D::setTexParameters(GLenum minFilter, GLenum magFilter, GLenum wrap
     m_magFilter = magFilter;
     m_wrapS = wrapS;
     m_wrapT = wrapT;
+    const auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    if ((wrapS != GL_CLAMP_TO_EDGE || wrapT != GL_CLAMP_TO_EDGE) &&
+        !(powerOfTwo(m_pixelsWide) && powerOfTwo(m_pixelsHigh)))
+    {
+        log("Texture2D: %s is %d x %d; GLES 2 repeats only power-of-two textures, so it may draw black",
+            m_path.empty() ? "a texture" : m_path.c_str(), m_pixelsWide, m_pixelsHigh);
+    }
     if (m_name != 0 && contextCurrent())
     {
         glBindTexture(GL_TEXTURE_2D, m_name);

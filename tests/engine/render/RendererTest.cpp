@@ -217,4 +217,62 @@ TEST_F(RendererGL, BatchesConsecutiveQuadsAndCountsTheSameWithDrawingOff)
     }
 }
 
+// The terrain's way of drawing: a custom command with the built-in "position + texture
+// coordinate" program, its own client-side arrays and a nearest-filtered texture repeating
+// in u, moved by the node's transform; it lands between the quads in z-order.
+TEST_F(RendererGL, CustomCommandDrawsATexturedStripWithTheBuiltInProgram)
+{
+    // 2 × 1 texture: red, green; repeated every 100 points along the strip.
+    engine::Image stripe(2, 1);
+    const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    std::copy(texels, texels + 8, stripe.data().begin());
+    engine::RefPtr<engine::Texture2D> texture(new engine::Texture2D());
+    texture->release();
+    ASSERT_TRUE(texture->initWithImage(stripe));
+    texture->setTexParameters(GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_CLAMP_TO_EDGE);
+
+    // A band from x = 0 to 400, y = 0 to 100 in node space; u runs 0..4.
+    const float vertices[8] = {0, 100, 400, 100, 0, 0, 400, 0};
+    const float texCoords[8] = {0, 0, 4, 0, 0, 1, 4, 1};
+    engine::GLProgram* program = engine::ShaderCache::getInstance()->getProgram(engine::ShaderCache::kPositionTexture);
+    ASSERT_NE(program, nullptr);
+
+    renderer.beginFrame();
+    const Quad under = rectQuad(0, 300, 1280, 100, {0, 0, 255, 255});
+    const Quad over = rectQuad(80, 330, 60, 40, {255, 255, 255, 255});
+    renderer.addQuads(-1.0f, nullptr, colourProgram(), BlendFunc(), &under, 1);
+    renderer.addQuads(1.0f, nullptr, colourProgram(), BlendFunc(), &over, 1);
+    renderer.addCustomCommand(0.0f, engine::AffineTransform::translation(100, 300), [&](const engine::AffineTransform& t) {
+        ASSERT_TRUE(program->use());
+        program->setUniformsForBuiltins(t);
+        glEnableVertexAttribArray(engine::GLProgram::kVertexAttribPosition);
+        glEnableVertexAttribArray(engine::GLProgram::kVertexAttribTexCoord);
+        Renderer::bindTexture(texture->getName());
+        glVertexAttribPointer(engine::GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+        glVertexAttribPointer(engine::GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+        Renderer::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    });
+    renderer.endFrame();
+    const engine::Image frame = renderer.readPixels();
+
+    struct Probe { const char* what; int x, y; uint32_t expected; };
+    const Probe probes[] = {
+        {"left of the band: the quad under it (z -1)", 50, 350, 0x0000FFFF},
+        {"the quad over it (z 1)", 120, 350, 0xFFFFFFFF},
+        {"first repeat, red half", 145, 350, 0xFF0000FF},
+        {"first repeat, green half", 170, 350, 0x00FF00FF},
+        {"fourth repeat, red half", 420, 350, 0xFF0000FF},
+        {"fourth repeat, green half", 470, 350, 0x00FF00FF},
+        {"right of the band", 520, 350, 0x0000FFFF},
+    };
+    for (const Probe& p : probes)
+    {
+        SCOPED_TRACE(p.what);
+        const uint32_t actual = designPixel(frame, p.x, p.y);
+        EXPECT_TRUE(nearColour(actual, p.expected)) << colourText(actual) << " != " << colourText(p.expected);
+    }
+    EXPECT_EQ(renderer.getDrawCalls(), 3u);
+    EXPECT_EQ(renderer.getVertices(), 4u + 4u + 4u);
+}
+
 } // namespace
