@@ -21,7 +21,8 @@ def sky():
     return svg(w, h, body, defs), w, h
 
 
-def cave_row(colour, rim, floor_base, floor_amps, roof_base, roof_amps, spikes_up, spikes_down, seed, columns=0):
+def cave_row(colour, rim, floor_base, floor_amps, roof_base, roof_amps, spikes_up, spikes_down, seed, columns=0,
+             crystals=0):
     """A repeating row of cave rock: a floor mass rising from the bottom, a roof mass hanging from the top,
     stalagmites, stalactites and optional columns. Every feature is drawn wrapped so the tile repeats."""
     w, h = ROW_WIDTH, 720
@@ -58,7 +59,23 @@ def cave_row(colour, rim, floor_base, floor_amps, roof_base, roof_amps, spikes_u
         base = y_at(roof, x) - 6
         body += wrapped(w, x, lambda cx: poly([(cx - sw / 2, base), (cx - sw * 0.1, base + sh), (cx + sw / 2, base)],
                                                 colour))
-    return svg(w, h, body), w, h
+    # clusters of cool crystals growing out of the floor mass, each with a soft glow
+    defs = radial("cg", [(0, CAVE_MIST, 0.45), (1, CAVE_MIST, 0)]) if crystals else ""
+    for _ in range(crystals):
+        x = rnd.uniform(0, w)
+        base = y_at(floor, x) + rnd.uniform(8, 30)
+        size = rnd.uniform(0.7, 1.2)
+
+        def cluster(cx, base=base, size=size):
+            g = circle(f"{cx:.1f}", f"{base - 14 * size:.1f}", f"{30 * size:.1f}", "url(#cg)")
+            for dx, hh, tilt in ((-7, 22, -8), (0, 34, 0), (7, 18, 10)):
+                x0 = cx + dx * size
+                g += poly([(x0 - 4 * size, base), (x0 + tilt * 0.3 * size, base - hh * size), (x0 + 4 * size, base)],
+                          "#5fb8d8", INK, 1.2)
+                g += poly([(x0, base), (x0 + tilt * 0.3 * size, base - hh * size), (x0 + 4 * size, base)], "#8fe0f5")
+            return g
+        body += wrapped(w, x, cluster)
+    return svg(w, h, body, defs), w, h
 
 
 def far_row():
@@ -68,7 +85,7 @@ def far_row():
 
 def middle_row():
     return cave_row(CAVE_MID, "#34597f", 220, [(1, 30), (3, 22), (6, 10)], 120, [(2, 25), (5, 12)],
-                    9, 14, 31, columns=1)
+                    9, 14, 31, columns=1, crystals=3)
 
 
 def near_row():
@@ -139,7 +156,7 @@ SPIKE_OUTLINE = [(0.5249, 0.8694), (0.1623, 0.2957), (0.1459, 0.4333), (0.0930, 
 def spikes():
     w, h = 36, 64
     pts = [(w / 2 + x * 32, h / 2 - y * 32) for x, y in SPIKE_OUTLINE]
-    body = poly(pts, STEEL, INK, 1.6)
+    body = poly(pts, "#e9edf3", INK, 2.0)
     body += path(f"M{w / 2 - 9},{h / 2 + 1} Q{w / 2},{h / 2 - 5} {w / 2 + 8},{h / 2 + 1} Z", RED_DK)
     for (x, y) in [pts[0], pts[4], pts[8], pts[26]]:
         body += circle(f"{x:.1f}", f"{y:.1f}", 1.6, RED)
