@@ -109,7 +109,7 @@ ValueMap shippedLibrary()
 }
 
 TerrainWorld::TerrainWorld(const ValueMap& library, std::optional<ValueMap> assetLibrary, uint64_t seed,
-                           b2Vec2 gravity)
+                           b2Vec2 gravity, const std::function<void(const std::string&)>& preparePictures)
 {
     m_assets = fs::temp_directory_path() / ("terrain-assets-" + std::to_string(::getpid()));
     fs::create_directories(m_assets);
@@ -118,6 +118,10 @@ TerrainWorld::TerrainWorld(const ValueMap& library, std::optional<ValueMap> asse
         fs::copy_file(fs::path(assetsDir()) / picture, m_assets / picture, fs::copy_options::overwrite_existing);
     }
     std::ofstream(m_assets / "Difficult.plist", std::ios::binary) << engine::Plist::toXml(assetLibrary.value_or(library));
+    if (preparePictures)
+    {
+        preparePictures(m_assets.string() + "/");
+    }
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     m_previousAssetsRoot = files->getAssetsRoot();

@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,12 +44,14 @@ engine::ValueMap shippedLibrary();
 
 // A real Box2D world with a terrain built from a given library: the registry holds `library`,
 // a temporary assets folder holds `assetLibrary` (the library by default) as "Difficult.plist"
-// beside the terrain's pictures, and the shared random source is seeded.
+// beside the terrain's pictures, and the shared random source is seeded. `preparePictures` may
+// replace pictures in the assets folder (its path, ending with '/') before the terrain loads them.
 class TerrainWorld
 {
 public:
     explicit TerrainWorld(const engine::ValueMap& library, std::optional<engine::ValueMap> assetLibrary = std::nullopt,
-                          uint64_t seed = 1, b2Vec2 gravity = b2Vec2(0.0f, -10.0f));
+                          uint64_t seed = 1, b2Vec2 gravity = b2Vec2(0.0f, -10.0f),
+                          const std::function<void(const std::string&)>& preparePictures = {});
     ~TerrainWorld();
 
     b2World& world();

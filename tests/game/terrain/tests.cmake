@@ -8,3 +8,13 @@ rovastel_add_test(NAME terrain_tests LABEL game
         ${CMAKE_CURRENT_LIST_DIR}/TerrainFixture.cpp
         ${CMAKE_CURRENT_LIST_DIR}/TerrainFixture.h
     LIBS game engine)
+
+# The terrain and the background drawn on a real GLES2 context (SDL's offscreen driver).
+rovastel_add_test(NAME terrain_render_tests LABEL render
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/HillRenderTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/TerrainFixture.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/TerrainFixture.h
+        ${PROJECT_SOURCE_DIR}/tests/engine/render/GLTestContext.cpp
+    LIBS game engine SDL2::SDL2 PkgConfig::GLES2)
+target_include_directories(terrain_render_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/engine/render)
