@@ -26,12 +26,12 @@ BIKES = [
 
 
 def chassis(index):
-    spec = BIKES[index]
-    w, h = spec["size"]
+    bike = BIKES[index]
+    w, h = bike["size"]
     main, dark, light = BIKE_COLOURS[index]
-    style = spec["style"]
-    rx, ry = spec["rear"][0] * w, spec["rear"][1] * h
-    fx, fy = spec["front"][0] * w, spec["front"][1] * h
+    style = bike["style"]
+    rx, ry = bike["rear"][0] * w, bike["rear"][1] * h
+    fx, fy = bike["front"][0] * w, bike["front"][1] * h
     pivot = (0.42 * w, 0.62 * h)
     head = (0.72 * w, 0.22 * h) if style != "sport" else (0.70 * w, 0.30 * h)
     b = ""
@@ -118,7 +118,8 @@ def tyre(index, back):
     b += circle(c, c, c * 0.62, dark, INK, 1)
     for i in range(5):  # spokes make the spin visible
         a = 2 * math.pi * i / 5
-        b += path(f"M{c:.1f},{c:.1f} L{c + c * 0.6 * math.cos(a):.2f},{c + c * 0.6 * math.sin(a):.2f}", "none", main, 1.6)
+        end = (c + c * 0.6 * math.cos(a), c + c * 0.6 * math.sin(a))
+        b += path(f"M{c:.1f},{c:.1f} L{end[0]:.2f},{end[1]:.2f}", "none", main, 1.6)
     if back:
         teeth = []
         for i in range(20):
@@ -234,8 +235,8 @@ def monster_wheel():
     b = ""
     for i in range(10):  # studs
         a = 2 * math.pi * i / 10
-        b += poly([(c + 17 * math.cos(a - 0.15), c + 17 * math.sin(a - 0.15)), (c + 19.5 * math.cos(a), c + 19.5 * math.sin(a)),
-                   (c + 17 * math.cos(a + 0.15), c + 17 * math.sin(a + 0.15))], STEEL, INK, 0.8)
+        stud = [(c + r * math.cos(a + da), c + r * math.sin(a + da)) for r, da in ((17, -0.15), (19.5, 0), (17, 0.15))]
+        b += poly(stud, STEEL, INK, 0.8)
     b += circle(c, c, 17, BOOT, INK, 1.6)
     b += circle(c, c, 10, MONSTER_DK, INK, 1.2)
     for i in range(3):

@@ -49,11 +49,11 @@ def tunnel(seed_shift=0, lamps=True, ground_y=560, roof_y=110):
 
 def bike_art(index, x, y, scale):
     """A whole bike from its rig pictures: chassis and both tyres at the axles, scaled up."""
-    spec = rig.BIKES[index]
-    w, h = spec["size"]
-    d = spec["tyre"]
+    bike = rig.BIKES[index]
+    w, h = bike["size"]
+    d = bike["tyre"]
     b = ""
-    for ax, back in ((spec["rear"], True), (spec["front"], False)):
+    for ax, back in ((bike["rear"], True), (bike["front"], False)):
         b += nest(rig.tyre(index, back)[0], ax[0] * w - d / 2, ax[1] * h - d / 2, d, d)
     b += nest(rig.chassis(index)[0], 0, 0, w, h)
     return group(b, f"translate({x},{y}) scale({scale})")
@@ -73,11 +73,11 @@ def _limb_angles(start, target, upper, lower, bend_forward):
 
 def rider_art(index):
     """The rider seated on bike `index`, from the rig pictures, in that bike's chassis coordinates."""
-    spec = rig.BIKES[index]
-    w, h = spec["size"]
-    seat = (spec["seat"][0] * w, spec["seat"][1] * h)
-    grip = (spec["grip"][0] * w, spec["grip"][1] * h)
-    peg = (spec["peg"][0] * w, spec["peg"][1] * h)
+    bike = rig.BIKES[index]
+    w, h = bike["size"]
+    seat = (bike["seat"][0] * w, bike["seat"][1] * h)
+    grip = (bike["grip"][0] * w, bike["grip"][1] * h)
+    peg = (bike["peg"][0] * w, bike["peg"][1] * h)
 
     def part(name, at, angle):
         pw, ph = rig.RIDER[name]
@@ -175,10 +175,10 @@ def bike_card(index):
     b += rect(6, 6, w - 12, h - 12, UI_PANEL, 26, main, 6)
     b += f'<ellipse cx="380" cy="220" rx="330" ry="170" fill="url(#spot)"/>'
     b += f'<ellipse cx="380" cy="330" rx="260" ry="22" fill="{INK}" opacity="0.6"/>'
-    spec = rig.BIKES[index]
+    bike = rig.BIKES[index]
     scale = 5.2
-    bw, bh = spec["size"]
-    b += bike_art(index, 380 - bw * scale / 2, 330 - (spec["rear"][1] * bh + spec["tyre"] / 2) * scale, scale)
+    bw, bh = bike["size"]
+    b += bike_art(index, 380 - bw * scale / 2, 330 - (bike["rear"][1] * bh + bike["tyre"] / 2) * scale, scale)
     b += text(40, 52, BIKE_NAMES[index], 54, main, anchor="start", stroke=INK, sw=5)
     b += text(w - 40, 52, f"BIKE {index + 1}", 30, UI_MUTED, anchor="end")
     for k, (label, value) in enumerate(zip(("SPEED", "GRIP", "FLIP"), BIKE_STATS[index])):

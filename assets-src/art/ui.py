@@ -129,8 +129,9 @@ def round_button(d, icon, fill, lip, hi, pressed, icon_colour=INK):
     if not pressed:
         b += circle(cx, r + 3 + lip_h, r, lip, INK, 4)
     b += circle(cx, cy, r, hi if pressed else fill, INK, 4)
-    b += path(f"M{cx - r * 0.6:.1f},{cy - r * 0.55:.1f} A{r * 0.8:.1f},{r * 0.8:.1f} 0 0 1 {cx + r * 0.3:.1f},{cy - r * 0.78:.1f}",
-              "none", "#ffffff", max(2, d / 30), 'opacity="0.45"')
+    shine = (f"M{cx - r * 0.6:.1f},{cy - r * 0.55:.1f} A{r * 0.8:.1f},{r * 0.8:.1f} 0 0 1 "
+             f"{cx + r * 0.3:.1f},{cy - r * 0.78:.1f}")
+    b += path(shine, "none", "#ffffff", max(2, d / 30), 'opacity="0.45"')
     isz = r * 1.15
     b += place(icon(icon_colour), cx - isz / 2, cy - isz / 2, isz)
     if pressed:
@@ -283,7 +284,8 @@ def recipes():
                                                 + place(icon_thumb(UI_TEXT), 8, 7, 32)), 48, 48)
     r["medal_l.png"] = lambda: (svg(40, 52, poly([(8, 0), (18, 0), (22, 24), (12, 24)], RED, INK, 2)
                                    + poly([(32, 0), (22, 0), (18, 24), (28, 24)], CYAN, INK, 2)
-                                   + circle(20, 34, 15, GOLD, INK, 2.5) + poly(star_points(20, 34.5, 9, 4), GOLD_DK)), 40, 52)
+                                   + circle(20, 34, 15, GOLD, INK, 2.5)
+                                   + poly(star_points(20, 34.5, 9, 4), GOLD_DK)), 40, 52)
     r["divider_main_screen.png"] = divider
     r["NewFolder/divider_main_screen.png"] = divider
     r["lock.png"] = lambda: padlock(4)

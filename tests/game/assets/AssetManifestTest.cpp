@@ -315,7 +315,8 @@ protected:
                   "auto a = \"frames/%i.png\"; auto b = \"coins.png\"; auto c = \"screenshot.jpg\";\n"
                   "auto d = \"gone.png\"; // and \"gone.png\" again\n");
         writeFile(m_root / "assets-src" / "layouts" / "Menu.json", R"({"image": "NewFolder/bg.jpg"})");
-        writeFile(m_root / "tests" / "ui" / "ReaderTest.cpp", "auto f = \"NewFolder/Demo.csb\"; auto g = \"none.png\";\n");
+        writeFile(m_root / "tests" / "ui" / "ReaderTest.cpp",
+                  "auto f = \"NewFolder/Demo.csb\"; auto g = \"none.png\";\n");
         for (const char* f : {"frames/0.png", "frames/1.png", "coins.png", "NewFolder/bg.jpg", "stray.png",
                               "planned.png", "rig/arm.png", "fonts/LICENSE.txt", "NewFolder/Demo.csb"})
         {
