@@ -25,12 +25,15 @@ namespace engine
 // A key stored with another type than the one asked for converts as engine::Value does: a
 // float read as an int is truncated toward zero (clamped to the int range); a bool reads as
 // 0/1; an int or float read as a bool is true when non-zero; a string that holds a number reads
-// as that number, any other string as 0 / false; a number read as a string is its decimal text.
+// as that number, any other string as 0, and as false unless it is "true", "yes" or "YES"; a
+// number read as a string is its decimal text ("1e+10" for large floats).
 //
 // A store that cannot be opened or turns out corrupt (when opened, or when a later read or set
 // meets a damaged page) is moved aside, renamed with a timestamp suffix (".corrupt-20261223-074408"),
 // with a log line, and a fresh store is made in its place; the game goes on. When not even a
-// fresh file can be made, the store keeps its values in memory for the rest of the process.
+// fresh file can be made, the store keeps its values in memory for the rest of the process. A
+// store that another process holds locked for longer than two seconds is left where it is (it is
+// not damaged); the values are kept in memory then too.
 //
 // Keys and values always reach SQL as bound parameters. One instance for the process
 // (`getInstance`); it opens "settings.sqlite" in the writable folder on first use unless `open`
