@@ -17,8 +17,8 @@ class Ref;
 //
 // A target registering the same name twice keeps the first registration. Observers may be
 // added or removed from inside a callback: one removed is not called afterwards, one added
-// hears from the next post on. A target must remove itself before it dies (nodes do it in
-// their clean-up when they use the centre through their own code).
+// hears from the next post on. A target must remove itself before it dies; a node registered
+// as its own target is removed by its clean-up and, at the latest, when it is destroyed.
 class NotificationCenter
 {
 public:

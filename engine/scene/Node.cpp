@@ -1,11 +1,11 @@
 #include "engine/scene/Node.h"
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/core/Action.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
@@ -49,6 +49,7 @@ Node::~Node()
     Director* director = Director::getInstance();
     director->getScheduler()->unscheduleAll(this);
     director->getEventDispatcher()->removeEventListenersForTarget(this);
+    NotificationCenter::getInstance()->removeAllObservers(this);
 }
 
 Node* Node::create()
@@ -786,6 +787,7 @@ void Node::cleanup()
     stopAllActions();
     scheduler().unscheduleAll(this);
     Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    NotificationCenter::getInstance()->removeAllObservers(this);
     const std::vector<Node*> children = m_children;
     for (Node* child : children)
     {

@@ -36,8 +36,8 @@ class Renderer;
 // Life cycle: `onEnter` when the node joins a running scene, `onEnterTransitionDidFinish` once
 // any transition into it is over, `onExitTransitionDidStart` and `onExit` when it leaves.
 // A node that is not running keeps its schedules and actions paused. `cleanup` stops them and
-// drops its input listeners, for the node and its whole subtree; removing a child with clean-up
-// does it.
+// drops its input listeners and notification observers, for the node and its whole subtree;
+// removing a child with clean-up does it.
 //
 // Draw order: children are kept sorted by local z-order, equals in the order they were added
 // (or last reordered). `visit` draws the children with a negative z-order, then the node
@@ -176,7 +176,8 @@ public:
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
     virtual void onExit();
-    // Stops the actions and schedules and removes the input listeners of the whole subtree.
+    // Stops the actions and schedules and removes the input listeners and the notification
+    // observers (registered with the node as target) of the whole subtree.
     virtual void cleanup();
     bool isRunning() const;
 

@@ -10,7 +10,9 @@ namespace engine
 //
 // Transitions are Scenes too: a transition holds the outgoing and the incoming scene and
 // answers true from `isTransition`, which tells the Director not to send the usual exit and
-// enter calls itself (the transition sends them when it starts and when it is done).
+// enter calls itself (the transition sends them when it starts and when it is done). A
+// transition holds its two scenes as members rather than children: the Director cleans the
+// transition up when it leaves, and that clean-up reaches every child.
 class Scene : public Node
 {
 public:

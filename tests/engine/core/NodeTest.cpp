@@ -2,6 +2,7 @@
 
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
@@ -215,6 +216,7 @@ TEST_F(NodeTest, RemovalWithAndWithoutCleanup)
     kept->schedule([&](float) { ++keptTicks; }, "tick");
     keptChild->schedule([&](float) { ++childTicks; }, "tick");
     keptChild->runAction(engine::MoveBy::create(1.0f, Vec2(60, 0)));
+    engine::NotificationCenter::getInstance()->addObserver(keptChild, "n", [](engine::Ref*) {});
     frames(10);
 
     kept->retain();
@@ -230,10 +232,12 @@ TEST_F(NodeTest, RemovalWithAndWithoutCleanup)
     EXPECT_EQ(childTicks, 20);
     EXPECT_NEAR(keptChild->getPositionX(), 20.0f, 1e-3f);
 
+    EXPECT_EQ(engine::NotificationCenter::getInstance()->postNotification("n"), 1u);
     kept->removeFromParent();
     EXPECT_FALSE(kept->isScheduled("tick"));
     EXPECT_FALSE(keptChild->isScheduled("tick"));
     EXPECT_EQ(keptChild->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(engine::NotificationCenter::getInstance()->postNotification("n"), 0u);
     frames(10);
     EXPECT_EQ(childTicks, 20);
 }
