@@ -200,11 +200,12 @@ TEST(RubeBehaviour, WheelSpringsUseTheEffectiveMassOf23)
         bool found = false;
         for (size_t j = 0; j < scene.joints().size(); ++j)
         {
-            auto* joint = static_cast<b2WheelJoint*>(scene.joints()[j].joint);
-            if (joint->GetType() != e_wheelJoint || joint->GetBodyB() != wheel)
+            b2Joint* candidate = scene.joints()[j].joint;
+            if (candidate->GetType() != e_wheelJoint || candidate->GetBodyB() != wheel)
             {
                 continue;
             }
+            const auto* joint = static_cast<const b2WheelJoint*>(candidate);
             found = true;
             const float frequency = static_cast<float>(doc["joint"][j]["springFrequency"].get<double>());
             const float ratio = static_cast<float>(doc["joint"][j]["springDampingRatio"].get<double>());
