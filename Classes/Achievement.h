@@ -1,14 +1,62 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+#include "engine/base/Size.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
-// In progress: the screen's factory exists so that other screens can open it; its content is
-// being written.
+#include <array>
+
+namespace engine
+{
+class Label;
+class MenuItemSprite;
+class Ref;
+class Sprite;
+class Texture2D;
+} // namespace engine
+
+// The levels-and-tasks screen, shown after every ride: it judges the current level's three tasks
+// against the ride that just ended, shows each with a star and a tick, and when all three are
+// done plays the level-up (the medal's number rises and the three panels slide out and come back
+// with the next three tasks). Its one exit is the continue button to the results screen, which
+// stays disabled while the level-up runs, so the new level and tasks are stored before leaving.
 class Achievement : public engine::Layer
 {
 public:
     static Achievement* create();
     static engine::Scene* scene();
     bool init() override;
+
+    // The continue button: the results screen moves in from the right.
+    void keyBackClicked(engine::Ref* sender);
+    // The level-up animation, from 0.8 s after the screen opens.
+    void runAction();
+    static int findmax(int a, int b, int c);
+    // "LEVEL" = the medal's number + 1, shown on the medal; stars and dividers reset.
+    void updateLevel(float dt);
+
+    engine::Size visibleSize;
+    std::array<int, 3> taskNumbers{};
+    std::array<engine::Sprite*, 3> panels{};
+    std::array<engine::Sprite*, 3> stars{};
+    std::array<engine::Sprite*, 3> okIcons{};
+    std::array<engine::Sprite*, 3> dividers{};
+    engine::Label* levelLabel = nullptr;
+    std::array<engine::Label*, 3> taskLabels{};
+    engine::RefPtr<engine::Texture2D> starFillTexture;
+    engine::RefPtr<engine::Texture2D> starTexture;
+    int nextTask = 0;
+    engine::MenuItemSprite* continueItem = nullptr;
+
+private:
+    void showAllLevelsDone(int taskCount);
+    void buildSlots(const std::array<bool, 3>& done);
+    void showSlot(int slot, bool done);
+    void refillSlot(int slot);
+    void addContinueMenu();
+    void addCentredMessage(const char* text, bool pulsing);
+    void addBackground();
+
+    engine::Sprite* m_medal = nullptr;
 };

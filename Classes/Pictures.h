@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/scene/MenuItem.h"
+
+#include <string>
+
+namespace engine
+{
+class Sprite;
+class MenuItemSprite;
+} // namespace engine
+
+// How the game's screens make their pictures. A picture that cannot be loaded (a missing or
+// damaged asset) gives an empty sprite, already logged by the texture cache, so a screen is laid
+// out whole and every later call on the node is safe: a missing picture never stops the game.
+class Pictures
+{
+public:
+    static engine::Sprite* sprite(const std::string& file);
+
+    // A menu item with a normal and a pressed picture. When the pictures cannot be loaded the
+    // item still exists, invisible but touchable over kFallbackButtonSize, so a screen whose only
+    // exit is this button can still be left.
+    static engine::MenuItemSprite* menuItem(const std::string& normal, const std::string& pressed,
+                                            engine::MenuItem::Callback callback);
+
+    static constexpr float kFallbackButtonWidth = 240.0f;
+    static constexpr float kFallbackButtonHeight = 90.0f;
+};

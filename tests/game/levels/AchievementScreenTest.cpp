@@ -1,0 +1,192 @@
+#include "ScreenFixture.h"
+
+#include "Classes/Achievement.h"
+#include "Classes/Achivement.h"
+#include "Classes/GameOverScene.h"
+#include "Classes/SavedKeys.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Sprite.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+using engine::ValueMap;
+using engine::ValueVector;
+
+// Nine tasks, three levels; in each level the slots are judged on back flips, front flips and
+// wheelies, so a test chooses which slots a ride completes.
+class AchievementScreenTest : public ScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        ValueVector tasks;
+        for (int level = 0; level < 3; ++level)
+        {
+            tasks.push_back(entry("back_flip", "singlerun", 1));
+            tasks.push_back(entry("front_flip", "singlerun", 1));
+            tasks.push_back(entry("wheelie", "singlerun", 1));
+            for (int k = 0; k < 3; ++k)
+            {
+                tasks[tasks.size() - 3 + static_cast<size_t>(k)].asValueMap().set(
+                    "Discription", "level " + std::to_string(level) + " slot " + std::to_string(k));
+            }
+        }
+        install(ValueMap{{"Tasks", tasks}});
+    }
+
+    static void ride(int backflips, int frontflips, int wheelies)
+    {
+        SavedKeys::set(SavedKeys::backflip, backflips);
+        SavedKeys::set(SavedKeys::frontflip, frontflips);
+        SavedKeys::set(SavedKeys::wheely, wheelies);
+    }
+
+    Achievement* open()
+    {
+        run(Achievement::scene());
+        Achievement* screen = runningLayer<Achievement>();
+        EXPECT_NE(screen, nullptr);
+        return screen;
+    }
+
+    std::string fileBytes() const
+    {
+        std::ifstream in(taskFile(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    static bool showsDone(const Achievement& screen, size_t k)
+    {
+        return screen.okIcons[k]->isVisible() && screen.stars[k]->getTexture() == screen.starTexture.get() &&
+               screen.dividers[k]->getScaleX() == 4.0f;
+    }
+    static bool showsOpen(const Achievement& screen, size_t k)
+    {
+        return !screen.okIcons[k]->isVisible() && screen.stars[k]->getTexture() == screen.starFillTexture.get() &&
+               screen.dividers[k]->getScaleX() == 0.1f;
+    }
+};
+
+TEST_F(AchievementScreenTest, FreshPlayerSeesTheFirstThreeTasksAndMedalZero)
+{
+    Achievement* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->levelLabel->getString(), "0");
+    for (size_t k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(screen->taskNumbers[k], static_cast<int>(k));
+        EXPECT_EQ(screen->taskLabels[k]->getString(), "level 0 slot " + std::to_string(k));
+        EXPECT_TRUE(showsOpen(*screen, k));
+    }
+    EXPECT_TRUE(screen->continueItem->isEnabled());
+    EXPECT_FALSE(SavedKeys::get(SavedKeys::GameOver)) << "lowered again after judging";
+}
+
+TEST_F(AchievementScreenTest, TwoOfThreeDoneShowsTwoTicksAndNoLevelUp)
+{
+    ride(1, 1, 0);
+    Achievement* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(showsDone(*screen, 0));
+    EXPECT_TRUE(showsDone(*screen, 1));
+    EXPECT_TRUE(showsOpen(*screen, 2));
+    EXPECT_TRUE(screen->continueItem->isEnabled());
+    seconds(3.0f);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::LEVEL), 0);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::task1), 0);
+    EXPECT_TRUE(Achivement(0).getIsTaskDone());
+    EXPECT_FALSE(Achivement(2).getIsTaskDone());
+}
+
+TEST_F(AchievementScreenTest, LevelUpRefillsTheSlotsAndOnlyThenLetsThePlayerGoOn)
+{
+    ride(1, 1, 1);
+    Achievement* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->continueItem->isEnabled());
+
+    // Continue pressed during the level-up does nothing.
+    seconds(1.5f);
+    tap({640.0f, 56.0f});
+    seconds(0.5f);
+    ASSERT_EQ(runningLayer<Achievement>(), screen);
+    EXPECT_FALSE(screen->continueItem->isEnabled());
+    EXPECT_EQ(SavedKeys::get(SavedKeys::LEVEL), 0);
+
+    // The third slot is refilled about 2.2 s after opening.
+    seconds(0.6f);
+    EXPECT_TRUE(screen->continueItem->isEnabled());
+    EXPECT_EQ(SavedKeys::get(SavedKeys::LEVEL), 1);
+    EXPECT_EQ(screen->levelLabel->getString(), "1");
+    const SavedKeys::IntKey* keys[] = {&SavedKeys::task1, &SavedKeys::task2, &SavedKeys::task3};
+    for (size_t k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(SavedKeys::get(*keys[k]), 3 + static_cast<int>(k));
+        EXPECT_EQ(screen->taskLabels[k]->getString(), "level 1 slot " + std::to_string(k));
+        EXPECT_TRUE(showsOpen(*screen, k));
+    }
+    seconds(0.3f);
+    EXPECT_EQ(screen->panels[2]->getPosition(), engine::Vec2(612.0f, 403.0f));
+}
+
+TEST_F(AchievementScreenTest, FinishingTheLastLevelCompletesEverythingAtOnce)
+{
+    SavedKeys::set(SavedKeys::LEVEL, 2);
+    SavedKeys::set(SavedKeys::task1, 6);
+    SavedKeys::set(SavedKeys::task2, 7);
+    SavedKeys::set(SavedKeys::task3, 8);
+    ride(1, 1, 1);
+    Achievement* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::LEVEL), 3);
+    EXPECT_TRUE(screen->continueItem->isEnabled());
+    bool message = false;
+    for (engine::Node* child : screen->getChildren())
+    {
+        auto* label = dynamic_cast<engine::Label*>(child);
+        message = message || (label && label->getString() == "You Completed All Levels");
+    }
+    EXPECT_TRUE(message);
+    seconds(3.0f);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::task1), 6) << "no tasks past the list are handed out";
+}
+
+TEST_F(AchievementScreenTest, AllLevelsCompleteJudgesNothing)
+{
+    SavedKeys::set(SavedKeys::LEVEL, 3);
+    ride(5, 5, 5);
+    const std::string before = fileBytes();
+    Achievement* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(screen->levelLabel, nullptr);
+    EXPECT_TRUE(screen->continueItem->isEnabled());
+    bool message = false;
+    for (engine::Node* child : screen->getChildren())
+    {
+        auto* label = dynamic_cast<engine::Label*>(child);
+        message = message || (label && label->getString() == "More Levels Coming Soon....");
+    }
+    EXPECT_TRUE(message);
+}
+
+TEST_F(AchievementScreenTest, ContinueOpensTheResultsScreen)
+{
+    open();
+    tap({640.0f, 56.0f});
+    seconds(0.3f);
+    EXPECT_NE(runningLayer<GameOverScene>(), nullptr);
+}
+
+} // namespace
