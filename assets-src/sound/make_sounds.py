@@ -11,6 +11,7 @@ fails when a loop's wrap-around step stands out or a peak comes near clipping.
 """
 
 import array
+import math
 import os
 import subprocess
 import sys
@@ -245,7 +246,9 @@ def check(path, loops, work):
     subprocess.run(["mpg123", "-q", "-m", "-w", decoded, path], check=True)
     pcm, rate = read_pcm(decoded)
     peak = max(abs(min(pcm)), max(pcm)) / 32768
-    line = f"{os.path.basename(path)}: {len(pcm) / rate:.2f} s, peak {peak:.2f}"
+    rms = math.sqrt(sum(v * v for v in pcm) / max(len(pcm), 1)) / 32768
+    line = (f"{os.path.basename(path)}: {len(pcm) / rate:.2f} s, peak {20 * math.log10(peak):.1f} dBFS, "
+            f"rms {20 * math.log10(max(rms, 1e-9)):.1f} dBFS")
     ok = peak < 0.99
     if loops:
         steps = sorted(abs(pcm[i] - pcm[i - 1]) for i in range(1, len(pcm)))
