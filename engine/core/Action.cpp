@@ -18,9 +18,7 @@ bool Action::isDone() const
     return true;
 }
 
-void Action::update(float)
-{
-}
+void Action::update(float) {}
 
 Action* Action::clone() const
 {

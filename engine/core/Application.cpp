@@ -42,9 +42,7 @@ Application* Application::getInstance()
     return g_instance;
 }
 
-void Application::initGLContextAttrs()
-{
-}
+void Application::initGLContextAttrs() {}
 
 bool Application::launch(GLView* existingView)
 {

@@ -36,7 +36,8 @@ Director::~Director() = default;
 void Director::registerCoreWork()
 {
     ActionManager* actions = m_actionManager.get();
-    m_scheduler->scheduleUpdate(actions, [actions](float dt) { actions->update(dt); }, Scheduler::kSystemPriority);
+    m_scheduler->scheduleUpdate(
+        actions, [actions](float dt) { actions->update(dt); }, Scheduler::kSystemPriority);
 }
 
 // ---- scenes ----

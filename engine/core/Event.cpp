@@ -3,9 +3,7 @@
 namespace engine
 {
 
-Event::Event(Type type) : m_type(type)
-{
-}
+Event::Event(Type type) : m_type(type) {}
 
 Event::Type Event::getType() const
 {

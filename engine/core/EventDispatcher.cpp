@@ -18,9 +18,7 @@ namespace engine
 
 struct EventDispatcher::ActiveTouch
 {
-    explicit ActiveTouch(int id, const Vec2& location) : touch(id, location)
-    {
-    }
+    explicit ActiveTouch(int id, const Vec2& location) : touch(id, location) {}
     Touch touch;
     // The listeners that claimed it, in the order they were asked.
     std::vector<RefPtr<EventListenerTouchOneByOne>> claimants;
@@ -186,8 +184,7 @@ bool EventDispatcher::isEnabled() const
     return m_enabled;
 }
 
-std::vector<RefPtr<EventListener>> EventDispatcher::listenersInOrder(EventListener::Type type,
-                                                                     bool needVisible) const
+std::vector<RefPtr<EventListener>> EventDispatcher::listenersInOrder(EventListener::Type type, bool needVisible) const
 {
     std::vector<RefPtr<EventListener>> before;
     std::vector<RefPtr<EventListener>> sceneGraph;
@@ -207,7 +204,8 @@ std::vector<RefPtr<EventListener>> EventDispatcher::listenersInOrder(EventListen
             (listener->m_fixedPriority < 0 ? before : after).push_back(listener);
         }
     }
-    const auto byPriority = [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
+    const auto byPriority = [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b)
+    {
         return a->m_fixedPriority != b->m_fixedPriority ? a->m_fixedPriority < b->m_fixedPriority
                                                         : a->m_serial < b->m_serial;
     };
@@ -222,11 +220,11 @@ std::vector<RefPtr<EventListener>> EventDispatcher::listenersInOrder(EventListen
         {
             rankNodes(scene, needVisible, ranks);
         }
-        std::erase_if(sceneGraph, [&ranks](const RefPtr<EventListener>& l) {
-            return !l->m_node->isRunning() || ranks.count(l->m_node) == 0;
-        });
+        std::erase_if(sceneGraph, [&ranks](const RefPtr<EventListener>& l)
+                      { return !l->m_node->isRunning() || ranks.count(l->m_node) == 0; });
         std::sort(sceneGraph.begin(), sceneGraph.end(),
-                  [&ranks](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
+                  [&ranks](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b)
+                  {
                       const float za = a->m_node->getGlobalZOrder();
                       const float zb = b->m_node->getGlobalZOrder();
                       if (za != zb)

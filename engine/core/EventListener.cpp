@@ -3,9 +3,7 @@
 namespace engine
 {
 
-EventListener::EventListener(Type type) : m_type(type)
-{
-}
+EventListener::EventListener(Type type) : m_type(type) {}
 
 EventListener::Type EventListener::getType() const
 {

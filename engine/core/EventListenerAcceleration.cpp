@@ -3,9 +3,7 @@
 namespace engine
 {
 
-EventListenerAcceleration::EventListenerAcceleration() : EventListener(Type::Acceleration)
-{
-}
+EventListenerAcceleration::EventListenerAcceleration() : EventListener(Type::Acceleration) {}
 
 EventListenerAcceleration* EventListenerAcceleration::create(Callback callback)
 {

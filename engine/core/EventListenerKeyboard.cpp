@@ -3,9 +3,7 @@
 namespace engine
 {
 
-EventListenerKeyboard::EventListenerKeyboard() : EventListener(Type::Keyboard)
-{
-}
+EventListenerKeyboard::EventListenerKeyboard() : EventListener(Type::Keyboard) {}
 
 EventListenerKeyboard* EventListenerKeyboard::create()
 {

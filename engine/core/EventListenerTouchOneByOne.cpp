@@ -3,9 +3,7 @@
 namespace engine
 {
 
-EventListenerTouchOneByOne::EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne)
-{
-}
+EventListenerTouchOneByOne::EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create()
 {

@@ -15,9 +15,8 @@ NotificationCenter* NotificationCenter::getInstance()
 
 void NotificationCenter::addObserver(const void* target, const std::string& name, Callback callback)
 {
-    const bool exists = std::any_of(m_observers.begin(), m_observers.end(), [&](const auto& o) {
-        return o->alive && o->target == target && o->name == name;
-    });
+    const bool exists = std::any_of(m_observers.begin(), m_observers.end(),
+                                    [&](const auto& o) { return o->alive && o->target == target && o->name == name; });
     if (exists)
     {
         log("NotificationCenter: the target already observes \"%s\"", name.c_str());
@@ -32,26 +31,30 @@ void NotificationCenter::addObserver(const void* target, const std::string& name
 
 void NotificationCenter::removeObserver(const void* target, const std::string& name)
 {
-    std::erase_if(m_observers, [&](const std::shared_ptr<Observer>& o) {
-        if (o->target == target && o->name == name)
-        {
-            o->alive = false;
-            return true;
-        }
-        return false;
-    });
+    std::erase_if(m_observers,
+                  [&](const std::shared_ptr<Observer>& o)
+                  {
+                      if (o->target == target && o->name == name)
+                      {
+                          o->alive = false;
+                          return true;
+                      }
+                      return false;
+                  });
 }
 
 void NotificationCenter::removeAllObservers(const void* target)
 {
-    std::erase_if(m_observers, [&](const std::shared_ptr<Observer>& o) {
-        if (o->target == target)
-        {
-            o->alive = false;
-            return true;
-        }
-        return false;
-    });
+    std::erase_if(m_observers,
+                  [&](const std::shared_ptr<Observer>& o)
+                  {
+                      if (o->target == target)
+                      {
+                          o->alive = false;
+                          return true;
+                      }
+                      return false;
+                  });
 }
 
 void NotificationCenter::removeAllObservers()

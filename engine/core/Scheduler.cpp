@@ -266,7 +266,8 @@ void Scheduler::update(float realDeltaSeconds)
             continue;
         }
         timer->elapsedSeconds += dt;
-        const auto fire = [&](double callDt) {
+        const auto fire = [&](double callDt)
+        {
             if (!timer->forever && --timer->callsLeft == 0)
             {
                 timer->alive = false;
@@ -327,9 +328,9 @@ void Scheduler::compact()
     {
         if (entry->alive)
         {
-            const auto at = std::upper_bound(
-                m_updates.begin(), m_updates.end(), entry->priority,
-                [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
+            const auto at =
+                std::upper_bound(m_updates.begin(), m_updates.end(), entry->priority,
+                                 [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
             m_updates.insert(at, std::move(entry));
         }
     }

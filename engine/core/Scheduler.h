@@ -52,8 +52,8 @@ public:
     // kRepeatForever runs until cancelled. An interval of 0 runs once a frame with the frame's
     // delta. Negative or non-finite times are treated as 0. `dt` is the scaled time since the
     // previous call (the delay or the interval).
-    void schedule(const void* target, const std::string& key, Callback callback, float intervalSeconds,
-                  unsigned repeat, float delaySeconds);
+    void schedule(const void* target, const std::string& key, Callback callback, float intervalSeconds, unsigned repeat,
+                  float delaySeconds);
     void scheduleOnce(const void* target, const std::string& key, Callback callback, float delaySeconds);
     void unschedule(const void* target, const std::string& key);
     bool isScheduled(const void* target, const std::string& key) const;

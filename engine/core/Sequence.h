@@ -17,8 +17,7 @@ class Sequence : public ActionInterval
 {
 public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    template <typename... Rest>
-    static Sequence* create(FiniteTimeAction* first, Rest... rest)
+    template <typename... Rest> static Sequence* create(FiniteTimeAction* first, Rest... rest)
     {
         return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
     }

@@ -15,8 +15,7 @@ class Spawn : public ActionInterval
 {
 public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
-    template <typename... Rest>
-    static Spawn* create(FiniteTimeAction* first, Rest... rest)
+    template <typename... Rest> static Spawn* create(FiniteTimeAction* first, Rest... rest)
     {
         return create(std::vector<FiniteTimeAction*>{first, static_cast<FiniteTimeAction*>(rest)...});
     }

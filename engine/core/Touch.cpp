@@ -3,9 +3,7 @@
 namespace engine
 {
 
-Touch::Touch(int id, const Vec2& location) : m_id(id), m_start(location), m_previous(location), m_location(location)
-{
-}
+Touch::Touch(int id, const Vec2& location) : m_id(id), m_start(location), m_previous(location), m_location(location) {}
 
 int Touch::getId() const
 {

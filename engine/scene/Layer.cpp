@@ -67,16 +67,10 @@ bool Layer::isAccelerometerEnabled() const
     return m_accelerationListener && m_accelerationListener->isRegistered();
 }
 
-void Layer::onKeyPressed(KeyCode, Event*)
-{
-}
+void Layer::onKeyPressed(KeyCode, Event*) {}
 
-void Layer::onKeyReleased(KeyCode, Event*)
-{
-}
+void Layer::onKeyReleased(KeyCode, Event*) {}
 
-void Layer::onAcceleration(const Acceleration&, Event*)
-{
-}
+void Layer::onAcceleration(const Acceleration&, Event*) {}
 
 } // namespace engine

@@ -608,9 +608,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, boo
     }
 }
 
-void Node::draw(Renderer&, const AffineTransform&)
-{
-}
+void Node::draw(Renderer&, const AffineTransform&) {}
 
 // ---- actions ----
 
@@ -653,7 +651,8 @@ size_t Node::getNumberOfRunningActions() const
 
 void Node::scheduleUpdate()
 {
-    scheduler().scheduleUpdate(this, [this](float dt) { update(dt); }, 0);
+    scheduler().scheduleUpdate(
+        this, [this](float dt) { update(dt); }, 0);
     if (!m_running)
     {
         scheduler().pauseTarget(this);
@@ -665,9 +664,7 @@ void Node::unscheduleUpdate()
     scheduler().unscheduleUpdate(this);
 }
 
-void Node::update(float)
-{
-}
+void Node::update(float) {}
 
 void Node::schedule(const std::function<void(float)>& callback, float intervalSeconds, unsigned repeat,
                     float delaySeconds, const std::string& key)

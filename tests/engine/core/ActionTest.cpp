@@ -63,11 +63,11 @@ TEST_F(ActionTest, EveryActionEndsExactlyOnItsEndValue)
     const Case cases[] = {
         {"MoveTo", none, [] { return engine::MoveTo::create(0.7f, Vec2(333.3f, -17.1f)); },
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(333.3f, -17.1f)); }},
-        {"MoveBy", [](Node* n) { n->setPosition(10, 20); },
-         [] { return engine::MoveBy::create(0.7f, Vec2(100, -50)); },
+        {"MoveBy", [](Node* n) { n->setPosition(10, 20); }, [] { return engine::MoveBy::create(0.7f, Vec2(100, -50)); },
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(110, -30)); }},
         {"ScaleTo", none, [] { return engine::ScaleTo::create(0.7f, 1.7f, 0.3f); },
-         [](Node* n) {
+         [](Node* n)
+         {
              EXPECT_EQ(n->getScaleX(), 1.7f);
              EXPECT_EQ(n->getScaleY(), 0.3f);
          }},
@@ -79,8 +79,7 @@ TEST_F(ActionTest, EveryActionEndsExactlyOnItsEndValue)
          [] { return engine::RotateBy::create(0.7f, 400); }, [](Node* n) { EXPECT_EQ(n->getRotation(), 430.0f); }},
         {"FadeTo", none, [] { return engine::FadeTo::create(0.7f, 77); },
          [](Node* n) { EXPECT_EQ(n->getOpacity(), 77); }},
-        {"FadeOut", none, [] { return engine::FadeOut::create(0.7f); },
-         [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
+        {"FadeOut", none, [] { return engine::FadeOut::create(0.7f); }, [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
         {"FadeIn", [](Node* n) { n->setOpacity(12); }, [] { return engine::FadeIn::create(0.7f); },
          [](Node* n) { EXPECT_EQ(n->getOpacity(), 255); }},
         {"DelayTime", none, [] { return engine::DelayTime::create(0.7f); }, none},

@@ -65,10 +65,12 @@ protected:
 TEST_F(ApplicationTest, HostViewIsKeptAndNoSecondViewIsMade)
 {
     int viewsMade = 0;
-    engine::GLView::setFactory([&](const std::string&) -> engine::GLView* {
-        ++viewsMade;
-        return engine::HeadlessGLView::create(engine::Size(800, 600));
-    });
+    engine::GLView::setFactory(
+        [&](const std::string&) -> engine::GLView*
+        {
+            ++viewsMade;
+            return engine::HeadlessGLView::create(engine::Size(800, 600));
+        });
     engine::HeadlessGLView* hostView = engine::HeadlessGLView::create(engine::Size(2400, 1080));
     TestApplication app;
     EXPECT_EQ(engine::Application::getInstance(), &app);
@@ -84,10 +86,12 @@ TEST_F(ApplicationTest, HostViewIsKeptAndNoSecondViewIsMade)
 TEST_F(ApplicationTest, WithoutAHostViewTheFactoryMakesOne)
 {
     std::vector<std::string> titles;
-    engine::GLView::setFactory([&](const std::string& title) -> engine::GLView* {
-        titles.push_back(title);
-        return engine::HeadlessGLView::create(engine::Size(800, 600));
-    });
+    engine::GLView::setFactory(
+        [&](const std::string& title) -> engine::GLView*
+        {
+            titles.push_back(title);
+            return engine::HeadlessGLView::create(engine::Size(800, 600));
+        });
     TestApplication app;
     ASSERT_TRUE(app.launch());
     EXPECT_EQ(titles, std::vector<std::string>{"Title"});

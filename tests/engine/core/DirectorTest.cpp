@@ -88,7 +88,8 @@ TEST_F(DirectorTest, SceneReplacesItselfFromItsOwnUpdate)
     first->destroyed = &firstDestroyed;
     runScene(first);
     ProbeScene* second = ProbeScene::create(&log, "second");
-    first->onUpdate = [&] {
+    first->onUpdate = [&]
+    {
         director()->replaceScene(second);
         log.push_back("replace requested");
         EXPECT_EQ(director()->getRunningScene(), first);

@@ -43,19 +43,17 @@ protected:
     {
         EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(swallow);
-        listener->onTouchBegan = [this, name, claims](Touch* t, engine::Event*) {
+        listener->onTouchBegan = [this, name, claims](Touch* t, engine::Event*)
+        {
             log.push_back(name + ".began:" + std::to_string(t->getId()));
             return claims ? claims(t) : true;
         };
-        listener->onTouchMoved = [this, name](Touch* t, engine::Event*) {
-            log.push_back(name + ".moved:" + std::to_string(t->getId()));
-        };
-        listener->onTouchEnded = [this, name](Touch* t, engine::Event*) {
-            log.push_back(name + ".ended:" + std::to_string(t->getId()));
-        };
-        listener->onTouchCancelled = [this, name](Touch* t, engine::Event*) {
-            log.push_back(name + ".cancelled:" + std::to_string(t->getId()));
-        };
+        listener->onTouchMoved = [this, name](Touch* t, engine::Event*)
+        { log.push_back(name + ".moved:" + std::to_string(t->getId())); };
+        listener->onTouchEnded = [this, name](Touch* t, engine::Event*)
+        { log.push_back(name + ".ended:" + std::to_string(t->getId())); };
+        listener->onTouchCancelled = [this, name](Touch* t, engine::Event*)
+        { log.push_back(name + ".cancelled:" + std::to_string(t->getId())); };
         if (node)
         {
             dispatcher().addEventListenerWithSceneGraphPriority(listener, node);
@@ -102,9 +100,9 @@ TEST_F(TouchTest, AskedInDrawOrderTopmostFirst)
     dispatcher().addEventListenerWithFixedPriority(first, -1);
     EventListenerTouchOneByOne* last = listen(nullptr, "fixed+1", false, [](Touch*) { return false; });
     dispatcher().addEventListenerWithFixedPriority(last, 1);
-    EXPECT_EQ(tap(), (std::vector<std::string>{"fixed-1.began:1", "lifted.began:1", "frontChild.began:1",
-                                               "front.began:1", "underFront.began:1", "back.began:1",
-                                               "fixed+1.began:1"}));
+    EXPECT_EQ(tap(),
+              (std::vector<std::string>{"fixed-1.began:1", "lifted.began:1", "frontChild.began:1", "front.began:1",
+                                        "underFront.began:1", "back.began:1", "fixed+1.began:1"}));
 
     // Order follows the tree as it is now, not as it was when the listeners were added.
     front->setLocalZOrder(-5);
@@ -181,7 +179,8 @@ TEST_F(TouchTest, ChangesDuringDispatch)
     Node* front = addNode(scene);
     EventListenerTouchOneByOne* backListener = listen(back, "back");
     EventListenerTouchOneByOne* frontListener = listen(front, "front");
-    frontListener->onTouchBegan = [&](Touch*, engine::Event*) {
+    frontListener->onTouchBegan = [&](Touch*, engine::Event*)
+    {
         log.push_back("front.began");
         dispatcher().removeEventListener(backListener);
         // Added now: hears from the next touch on.
@@ -196,7 +195,8 @@ TEST_F(TouchTest, ChangesDuringDispatch)
     scene->removeAllChildren();
     Node* doomed = addNode(scene);
     EventListenerTouchOneByOne* doomedListener = listen(doomed, "doomed");
-    doomedListener->onTouchBegan = [&](Touch*, engine::Event*) {
+    doomedListener->onTouchBegan = [&](Touch*, engine::Event*)
+    {
         doomed->removeFromParent();
         return true;
     };

@@ -46,11 +46,13 @@ TEST(NotificationCenter, ObserversChangedDuringAPost)
     const int b = 0;
     const int c = 0;
     std::vector<std::string> heard;
-    centre.addObserver(&a, "n", [&](engine::Ref*) {
-        heard.push_back("a");
-        centre.removeAllObservers(&b);
-        centre.addObserver(&c, "n", [&](engine::Ref*) { heard.push_back("c"); });
-    });
+    centre.addObserver(&a, "n",
+                       [&](engine::Ref*)
+                       {
+                           heard.push_back("a");
+                           centre.removeAllObservers(&b);
+                           centre.addObserver(&c, "n", [&](engine::Ref*) { heard.push_back("c"); });
+                       });
     centre.addObserver(&b, "n", [&](engine::Ref*) { heard.push_back("b"); });
     centre.postNotification("n");
     EXPECT_EQ(heard, std::vector<std::string>{"a"});

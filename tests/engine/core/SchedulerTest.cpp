@@ -56,7 +56,8 @@ TEST(Scheduler, FiresEachScheduleOnItsFrames)
         const int target = 0;
         scheduler.schedule(
             &target, "key",
-            [&](float) {
+            [&](float)
+            {
                 fired.push_back(frame);
                 if (static_cast<int>(fired.size()) == c.cancelOnCall)
                 {
@@ -80,8 +81,8 @@ TEST(Scheduler, PassesScaledTimeAndRejectsNegativeScale)
     std::vector<float> updateDts;
     std::vector<float> timerDts;
     scheduler.scheduleUpdate(&target, [&](float dt) { updateDts.push_back(dt); });
-    scheduler.schedule(&target, "t", [&](float dt) { timerDts.push_back(dt); }, 0.25f, Scheduler::kRepeatForever,
-                       0.0f);
+    scheduler.schedule(
+        &target, "t", [&](float dt) { timerDts.push_back(dt); }, 0.25f, Scheduler::kRepeatForever, 0.0f);
     scheduler.setTimeScale(0.5f);
     scheduler.update(0.5f);
     ASSERT_EQ(updateDts.size(), 1u);
@@ -103,19 +104,26 @@ TEST(Scheduler, ChangesMadeDuringAFrame)
     const int a = 0;
     const int b = 0;
     std::vector<std::string> log;
-    scheduler.scheduleUpdate(&a, [&](float) {
-        log.push_back("a");
-        if (log.size() == 1)
-        {
-            scheduler.scheduleUpdate(&b, [&](float) { log.push_back("b"); }, -1);
-            scheduler.scheduleOnce(&b, "once", [&](float) { log.push_back("once"); }, 0.0f);
-            scheduler.unschedule(&a, "doomed");
-            // Replacing its own timer while it may be about to run.
-            scheduler.schedule(&a, "self", [&](float) { log.push_back("self2"); }, 0.0f, 0, 0.0f);
-        }
-    });
-    scheduler.schedule(&a, "doomed", [&](float) { log.push_back("doomed"); }, 0.0f, Scheduler::kRepeatForever, 0.0f);
-    scheduler.schedule(&a, "self", [&](float) { log.push_back("self1"); }, 0.0f, 0, 0.0f);
+    scheduler.scheduleUpdate(&a,
+                             [&](float)
+                             {
+                                 log.push_back("a");
+                                 if (log.size() == 1)
+                                 {
+                                     scheduler.scheduleUpdate(
+                                         &b, [&](float) { log.push_back("b"); }, -1);
+                                     scheduler.scheduleOnce(
+                                         &b, "once", [&](float) { log.push_back("once"); }, 0.0f);
+                                     scheduler.unschedule(&a, "doomed");
+                                     // Replacing its own timer while it may be about to run.
+                                     scheduler.schedule(
+                                         &a, "self", [&](float) { log.push_back("self2"); }, 0.0f, 0, 0.0f);
+                                 }
+                             });
+    scheduler.schedule(
+        &a, "doomed", [&](float) { log.push_back("doomed"); }, 0.0f, Scheduler::kRepeatForever, 0.0f);
+    scheduler.schedule(
+        &a, "self", [&](float) { log.push_back("self1"); }, 0.0f, 0, 0.0f);
 
     scheduler.update(kFrame);
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
@@ -133,7 +141,8 @@ TEST(Scheduler, PausedTargetStandsStill)
     const int target = 0;
     std::vector<int> fired;
     int frame = 0;
-    scheduler.schedule(&target, "t", [&](float) { fired.push_back(frame); }, 0.5f, Scheduler::kRepeatForever, 0.0f);
+    scheduler.schedule(
+        &target, "t", [&](float) { fired.push_back(frame); }, 0.5f, Scheduler::kRepeatForever, 0.0f);
     for (frame = 1; frame <= 20; ++frame)
     {
         scheduler.update(kFrame);
@@ -215,8 +224,8 @@ TEST_F(FrameOrderTest, ActionsUpdatesTimersSceneChangeThenDraw)
     a->onUpdate = [&] { director()->replaceScene(second); };
     log.clear();
     director()->mainLoop(kFrame);
-    EXPECT_EQ(log, (std::vector<std::string>{"a.action", "b.update", "a.update", "a.timer", "next.enter",
-                                             "next.draw"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a.action", "b.update", "a.update", "a.timer", "next.enter", "next.draw"}));
 }
 
 } // namespace
