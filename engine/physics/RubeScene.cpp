@@ -64,8 +64,10 @@ bool RubeScene::load(std::string_view jsonText, b2World& world, bool newWorld, s
 
     RubeScenePlan plan;
     RubeSceneBuilder::Result built;
+    std::unique_ptr<Contents> contents;
     try
     {
+        contents = std::make_unique<Contents>();
         const nlohmann::json root = nlohmann::json::parse(jsonText.begin(), jsonText.end());
         plan = RubeSceneParser::parse(root);
         built = RubeSceneBuilder::build(plan, world, newWorld);
@@ -91,54 +93,66 @@ bool RubeScene::load(std::string_view jsonText, b2World& world, bool newWorld, s
         return false;
     }
 
-    // Everything exists in Box2D now; record it.
-    auto contents = std::make_unique<Contents>();
-    contents->world = plan.world;
-    contents->worldProperties = std::move(plan.worldProperties);
-    contents->bodies.reserve(plan.bodies.size());
-    for (size_t i = 0; i < plan.bodies.size(); ++i)
+    // Everything exists in Box2D now; record it. Should memory run out even here, the bodies go
+    // again so that the load still changes nothing.
+    try
     {
-        RubeScenePlan::Body& bodyPlan = plan.bodies[i];
-        Body& body = contents->bodies.emplace_back();
-        body.body = built.bodies[i];
-        body.name = std::move(bodyPlan.name);
-        body.properties = std::move(bodyPlan.properties);
-        body.fixtures.reserve(bodyPlan.fixtures.size());
-        for (size_t k = 0; k < bodyPlan.fixtures.size(); ++k)
+        contents->world = plan.world;
+        contents->worldProperties = std::move(plan.worldProperties);
+        contents->bodies.reserve(plan.bodies.size());
+        for (size_t i = 0; i < plan.bodies.size(); ++i)
         {
-            Fixture& fixture = body.fixtures.emplace_back();
-            fixture.name = std::move(bodyPlan.fixtures[k].name);
-            fixture.properties = std::move(bodyPlan.fixtures[k].properties);
-            fixture.parts = std::move(built.fixtures[i][k]);
-        }
-        contents->bodyIndex.emplace(body.body, i);
-    }
-    // Fixture records are pointed at only once the body list no longer grows.
-    for (const Body& body : contents->bodies)
-    {
-        for (const Fixture& fixture : body.fixtures)
-        {
-            for (const b2Fixture* part : fixture.parts)
+            RubeScenePlan::Body& bodyPlan = plan.bodies[i];
+            Body& body = contents->bodies.emplace_back();
+            body.body = built.bodies[i];
+            body.name = std::move(bodyPlan.name);
+            body.properties = std::move(bodyPlan.properties);
+            body.fixtures.reserve(bodyPlan.fixtures.size());
+            for (size_t k = 0; k < bodyPlan.fixtures.size(); ++k)
             {
-                contents->fixtureRecord.emplace(part, &fixture);
+                Fixture& fixture = body.fixtures.emplace_back();
+                fixture.name = std::move(bodyPlan.fixtures[k].name);
+                fixture.properties = std::move(bodyPlan.fixtures[k].properties);
+                fixture.parts = std::move(built.fixtures[i][k]);
+            }
+            contents->bodyIndex.emplace(body.body, i);
+        }
+        // Fixture records are pointed at only once the body list no longer grows.
+        for (const Body& body : contents->bodies)
+        {
+            for (const Fixture& fixture : body.fixtures)
+            {
+                for (const b2Fixture* part : fixture.parts)
+                {
+                    contents->fixtureRecord.emplace(part, &fixture);
+                }
             }
         }
+        contents->joints.reserve(plan.joints.size());
+        for (size_t i = 0; i < plan.joints.size(); ++i)
+        {
+            Joint& joint = contents->joints.emplace_back();
+            joint.joint = built.joints[i];
+            joint.name = std::move(plan.joints[i].name);
+            joint.type = std::move(plan.joints[i].type);
+            joint.properties = std::move(plan.joints[i].properties);
+            contents->jointIndex.emplace(joint.joint, i);
+        }
+        contents->images.reserve(plan.images.size());
+        for (RubeScenePlan::Image& imagePlan : plan.images)
+        {
+            RubeImage& image = contents->images.emplace_back(std::move(imagePlan.image));
+            image.body = imagePlan.bodyIndex >= 0 ? built.bodies[static_cast<size_t>(imagePlan.bodyIndex)] : nullptr;
+        }
     }
-    contents->joints.reserve(plan.joints.size());
-    for (size_t i = 0; i < plan.joints.size(); ++i)
+    catch (const std::bad_alloc&)
     {
-        Joint& joint = contents->joints.emplace_back();
-        joint.joint = built.joints[i];
-        joint.name = std::move(plan.joints[i].name);
-        joint.type = std::move(plan.joints[i].type);
-        joint.properties = std::move(plan.joints[i].properties);
-        contents->jointIndex.emplace(joint.joint, i);
-    }
-    contents->images.reserve(plan.images.size());
-    for (RubeScenePlan::Image& imagePlan : plan.images)
-    {
-        RubeImage& image = contents->images.emplace_back(std::move(imagePlan.image));
-        image.body = imagePlan.bodyIndex >= 0 ? built.bodies[static_cast<size_t>(imagePlan.bodyIndex)] : nullptr;
+        for (b2Body* body : built.bodies)
+        {
+            world.DestroyBody(body);
+        }
+        errorText = "out of memory while loading the scene";
+        return false;
     }
 
     m_contents = std::move(contents);
