@@ -628,7 +628,7 @@ TEST_F(AssetSounds, LoopsWrapAroundWithoutAClick)
 TEST_F(AssetSounds, MusicSitsUnderTheEffects)
 {
     const double music = decode("bgmusic.mp3").rms;
-    for (const char* effect : {"bike_run.mp3", "crash2.mp3", "neckbreak.mp3"})
+    for (const char* effect : {"bike_idle.mp3", "bike_run.mp3", "crash2.mp3", "neckbreak.mp3"})
     {
         EXPECT_LT(music, decode(effect).rms) << effect;
     }
