@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/InputMapper.h"
@@ -299,9 +300,13 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
         {
             return false;
         }
-        // The message boxes shown since the last call. The engine has no message box yet; once it
-        // has, this is where its record is read and cleared.
-        answer["messages"] = Json::array();
+        // The message boxes shown since the last call, each reported once.
+        Json messages = Json::array();
+        for (const engine::MessageBox::Record& record : engine::MessageBox::takeShown())
+        {
+            messages.push_back(Json{{"title", record.title}, {"text", record.text}, {"frame", record.frame}});
+        }
+        answer["messages"] = std::move(messages);
         return true;
     }
     if (name == "keep-going")

@@ -16,7 +16,7 @@
 #include "engine/core/RotateBy.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Touch.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -174,6 +174,12 @@ void ShowcaseScene::onExit()
 // Every finger is claimed, none swallowed: the readout shows all of them at once.
 bool ShowcaseScene::touchBegan(engine::Touch* touch)
 {
+    // The title opens the platform's message box, which takes every touch and key until it is closed.
+    if (engine::Node* title = getChildByTag(kTagTitle); title != nullptr &&
+        title->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation())))
+    {
+        engine::MessageBox::show("Rovastel engine showcase", "Touches, keys and tilt reach the scene as on a phone.");
+    }
     m_fingers[touch->getId()] = touch->getLocation();
     if (engine::Sprite* marker = engine::Sprite::create("circle.png"))
     {

@@ -19,6 +19,7 @@ namespace host
 // with --showcase: sprites (one turning, one gliding, one leaning with the tilt), labels with a
 // shadow, a dust emitter, background music and a click for every touch, and a readout of the
 // input the host delivers (every finger with its position, the tilt in g, back-key presses).
+// Touching the title brings up the platform's message box.
 // It is what `make play` shows before the game exists, and what the host's tests drive.
 //
 // The readout and every finger's marker carry the tags below, so a script can find them in a

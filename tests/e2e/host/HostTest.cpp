@@ -146,6 +146,34 @@ TEST_F(HostTest, DrivesTheShowcaseWithFingersBackKeyTiltAndHeldControls)
     EXPECT_EQ(host.finish(), 0) << host.errorOutput();
 }
 
+// `messages` reports each message box once; while a box is up it takes the touches and the
+// back key closes it, after which the scene hears fingers again.
+TEST_F(HostTest, MessagesReportEachMessageBoxOnce)
+{
+    HostProcess host(showcaseArgs());
+    host.ask("wait-scene ShowcaseScene 10");
+    EXPECT_TRUE((*host.ask("messages"))["messages"].empty());
+
+    auto reply = host.ask("tap-tag 2");
+    ASSERT_FALSE(reply->contains("error")) << reply->dump();
+    host.ask("wait 1");
+    reply = host.ask("messages");
+    ASSERT_EQ((*reply)["messages"].size(), 1u) << reply->dump();
+    EXPECT_EQ((*reply)["messages"][0]["title"], "Rovastel engine showcase");
+    EXPECT_TRUE((*host.ask("messages"))["messages"].empty());
+
+    host.ask("down 0 100 100");
+    host.ask("wait 1");
+    EXPECT_EQ(readout(*host.ask("dump")), "fingers: none   tilt: +0.00 g   back: 0") << "the box holds the touch";
+    host.ask("up 0 100 100");
+    host.ask("key back");
+    host.ask("wait 1");
+    host.ask("down 0 100 100");
+    host.ask("wait 1");
+    EXPECT_EQ(readout(*host.ask("dump")), "fingers: 0 (100, 100)   tilt: +0.00 g   back: 0");
+    EXPECT_EQ(host.finish(), 0) << host.errorOutput();
+}
+
 // A screenshot is the whole window as a player sees it: at a square window size the 16:9 design
 // area is letterboxed with black bars above and below.
 TEST_F(HostTest, ScreenshotsShowTheLetterboxedWindow)
