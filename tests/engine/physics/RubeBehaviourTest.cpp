@@ -238,6 +238,44 @@ TEST(RubeBehaviour, WheelsWithoutASpringSlideFreelyAlongTheirAxis)
     EXPECT_NEAR(loaded->get("wheel").GetPosition().x, 0.0f, 1e-4f);
 }
 
+// Newer tools may write translation limits on a wheel joint; they are kept.
+TEST(RubeBehaviour, WheelLimitsFromTheFileStopTheWheel)
+{
+    const json doc =
+        rubetest::scene({body("frame", 0, 0.0f, 0.0f), body("wheel", 2, 0.0f, 0.0f, {circleFixture(0.3f)})},
+                        {{{"type", "wheel"},
+                          {"bodyA", 0},
+                          {"bodyB", 1},
+                          {"localAxisA", vec(0.0f, 1.0f)},
+                          {"enableLimit", true},
+                          {"lowerLimit", -0.5f},
+                          {"upperLimit", 0.5f}}});
+    std::unique_ptr<Loaded> loaded = load(doc);
+    ASSERT_NE(loaded, nullptr);
+    loaded->run(1.0f);
+    EXPECT_NEAR(loaded->get("wheel").GetPosition().y, -0.5f, 0.01f);
+}
+
+// Very old files name the prismatic axis localAxis1; axes need not be unit length.
+TEST(RubeBehaviour, PrismaticJointsSlideAlongTheirAxisUnderEitherName)
+{
+    for (const char* key : {"localAxisA", "localAxis1"})
+    {
+        SCOPED_TRACE(key);
+        const json doc =
+            rubetest::scene({body("rail", 0, 0.0f, 0.0f), body("slider", 2, 0.0f, 0.0f, {boxFixture(0.2f, 0.2f)})},
+                            {{{"type", "prismatic"}, {"bodyA", 0}, {"bodyB", 1}, {key, vec(2.0f, 2.0f)}}});
+        std::unique_ptr<Loaded> loaded = load(doc);
+        ASSERT_NE(loaded, nullptr);
+        const auto* joint = static_cast<const b2PrismaticJoint*>(loaded->scene.joints()[0].joint);
+        EXPECT_NEAR(joint->GetLocalAxisA().x, 0.70710678f, 1e-6f);
+        loaded->run(1.0f);
+        const b2Vec2 p = loaded->get("slider").GetPosition();
+        EXPECT_LT(p.y, -1.0f);
+        EXPECT_NEAR(p.x, p.y, 1e-3f);
+    }
+}
+
 // The file's mouse anchorB is the grab point in world coordinates; the body is then pulled there
 // towards the target.
 TEST(RubeBehaviour, MouseJointsGrabWhereTheFileSaysAndPullToTheTarget)
