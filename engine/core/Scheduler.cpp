@@ -1,5 +1,7 @@
 #include "engine/core/Scheduler.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -232,7 +234,12 @@ bool Scheduler::isTargetPaused(const void* target) const
 
 void Scheduler::setTimeScale(float scale)
 {
-    m_timeScale = std::isfinite(scale) && scale > 0.0f ? scale : 0.0f;
+    if (!std::isfinite(scale) || scale < 0.0f)
+    {
+        log("Scheduler::setTimeScale: %g is not a time scale; time stands still (0)", static_cast<double>(scale));
+        scale = 0.0f;
+    }
+    m_timeScale = scale;
 }
 
 float Scheduler::getTimeScale() const

@@ -616,6 +616,7 @@ Action* Node::runAction(Action* action)
 {
     if (!action)
     {
+        log("Node::runAction: no action (did its create fail?)");
         return nullptr;
     }
     actionManager().addAction(action, this, !m_running);

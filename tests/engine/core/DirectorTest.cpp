@@ -244,3 +244,62 @@ TEST_F(DirectorTest, ResetDropsEverything)
 }
 
 } // namespace
+
+namespace
+{
+
+// The smallest transition: it brings its incoming scene in as it enters, hands over after
+// 0.1 s, and lets go of the outgoing scene as it leaves.
+class HandOver : public engine::Scene
+{
+public:
+    static HandOver* create(engine::Scene* incoming)
+    {
+        HandOver* transition = engine::makeAutoreleased<HandOver>();
+        transition->m_in = incoming;
+        transition->m_out = engine::Director::getInstance()->getRunningScene();
+        return transition;
+    }
+    bool isTransition() const override
+    {
+        return true;
+    }
+    void onEnter() override
+    {
+        Scene::onEnter();
+        m_out->onExitTransitionDidStart();
+        m_in->onEnter();
+        scheduleOnce([this](float) { engine::Director::getInstance()->replaceScene(m_in.get()); }, 0.1f, "done");
+    }
+    void onExit() override
+    {
+        Scene::onExit();
+        m_out->onExit();
+        m_out->cleanup();
+        m_in->onEnterTransitionDidFinish();
+    }
+
+private:
+    engine::RefPtr<engine::Scene> m_in;
+    engine::RefPtr<engine::Scene> m_out;
+};
+
+TEST_F(DirectorTest, TransitionsTakeOverTheExitAndEnterCalls)
+{
+    ProbeScene* first = ProbeScene::create(&log, "first");
+    runScene(first);
+    ProbeScene* second = ProbeScene::create(&log, "second");
+    director()->replaceScene(HandOver::create(second));
+    EXPECT_TRUE(director()->isTransitionUnderway());
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first.enter", "second.enter"}));
+    EXPECT_TRUE(director()->isTransitionUnderway());
+    EXPECT_TRUE(first->isRunning()) << "the outgoing scene is still shown while the transition runs";
+    frames(6);
+    EXPECT_EQ(log, (std::vector<std::string>{"first.enter", "second.enter", "first.exit", "first.cleanup"}));
+    EXPECT_FALSE(director()->isTransitionUnderway());
+    EXPECT_EQ(director()->getRunningScene(), second);
+    EXPECT_TRUE(second->isRunning());
+}
+
+} // namespace
