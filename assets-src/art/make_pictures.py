@@ -44,6 +44,7 @@ def contact_sheet(assets_dir, names, out):
     for x in (560, 592, 980):
         scene += screens.nest(spike, x - 18, 560 - 32, 36, 64)
     scene += screens.monster_art(300, 560 - 102, 1.0) + screens.ride_art(0, 700, 560 - 40, 1.0)
+    scene += hud_overlay()
     preview_svg = os.path.join(os.path.dirname(out), "ride-preview.svg")
     preview = os.path.splitext(out)[0] + "-ride.png"
     with open(preview_svg, "w", encoding="utf-8") as f:
@@ -51,6 +52,29 @@ def contact_sheet(assets_dir, names, out):
     subprocess.run(["rsvg-convert", "-o", preview, preview_svg], check=True)
     os.remove(preview_svg)
     print(f"ride at true scale: {preview}")
+
+
+def hud_overlay():
+    """The ride's HUD pictures at their places on the 1280 x 720 screen (centres, y measured up)."""
+    recipes = all_recipes()
+    out = ""
+
+    def put(name, cx, cy, anchor_low_left=False):
+        document, w, h = recipes[name]()[:3]
+        x, y = (cx, 720 - cy - h) if anchor_low_left else (cx - w / 2, 720 - cy - h / 2)
+        return ui_nest(document, x, y, w, h)
+
+    import screens
+    ui_nest = screens.nest
+    out += put("touch.png", 0, 0, True) + put("touch.png", 640, 0, True)
+    out += put("pause.png", 1280 - 84, 720 - 50) + put("slomo_btn.png", 0.06 * 1280, 72)
+    out += put("circle.png", 0.15 * 1280, 72)
+    out += put("distance.png", 0.7 * 1280, 720 - 48) + put("helmet.png", 0.12 * 1280, 720 - 48)
+    out += put("x2.png", 0.4 * 1280, 720 - 48)
+    for text, x, y in (("123", 0.75 * 1280, 720 - 48), ("2", 0.15 * 1280, 720 - 48), ("1", 0.45 * 1280, 720 - 48),
+                       ("3", 0.154 * 1280, 72)):
+        out += common.text(x, 720 - y, text, 30, common.UI_TEXT, weight="normal")
+    return out
 
 
 def main():
