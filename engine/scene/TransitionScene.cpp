@@ -3,12 +3,41 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Scheduler.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine
 {
+
+namespace
+{
+
+// The Director sends no onEnter to a scene that replaces a running transition: it takes any
+// such scene for the transition's own incoming scene, which the transition has already brought
+// in. When something else replaces a transition before its end (a plain scene, or another
+// transition), the scene that arrived is entered here instead, on the next frame, so it hears
+// input and runs its schedules as any running scene does.
+void enterRunningSceneIfLeftOut()
+{
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (running && !running->isRunning())
+    {
+        running->onEnter();
+        running->onEnterTransitionDidFinish();
+    }
+}
+
+int g_entryCheckTarget;
+
+void scheduleEntryCheck()
+{
+    Director::getInstance()->getScheduler()->scheduleOnce(
+        &g_entryCheckTarget, "enterRunningScene", [](float) { enterRunningSceneIfLeftOut(); }, 0.0f);
+}
+
+} // namespace
 
 bool TransitionScene::init()
 {
@@ -114,6 +143,7 @@ void TransitionScene::onExit()
         m_in->onExitTransitionDidStart();
         m_in->onExit();
         m_in->cleanup();
+        scheduleEntryCheck();
     }
     Director::getInstance()->getEventDispatcher()->setEnabled(true);
     m_out.reset();
@@ -123,6 +153,13 @@ void TransitionScene::update(float dt)
 {
     if (m_finished)
     {
+        return;
+    }
+    // Replaced by another transition, which the Director has not entered: enter it now (it
+    // finishes this one first, see onEnter).
+    if (Director::getInstance()->getRunningScene() != this)
+    {
+        enterRunningSceneIfLeftOut();
         return;
     }
     m_elapsedSeconds += dt;

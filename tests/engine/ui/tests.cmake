@@ -18,11 +18,13 @@ add_custom_target(ui_layouts ALL DEPENDS ${ROVASTEL_BUILT_LAYOUTS})
 
 rovastel_add_test(NAME ui_tests LABEL unit
     SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/LayoutLoaderTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LayoutReaderTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/MenuTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PageViewTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ScrollViewTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SliderTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/TransitionTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/WidgetTouchTest.cpp
     LIBS engine flatbuffers::flatbuffers)
 target_include_directories(ui_tests PRIVATE "${PROJECT_BINARY_DIR}/generated")
