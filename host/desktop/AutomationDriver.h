@@ -41,8 +41,6 @@ public:
         std::function<void()> dispatchInput;
         // The assets folder (ending with '/'), to print texture files as asset names.
         std::string assetsRoot;
-        // Whether a ride exists in this build (autopilot).
-        bool hasRide = false;
     };
 
     enum class Step

@@ -205,7 +205,6 @@ bool DesktopHost::start()
         services.screenshot = [this](const std::string& file, std::string& why) { return screenshot(file, why); };
         services.dispatchInput = [this] { dispatchInput(); };
         services.assetsRoot = m_assetsRoot;
-        services.hasRide = false;
         m_driver = std::make_unique<AutomationDriver>(*input, std::cout, m_input, std::move(services));
     }
     m_lastCounter = SDL_GetPerformanceCounter();

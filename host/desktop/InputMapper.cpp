@@ -122,27 +122,52 @@ int InputMapper::fingerIdFor(SDL_FingerID finger, bool allocate)
     return id;
 }
 
-void InputMapper::handleKey(const SDL_KeyboardEvent& key)
+// The keys of each held control (two keys may drive one: the arrow and its letter).
+std::optional<InputMapper::Control> InputMapper::controlForKey(SDL_Keycode key)
 {
-    const bool down = key.type == SDL_KEYDOWN;
-    switch (key.keysym.sym)
+    switch (key)
     {
     case SDLK_UP:
     case SDLK_w:
-        setHeld(Control::Throttle, Source::Keyboard, down);
-        break;
+        return Control::Throttle;
     case SDLK_DOWN:
     case SDLK_s:
-        setHeld(Control::Brake, Source::Keyboard, down);
-        break;
+        return Control::Brake;
     case SDLK_LEFT:
     case SDLK_a:
-        setHeld(Control::TiltBack, Source::Keyboard, down);
-        break;
+        return Control::TiltBack;
     case SDLK_RIGHT:
     case SDLK_d:
-        setHeld(Control::TiltForward, Source::Keyboard, down);
-        break;
+        return Control::TiltForward;
+    default:
+        return std::nullopt;
+    }
+}
+
+void InputMapper::handleKey(const SDL_KeyboardEvent& key)
+{
+    const bool down = key.type == SDL_KEYDOWN;
+    if (const std::optional<Control> control = controlForKey(key.keysym.sym))
+    {
+        // The control stays held while any of its keys is down.
+        if (down)
+        {
+            m_heldKeys.insert(key.keysym.sym);
+        }
+        else
+        {
+            m_heldKeys.erase(key.keysym.sym);
+        }
+        bool held = false;
+        for (SDL_Keycode other : m_heldKeys)
+        {
+            held = held || controlForKey(other) == control;
+        }
+        setHeld(*control, Source::Keyboard, held);
+        return;
+    }
+    switch (key.keysym.sym)
+    {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
         // The back key acts once on release, as a phone's does; holding it does not repeat.

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/base/Vec2.h"
@@ -107,6 +109,7 @@ public:
 
 private:
     void touch(Touch::Phase phase, int id, engine::Vec2 point);
+    static std::optional<Control> controlForKey(SDL_Keycode key);
     void handleKey(const SDL_KeyboardEvent& key);
     void handleControllerButton(const SDL_ControllerButtonEvent& button);
     void handleControllerAxis(const SDL_ControllerAxisEvent& axis);
@@ -117,6 +120,7 @@ private:
     // For each control, which sources hold it (bit per Source).
     std::map<Control, unsigned> m_holders;
     std::map<SDL_FingerID, int> m_fingers;
+    std::set<SDL_Keycode> m_heldKeys;
     bool m_mouseDown = false;
     float m_scriptTiltG = 0.0f;
     float m_stickTiltG = 0.0f;
