@@ -204,7 +204,9 @@ def star(filled):
 
 
 def divider():
-    w, h = 250, 6
+    # Screens scale this line: 4 to 4.2 times to strike a task's text through (about 640 px), 0.1 to
+    # park it as a 16 px stub while the task is open.
+    w, h = 160, 6
     return svg(w, h, rect(0, 0, w, h, AMBER, 3) + rect(0, 0, w, 2, AMBER_HI, 1)), w, h
 
 
