@@ -239,6 +239,10 @@ bool Node::isAncestorOrSelf(const Node* node) const
 
 void Node::setLocalZOrder(int localZ)
 {
+    if (localZ == m_localZ)
+    {
+        return;
+    }
     if (!m_parent)
     {
         m_localZ = localZ;

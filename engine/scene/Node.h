@@ -40,7 +40,7 @@ class Renderer;
 // removing a child with clean-up does it.
 //
 // Draw order: children are kept sorted by local z-order, equals in the order they were added
-// (or last reordered). `visit` draws the children with a negative z-order, then the node
+// (or last given a new z-order). `visit` draws the children with a negative z-order, then the node
 // itself, then the others; an invisible node is skipped with its subtree. The global z-order is
 // for the renderer's command sort only.
 class Node : public Ref

@@ -73,7 +73,8 @@ TEST_F(NodeTest, DrawOrderFollowsZOrderStableAmongEquals)
     root->retain();
     DrawProbe* a = DrawProbe::create(&drawn, "a");
     root->addChild(a, 1);
-    root->addChild(DrawProbe::create(&drawn, "b"), 0);
+    DrawProbe* b = DrawProbe::create(&drawn, "b");
+    root->addChild(b, 0);
     root->addChild(DrawProbe::create(&drawn, "c"), 1);
     root->addChild(DrawProbe::create(&drawn, "under"), -1);
     DrawProbe* d = DrawProbe::create(&drawn, "d");
@@ -81,12 +82,13 @@ TEST_F(NodeTest, DrawOrderFollowsZOrderStableAmongEquals)
     d->addChild(DrawProbe::create(&drawn, "d.child"));
     EXPECT_EQ(drawOnce(root), (std::vector<std::string>{"under", "root", "b", "d", "d.child", "a", "c"}));
 
-    a->setLocalZOrder(1);
+    a->setLocalZOrder(1); // unchanged: stays where it is
+    b->setLocalZOrder(1); // a new z-order: after its new equals
     d->setLocalZOrder(-1);
-    EXPECT_EQ(drawOnce(root), (std::vector<std::string>{"under", "d", "d.child", "root", "b", "c", "a"}));
+    EXPECT_EQ(drawOnce(root), (std::vector<std::string>{"under", "d", "d.child", "root", "a", "c", "b"}));
 
     d->setVisible(false);
-    EXPECT_EQ(drawOnce(root), (std::vector<std::string>{"under", "root", "b", "c", "a"}));
+    EXPECT_EQ(drawOnce(root), (std::vector<std::string>{"under", "root", "a", "c", "b"}));
     root->release();
 }
 
