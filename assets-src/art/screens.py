@@ -171,8 +171,9 @@ def bike_card(index):
     w, h = 760, 440
     main, dark, light = BIKE_COLOURS[index]
     defs = radial("spot", [(0, light, 0.55), (0.6, main, 0.12), (1, UI_PANEL, 0)])
-    b = rect(0, 0, w, h, UI_PANEL)
-    b += rect(6, 6, w - 12, h - 12, UI_PANEL, 26, main, 6)
+    # a JPEG has no transparency: the frame runs to the picture's edge, square, so no corner shows
+    b = rect(0, 0, w, h, main)
+    b += rect(6, 6, w - 12, h - 12, UI_PANEL, 18)
     b += f'<ellipse cx="380" cy="220" rx="330" ry="170" fill="url(#spot)"/>'
     b += f'<ellipse cx="380" cy="330" rx="260" ry="22" fill="{INK}" opacity="0.6"/>'
     bike = rig.BIKES[index]

@@ -140,9 +140,9 @@ def round_button(d, icon, fill, lip, hi, pressed, icon_colour=INK):
 
 
 def tile_button(d, icon, fill, edge):
-    """A square button for the .jpg buttons: opaque corners in the panel colour."""
-    b = rect(0, 0, d, d, UI_PANEL)
-    b += rect(4, 4, d - 8, d - 8, fill, 16, edge, 5)
+    """A square button for the .jpg buttons: no transparency, so the frame runs to the edge."""
+    b = rect(0, 0, d, d, edge)
+    b += rect(6, 6, d - 12, d - 12, fill, 12)
     isz = d * 0.56
     b += place(icon(UI_TEXT), (d - isz) / 2, (d - isz) / 2, isz)
     return svg(d, d, b), d, d
