@@ -21,6 +21,7 @@ rovastel_add_test(NAME ui_tests LABEL unit
         ${CMAKE_CURRENT_LIST_DIR}/LayoutLoaderTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LayoutReaderTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/MenuTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/MessageBoxTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PageViewTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ScrollViewTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SliderTest.cpp
