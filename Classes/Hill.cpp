@@ -123,10 +123,16 @@ bool Hill::initWithWorld(b2World* physicsWorld)
         spikeSprites.emplace_back(sprite);
     }
 
-    placeTrigger();
-
-    createhill();
-    createupperhill();
+    if (world != nullptr)
+    {
+        placeTrigger();
+        createhill();
+        createupperhill();
+    }
+    else
+    {
+        engine::log("Hill: no physics world given; the terrain is drawn but has no bodies");
+    }
     resetHillVertices();
     upperterriantex();
     return true;
@@ -298,6 +304,10 @@ void Hill::addanothernode()
 
 void Hill::limitpassed()
 {
+    if (world == nullptr)
+    {
+        return;
+    }
     engine::log("diffstarttoend %d ", groundPoints.empty() ? 0 : static_cast<int>(groundPoints.back().x));
     addanothernode();
     placeTrigger();
@@ -536,6 +546,11 @@ void Hill::streamLine(Line line, float bx)
 void Hill::setOffsetX(b2Vec2 pos)
 {
     const float bx = pos.x * kPointsPerMetre;
+    if (world == nullptr)
+    {
+        setOffset_X(bx);
+        return;
+    }
     streamLine(groundLine(), bx);
     streamLine(roofLine(), bx);
     setOffset_X(bx);

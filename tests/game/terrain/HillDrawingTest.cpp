@@ -11,6 +11,20 @@ namespace
 
 using engine::Vec2;
 
+TEST(HillDrawing, BandTexturesRepeatAlongTheLineWithNearestFiltering)
+{
+    TerrainWorld terrain(flatLibrary());
+    for (const engine::Sprite* holder : {terrain.hill().getAttachSprite(), terrain.hill().getAttachSpriteupper()})
+    {
+        ASSERT_NE(holder, nullptr);
+        ASSERT_NE(holder->getTexture(), nullptr);
+        EXPECT_EQ(holder->getTexture()->getMinFilter(), static_cast<GLenum>(GL_NEAREST));
+        EXPECT_EQ(holder->getTexture()->getWrapS(), static_cast<GLenum>(GL_REPEAT));
+    }
+    EXPECT_EQ(terrain.hill().getAttachSprite()->getTexture()->getPath().find("ground_texture3.png") != std::string::npos,
+              true);
+}
+
 TEST(HillDrawing, OffsetIsClampedToTheCourse)
 {
     TerrainWorld terrain(flatLibrary());
