@@ -18,6 +18,10 @@ using Plan = RubeScenePlan;
 constexpr int kMaxIterations = 1000;
 // Box2D's own limit on polygon vertices in this build.
 constexpr int kMaxPolygonVertices = b2_maxPolygonVertices;
+// Positions and shape geometry must lie within this distance of the origin (1,000 km). Far beyond
+// it float geometry overflows or loses every digit of a metre-sized shape, and Box2D's solver then
+// asserts in the middle of a step; no playable scene comes anywhere near it.
+constexpr float kMaxCoordinate = 1.0e6f;
 // Polygons must keep this much area after welding: a margin over Box2D's own assertion
 // (area > FLT_EPSILON), so float rounding on either side cannot reach it.
 constexpr float kMinPolygonArea = 4.0f * b2_epsilon;
@@ -136,6 +140,19 @@ RubeWorldSettings readWorld(const RubeJsonReader& reader)
         world.stepsPerSecond = stepsPerSecond;
     }
     return world;
+}
+
+void checkCoordinates(const RubeJsonReader& reader, const char* key, const std::vector<b2Vec2>& points)
+{
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        if (std::fabs(points[i].x) > kMaxCoordinate || std::fabs(points[i].y) > kMaxCoordinate)
+        {
+            reader.fail(key, (points.size() > 1 ? "point " + std::to_string(i) + " " : std::string()) + "(" +
+                                 std::to_string(points[i].x) + ", " + std::to_string(points[i].y) +
+                                 ") is more than 1e6 m from the origin");
+        }
+    }
 }
 
 // Consecutive points of a chain, loop or edge must be further apart than Box2D's linear slop:
@@ -290,15 +307,17 @@ Plan::Shape readShape(const RubeJsonReader& fixture)
         shape.kind = Plan::Shape::Kind::Circle;
         shape.center = reader.getVec2("center");
         shape.radius = reader.getFloat("radius");
-        if (!(shape.radius > 0.0f))
+        if (!(shape.radius > 0.0f) || shape.radius > kMaxCoordinate)
         {
-            reader.fail("radius", "must be positive, got " + std::to_string(shape.radius));
+            reader.fail("radius", "must be positive and at most 1e6 m, got " + std::to_string(shape.radius));
         }
+        checkCoordinates(reader, "center", {shape.center});
     }
     else if (shapeName == "polygon")
     {
         shape.kind = Plan::Shape::Kind::Polygon;
         shape.points = reader.getVec2Array("vertices");
+        checkCoordinates(reader, "vertices", shape.points);
         checkPolygon(reader, shape.points);
     }
     else if (shapeName == "edge")
@@ -315,6 +334,8 @@ Plan::Shape readShape(const RubeJsonReader& fixture)
         {
             reader.getVec2("vertex3");
         }
+        checkCoordinates(reader, "vertex1", {shape.points[0]});
+        checkCoordinates(reader, "vertex2", {shape.points[1]});
         checkSegments(reader, "vertex2", shape.points, false);
     }
     else
@@ -336,6 +357,7 @@ Plan::Shape readShape(const RubeJsonReader& fixture)
         {
             reader.getVec2("nextVertex");
         }
+        checkCoordinates(reader, "vertices", shape.points);
         checkSegments(reader, "vertices", shape.points, shape.closed);
     }
     return shape;
@@ -440,6 +462,7 @@ Plan::Body readBody(const nlohmann::json& object, size_t index)
     b2BodyDef& def = body.def;
     def.type = static_cast<b2BodyType>(reader.getInt("type", 0, 0, 2));
     def.position = reader.getVec2("position");
+    checkCoordinates(reader, "position", {def.position});
     def.angle = reader.getFloat("angle");
     def.linearVelocity = reader.getVec2("linearVelocity");
     def.angularVelocity = reader.getFloat("angularVelocity");

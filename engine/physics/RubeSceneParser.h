@@ -11,6 +11,8 @@ namespace engine
 // assert on (Debian's build keeps its assertions), so a bad file ends as a RubeSceneError whose
 // text names the object, the field and the fault, never as an abort. What it refuses, beyond
 // values that cannot be decoded at all:
+//   - positions and shape geometry more than 1e6 m from the origin (float geometry that far out
+//     overflows or loses all precision, and the solver asserts mid-step);
 //   - body types other than 0, 1, 2; negative damping; mass data with a negative mass or inertia,
 //     or an inertia about the origin not above mass × |centre|² on a rotating dynamic body;
 //     fixtures whose mass or inertia overflows, or cancels to nothing about the centre of mass;

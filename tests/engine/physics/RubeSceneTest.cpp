@@ -188,14 +188,26 @@ TEST(RubeScene, RefusesFaultyFilesWithTextsThatSayWhereAndLeavesTheWorldAlone)
              setPolygon(d, {0, 1, 0.5f}, {0, 0, 0.0000005f});
          },
          "the outline has no area"},
-        {"circle too large to weigh", [](json& d) { fixture(d, 1)["circle"]["radius"] = 1e30; },
+        {"circle too heavy to weigh",
+         [](json& d)
+         {
+             fixture(d, 1)["density"] = 1e30;
+             fixture(d, 1)["circle"]["radius"] = 1000;
+         },
          "body 1 (\"wheel\"): fixture 0 gives the body a mass or rotational inertia Box2D cannot represent"},
         // Far from the origin the inertia about the centre of mass cancels away to nothing.
         {"polygon far from its body's origin",
          [](json& d) {
-             setPolygon(d, {1e7f, 1.00001e7f, 1.00001e7f, 1e7f}, {0, 0, 1, 1});
+             setPolygon(d, {9e5f, 900001.0f, 900001.0f, 9e5f}, {0, 0, 1, 1});
          },
          "body 2 (\"arm\"): fixture 0 gives the body a mass"},
+        {"line beyond 1e6 m",
+         [](json& d) {
+             fixture(d, 0) = {{"chain", {{"vertices", {{"x", {0, 3e38f}}, {"y", {0, 0}}}}}}};
+         },
+         "body 0 (\"ground\"), fixture 0, chain, field \"vertices\": point 1 ("},
+        {"body beyond 1e6 m", [](json& d) { d["body"][0]["position"] = vec(0.0f, -2e6f); },
+         "body 0 (\"ground\"), field \"position\": (0.000000, -2000000.000000) is more than 1e6 m from the origin"},
         {"vertex arrays of different lengths",
          [](json& d) {
              setPolygon(d, {0, 1, 1}, {0, 0});
