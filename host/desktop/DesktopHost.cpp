@@ -79,6 +79,14 @@ int DesktopHost::run()
         {
             break;
         }
+        // In the background the frame loop stands still (and so does the script); wait for the
+        // window to come back without spinning.
+        if (m_inBackground)
+        {
+            SDL_WaitEventTimeout(nullptr, 100);
+            m_lastCounter = SDL_GetPerformanceCounter();
+            continue;
+        }
         if (scriptRunning)
         {
             const AutomationDriver::Step step = m_driver->beginFrame();
@@ -102,14 +110,6 @@ int DesktopHost::run()
         if (m_options.frames && frames >= *m_options.frames)
         {
             break;
-        }
-
-        // In the background the frame loop stands still; wait for the window to come back.
-        if (m_inBackground)
-        {
-            SDL_WaitEventTimeout(nullptr, 100);
-            m_lastCounter = SDL_GetPerformanceCounter();
-            continue;
         }
 
         dispatchInput();
@@ -217,10 +217,11 @@ void DesktopHost::shutDown()
     {
         return;
     }
+    // Scenes leave first (their exits may still ask for sounds), then the sound device closes.
     m_driver.reset();
-    engine::AudioEngine::getInstance()->end();
     engine::Director::getInstance()->reset();
     m_application.reset();
+    engine::AudioEngine::getInstance()->end();
     for (SDL_GameController* controller : m_controllers)
     {
         SDL_GameControllerClose(controller);
