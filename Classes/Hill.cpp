@@ -116,9 +116,12 @@ bool Hill::initWithWorld(b2World* physicsWorld)
     getcoordinates();
     setlights();
 
+    // A spike's sprite waits at the node's origin until its spike is placed; hidden, so the
+    // waiting sprites do not show in the corner of the first screen.
     for (size_t i = 0; i < obstaclePoints.size(); ++i)
     {
         engine::Sprite* sprite = spriteOrEmpty("spikes.png");
+        sprite->setVisible(false);
         addChild(sprite, kSpikeZOrder);
         spikeSprites.emplace_back(sprite);
     }
@@ -566,6 +569,7 @@ void Hill::setOffsetX(b2Vec2 pos)
     {
         const b2Vec2 p = spikeBodies[i]->GetPosition();
         spikeSprites[i]->setPosition(engine::Vec2(p.x * kPointsPerMetre, p.y * kPointsPerMetre));
+        spikeSprites[i]->setVisible(true);
     }
     if (nextObstacle < obstacles && bx > obstaclePoints[static_cast<size_t>(nextObstacle)].x + kSpikeLead &&
         !spikeBodies.empty())

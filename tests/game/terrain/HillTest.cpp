@@ -335,6 +335,11 @@ TEST(HillSpikes, PlacedAheadOnePerFrameAndClearedTogether)
             EXPECT_TRUE(engine::bodyHasTag(*hill.spikeBodies[i], "spikes"));
             const b2Vec2 p = hill.spikeBodies[i]->GetPosition();
             EXPECT_EQ(hill.spikeSprites[i]->getPosition(), Vec2(p.x * 32.0f, p.y * 32.0f)) << "sprite " << i;
+            EXPECT_TRUE(hill.spikeSprites[i]->isVisible());
+        }
+        for (size_t i = hill.spikeBodies.size(); i < hill.spikeSprites.size(); ++i)
+        {
+            ASSERT_FALSE(hill.spikeSprites[i]->isVisible()) << "a waiting sprite shows at the origin";
         }
     }
     engine::setLogSink(previous);
