@@ -76,34 +76,36 @@ std::string asideName(const std::string& path)
     return aside;
 }
 
-// Renames the store and its companion files; true when the store itself was moved.
+// Renames the store and any log files SQLite left beside it out of the way (nothing is deleted:
+// the old files stay for a later look). A stale log must not stay under the store's name, or
+// SQLite would replay it into the fresh store. True when nothing is left under that name.
 bool moveAside(const std::string& path)
 {
-    if (!pathExists(path))
-    {
-        // Log files without their store would be replayed into the new one: move them too.
-        for (const char* suffix : {"-wal", "-shm", "-journal"})
-        {
-            std::remove((path + suffix).c_str());
-        }
-        return true;
-    }
     const std::string aside = asideName(path);
-    if (std::rename(path.c_str(), aside.c_str()) != 0)
+    bool moved = true;
+    bool renamedAny = false;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
     {
-        log("SettingsStore: could not move %s aside", path.c_str());
-        return false;
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
-    {
-        const std::string companion = path + suffix;
-        if (pathExists(companion) && std::rename(companion.c_str(), (aside + suffix).c_str()) != 0)
+        const std::string from = path + suffix;
+        if (!pathExists(from))
         {
-            std::remove(companion.c_str());
+            continue;
+        }
+        if (std::rename(from.c_str(), (aside + suffix).c_str()) != 0)
+        {
+            log("SettingsStore: could not move %s aside", from.c_str());
+            moved = false;
+        }
+        else
+        {
+            renamedAny = true;
         }
     }
-    log("SettingsStore: the damaged store was moved aside to %s", aside.c_str());
-    return true;
+    if (renamedAny)
+    {
+        log("SettingsStore: the damaged store was moved aside to %s", aside.c_str());
+    }
+    return moved;
 }
 
 } // namespace
@@ -123,6 +125,12 @@ bool SettingsStore::open(const std::string& path)
 {
     close();
     m_path = path;
+    if (path.empty() || path == ":memory:")
+    {
+        log("SettingsStore: no file named; settings are kept in memory");
+        openInMemory();
+        return false;
+    }
     const int code = tryOpen(path);
     if (code == SQLITE_OK)
     {

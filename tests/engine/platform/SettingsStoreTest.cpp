@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <random>
@@ -339,6 +340,13 @@ TEST_F(SettingsStoreTest, StoreThatCannotBeCreatedKeepsValuesInMemory)
     store()->setInt("coins", 7);
     EXPECT_EQ(store()->getInt("coins", 100), 7);
     EXPECT_EQ(store()->getInt("LEVEL", 3), 3);
+
+    // No name at all: in memory too, and nothing appears in the current folder.
+    const auto before = std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator());
+    EXPECT_FALSE(store()->open(""));
+    store()->setBool("tutorial", true);
+    EXPECT_TRUE(store()->getBool("tutorial"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), before);
 }
 
 TEST_F(SettingsStoreTest, FirstUseOpensTheDefaultFileInTheWritableFolder)
