@@ -313,12 +313,11 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop)
 {
     bool silent = false;
     Mix_Music* music = loadMusic(file, silent);
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (m_device == DeviceState::Open)
     {
         Mix_HaltMusic();
     }
-    m_musicPath = silent ? std::string() : path;
+    m_musicPath = silent ? std::string() : FileUtils::getInstance()->fullPathForFilename(file);
     m_musicPlaying = !silent;
     if (music != nullptr && Mix_PlayMusic(music, loop ? -1 : 1) != 0)
     {
