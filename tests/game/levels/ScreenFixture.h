@@ -3,12 +3,9 @@
 #include "TaskFixture.h"
 
 #include "engine/base/Vec2.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
-namespace engine
-{
-class Node;
-class Scene;
-} // namespace engine
 
 // A task fixture with a running Director on a headless 1280 × 720 view and the shipped assets,
 // for driving the progression screens frame by frame as a player would.
