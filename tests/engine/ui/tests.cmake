@@ -44,3 +44,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_link_libraries(fuzz_layout PRIVATE flatbuffers::flatbuffers project_warnings)
     add_dependencies(fuzz_layout layout_schema)
 endif()
+
+# The demo screen driven by the desktop host's automation driver, in process.
+if(TARGET rovastel_host)
+    rovastel_add_test(NAME ui_demo_tests LABEL e2e
+        SOURCES
+            ${CMAKE_CURRENT_LIST_DIR}/UiDemoDriverTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/UiDemoScreen.cpp
+        LIBS rovastel_host engine)
+endif()
