@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GLView.h"
 #include "engine/core/HeadlessGLView.h"
+#include "engine/core/Scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,23 @@ TEST_F(ApplicationTest, FailedLaunchIsReportedAndRunStops)
     EXPECT_EQ(app.calls.back(), "launched without a view");
     // No factory installed: a headless view stands in, with the title given.
     EXPECT_EQ(director()->getOpenGLView()->getViewName(), "Title");
+}
+
+} // namespace
+
+namespace
+{
+
+// The headless run loop paces frames on the real clock until the game ends itself.
+TEST_F(ApplicationTest, RunLoopsUntilTheGameEnds)
+{
+    TestApplication app;
+    director()->getScheduler()->scheduleOnce(
+        &app, "quit", [](float) { engine::Director::getInstance()->end(); }, 0.05f);
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_TRUE(director()->hasEnded());
+    EXPECT_GT(director()->getTotalFrames(), 0u);
+    EXPECT_FALSE(director()->getOpenGLView()->isOpen());
 }
 
 } // namespace
