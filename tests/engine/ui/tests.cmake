@@ -31,18 +31,17 @@ rovastel_add_test(NAME ui_tests LABEL unit
 target_include_directories(ui_tests PRIVATE "${PROJECT_BINARY_DIR}/generated")
 add_dependencies(ui_tests ui_layouts)
 
-# libFuzzer target for the layout reader (clang only). It compiles the reader itself with the
-# fuzzer's coverage instrumentation instead of linking the engine; scripts/fuzz-layout builds
-# and runs it with the committed layouts as its seed corpus.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    add_executable(fuzz_layout
-        ${CMAKE_CURRENT_LIST_DIR}/LayoutFuzzer.cpp
-        ${PROJECT_SOURCE_DIR}/engine/ui/LayoutReader.cpp)
-    target_include_directories(fuzz_layout PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
-    target_compile_options(fuzz_layout PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
-    target_link_options(fuzz_layout PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(fuzz_layout PRIVATE flatbuffers::flatbuffers project_warnings)
-    add_dependencies(fuzz_layout layout_schema)
+# The layout reader's libFuzzer target (fuzz/CMakeLists.txt), built with clang on request only:
+# `cmake --build <build> --target fuzz_layout` builds it into <build>/fuzz-layout, and
+# scripts/fuzz-layout builds and runs it with the committed layouts as its seed corpus.
+find_program(ROVASTEL_CLANGXX clang++)
+if(ROVASTEL_CLANGXX)
+    add_custom_target(fuzz_layout
+        COMMAND ${CMAKE_COMMAND} -S "${CMAKE_CURRENT_LIST_DIR}/fuzz" -B "${PROJECT_BINARY_DIR}/fuzz-layout"
+                -DCMAKE_CXX_COMPILER=${ROVASTEL_CLANGXX}
+        COMMAND ${CMAKE_COMMAND} --build "${PROJECT_BINARY_DIR}/fuzz-layout" -j
+        COMMENT "Building the layout reader fuzz target with clang++"
+        VERBATIM)
 endif()
 
 # The demo screen driven by the desktop host's automation driver, in process.
