@@ -143,14 +143,21 @@ bool Hill::initWithWorld(b2World* physicsWorld)
 
 // ---- Course assembly -------------------------------------------------------------------------
 
+// With three segments or more a repeat steps to a neighbour inside the library. Smaller
+// libraries never reach the assemblies (the validator refuses them); should one get here, a step
+// past the end wraps to the start instead of reading outside the library.
 int Hill::pickSegment(uint32_t draw, int n, int lastPicked)
 {
+    if (n <= 0)
+    {
+        return 0;
+    }
     int r = static_cast<int>(draw % static_cast<uint32_t>(n));
     if (r == lastPicked)
     {
         r = lastPicked >= 2 ? r - 1 : r + 1;
     }
-    return r;
+    return r < n ? r : r % n;
 }
 
 int Hill::randomnumber(int n)

@@ -92,6 +92,8 @@ TEST(HillPick, NeverRepeatsAndStepsAwayFromARepeat)
         {5, 3, 2, 1},  // repeat of 2 moves down
         {12, 7, 5, 4}, // repeat of 5 moves down
         {14, 7, 2, 0}, // no repeat
+        {3, 2, 1, 0},  // a library too small: the step past the end wraps, never outside
+        {5, 1, 0, 0},
     };
     for (const Case& c : cases)
     {
