@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/HeadlessGLView.h"
 
@@ -111,6 +112,8 @@ protected:
           m_mapper([this](float x, float y) { return m_view->convertFramePointToDesign(engine::Vec2(x, y)); })
     {
         m_view->setDesignResolutionSize(1280.0f, 720.0f, engine::ResolutionPolicy::ShowAll);
+        // The fixture holds the view; the pool lets go of its own reference.
+        engine::AutoreleasePool::shared().clear();
     }
 
     std::vector<std::string> feed(const std::vector<SDL_Event>& events)
