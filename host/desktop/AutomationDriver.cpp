@@ -1,6 +1,7 @@
 #include "host/desktop/AutomationDriver.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -58,6 +59,14 @@ bool parseOnOff(const std::string& text, bool& on)
         return true;
     }
     return false;
+}
+
+// A float as JSON with the fewest digits that read back as the same float (0.3f prints 0.3).
+double shortest(float value)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::strtod(std::string(text, result.ptr).c_str(), nullptr);
 }
 
 std::vector<std::string> splitWords(const std::string& line)
@@ -230,7 +239,7 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
             return false;
         }
         m_mapper.setScriptTilt(g);
-        answer["x"] = SceneInspector::tidy(g);
+        answer["x"] = shortest(g);
         return true;
     }
     if (name == "throttle" || name == "brake")
@@ -488,7 +497,7 @@ bool AutomationDriver::executeGet(const Args& args, Json& answer, std::string& e
     }
     else if (type == "float")
     {
-        value = SceneInspector::tidy(store->getFloat(key));
+        value = shortest(store->getFloat(key));
     }
     else if (type == "string")
     {
@@ -515,10 +524,10 @@ AutomationDriver::Json AutomationDriver::soundsAnswer()
             item["file"] = entry.file;
         }
         item["loop"] = entry.loop;
-        item["volume"] = SceneInspector::tidy(entry.volume);
-        item["gain"] = SceneInspector::tidy(entry.gain);
-        item["pan"] = SceneInspector::tidy(entry.pan);
-        item["pitch"] = SceneInspector::tidy(entry.pitch);
+        item["volume"] = shortest(entry.volume);
+        item["gain"] = shortest(entry.gain);
+        item["pan"] = shortest(entry.pan);
+        item["pitch"] = shortest(entry.pitch);
         if (entry.id != 0)
         {
             item["id"] = entry.id;
