@@ -64,6 +64,10 @@ public:
     // Listeners are dropped by clean-up; a widget that joins a scene again gets its own back.
     void onEnter() override;
 
+    // Scrolling containers draw only what lies inside their own rectangle (a GL scissor over the
+    // frame's viewport, so not inside render textures).
+    void visit(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty) override;
+
     // `worldPoint` in the design space: inside the widget's rectangle and every clipping ancestor.
     virtual bool hitTest(const Vec2& worldPoint) const;
 

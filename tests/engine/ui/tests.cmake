@@ -52,3 +52,10 @@ if(TARGET rovastel_host)
             ${CMAKE_CURRENT_LIST_DIR}/UiDemoScreen.cpp
         LIBS rovastel_host engine)
 endif()
+
+# Real frames on an offscreen GLES2 context (the rendering tests' context helper).
+rovastel_add_test(NAME ui_render_tests LABEL render
+    SOURCES
+        ${PROJECT_SOURCE_DIR}/tests/engine/render/GLTestContext.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/UiRenderTest.cpp
+    LIBS engine SDL2::SDL2 PkgConfig::GLES2)
