@@ -3,6 +3,7 @@ rovastel_add_test(NAME terrain_tests LABEL game
         ${CMAKE_CURRENT_LIST_DIR}/BackgroundTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillDrawingTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillPhysicsTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HillRideTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SegmentLibraryValidatorTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/TerrainFixture.cpp
