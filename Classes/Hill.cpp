@@ -388,7 +388,8 @@ bool Hill::buildBody(Line line)
     if (!built && m_stallLoggedAt[static_cast<size_t>(lineIndex)] != first)
     {
         m_stallLoggedAt[static_cast<size_t>(lineIndex)] = first;
-        engine::log("Hill: the %s window at point %d of %d holds fewer than two points; no body built",
+        engine::log("Hill: the %s window at point %d of %d holds fewer than two points; its body waits for the "
+                    "course to grow",
                     line.roof ? "roof" : "ground", first, size);
     }
     if (line.buildSecond)
