@@ -1,5 +1,7 @@
 #include "host/desktop/DesktopHost.h"
 
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -181,6 +183,10 @@ bool DesktopHost::start()
         std::cerr << "rovastel: the application did not start\n";
         return false;
     }
+
+    engine::log("host: %s video, %s, window %dx%d", SDL_GetCurrentVideoDriver(),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), m_options.windowWidth,
+                m_options.windowHeight);
 
     // A real GL context either way; headless frames are drawn only when a picture is needed.
     engine::Director* director = engine::Director::getInstance();

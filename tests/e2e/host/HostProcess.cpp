@@ -13,7 +13,7 @@
 #include <thread>
 #include <utility>
 
-HostProcess::HostProcess(const std::vector<std::string>& args)
+HostProcess::HostProcess(const std::vector<std::string>& args, const std::vector<std::string>& launcher)
 {
     char pattern[] = "/tmp/rovastel-host-stderr-XXXXXX";
     const int errFd = ::mkstemp(pattern);
@@ -39,7 +39,8 @@ HostProcess::HostProcess(const std::vector<std::string>& args)
         ::dup2(errFd, STDERR_FILENO);
         ::close(in[1]);
         ::close(out[0]);
-        std::vector<std::string> storage{executable()};
+        std::vector<std::string> storage(launcher);
+        storage.push_back(executable());
         storage.insert(storage.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& s : storage)
@@ -47,7 +48,7 @@ HostProcess::HostProcess(const std::vector<std::string>& args)
             argv.push_back(s.data());
         }
         argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(in[0]);

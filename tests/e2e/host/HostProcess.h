@@ -14,8 +14,9 @@
 class HostProcess
 {
 public:
-    // Starts the executable with `args`; `ok()` tells whether it started.
-    explicit HostProcess(const std::vector<std::string>& args);
+    // Starts the executable with `args`, through `launcher` when one is given (a program and its
+    // arguments, such as xvfb-run); `ok()` tells whether it started.
+    explicit HostProcess(const std::vector<std::string>& args, const std::vector<std::string>& launcher = {});
     ~HostProcess();
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;
