@@ -27,6 +27,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
     return makeAutoreleased<MenuItemImage>(normalImage, selectedImage, disabledImage, std::move(callback));
 }
 
+// Nothing to show without its scene (or pictures): the plain form always refuses.
 bool MenuItemImage::init()
 {
     return false;

@@ -13,6 +13,7 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Callback ca
     return create(normal, selected, nullptr, std::move(callback));
 }
 
+// Nothing to show without its scene (or pictures): the plain form always refuses.
 bool MenuItemSprite::init()
 {
     return false;

@@ -12,6 +12,7 @@ TransitionFade* TransitionFade::create(float durationSeconds, Scene* incoming, c
     return makeAutoreleased<TransitionFade>(durationSeconds, incoming, color);
 }
 
+// Nothing to show without its scene (or pictures): the plain form always refuses.
 bool TransitionFade::init()
 {
     return false;

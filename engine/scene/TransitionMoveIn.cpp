@@ -28,6 +28,7 @@ TransitionMoveIn* TransitionMoveIn::createFromBottom(float durationSeconds, Scen
     return create(durationSeconds, incoming, Edge::Bottom);
 }
 
+// Nothing to show without its scene (or pictures): the plain form always refuses.
 bool TransitionMoveIn::init()
 {
     return false;

@@ -39,6 +39,7 @@ void scheduleEntryCheck()
 
 } // namespace
 
+// Nothing to show without its scene (or pictures): the plain form always refuses.
 bool TransitionScene::init()
 {
     return false;

@@ -18,6 +18,7 @@ TransitionSlideIn* TransitionSlideIn::createFromRight(float durationSeconds, Sce
     return create(durationSeconds, incoming, Edge::Right);
 }
 
+// Nothing to show without its scene (or pictures): the plain form always refuses.
 bool TransitionSlideIn::init()
 {
     return false;

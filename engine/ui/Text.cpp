@@ -67,15 +67,21 @@ Label* Text::getLabel() const
     return m_label;
 }
 
+void Text::setContentSize(const Size& size)
+{
+    Widget::setContentSize(size);
+    if (m_label)
+    {
+        m_label->setPosition(size.width * 0.5f, size.height * 0.5f);
+    }
+}
+
 void Text::fitToLabel()
 {
-    if (!m_label)
+    if (m_label)
     {
-        return;
+        setContentSize(m_label->getContentSize());
     }
-    const Size size = m_label->getContentSize();
-    setContentSize(size);
-    m_label->setPosition(size.width * 0.5f, size.height * 0.5f);
 }
 
 } // namespace engine

@@ -24,6 +24,10 @@ public:
     void setFontSize(float fontSize);
     Label* getLabel() const;
 
+    // A size other than the text's (a layout's box) keeps the text centred in it; a new string
+    // or font size makes the widget fit the text again.
+    void setContentSize(const Size& size) override;
+
 private:
     void fitToLabel();
 

@@ -180,6 +180,16 @@ TEST(LayoutReader, CommittedLayoutsMatchTheirSources)
         ++checked;
     }
     EXPECT_GT(checked, 0);
+
+    // And no shipped layout has lost its source (it could then never be changed or rebuilt).
+    for (const auto& entry : fs::directory_iterator(committed))
+    {
+        if (entry.path().extension() == ".csb")
+        {
+            EXPECT_TRUE(fs::exists(sources / (entry.path().stem().string() + ".json")))
+                << entry.path().filename() << " has no source in assets-src/layouts";
+        }
+    }
 }
 
 // Whatever is cut off the end of a layout file, the reader refuses it, except the alignment
