@@ -65,8 +65,8 @@ void Background::setbackground()
 
 void Background::setbgPosition(engine::Sprite* previous, engine::Sprite* next)
 {
-    next->setPosition(engine::Vec2(previous->getPositionX() + previous->getContentSize().width,
-                                   previous->getPositionY()));
+    next->setPosition(
+        engine::Vec2(previous->getPositionX() + previous->getContentSize().width, previous->getPositionY()));
 }
 
 // A tile wholly off the left edge goes to the right end before anything of the frame moves, and

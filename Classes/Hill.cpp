@@ -54,12 +54,12 @@ float readText(const engine::Value& v)
 
 // The spike's outline in metres, relative to the body, in chain order.
 const std::array<b2Vec2, Hill::kSpikeOutlineCount> Hill::kSpikeOutline = {{
-    {0.5249f, 0.8694f},   {0.1623f, 0.2957f},   {0.1459f, 0.4333f},   {0.0930f, 0.2778f},   {0.0498f, 0.9266f},
-    {-0.0806f, 0.2832f},  {-0.2519f, 0.7789f},  {-0.2082f, 0.4116f},  {-0.3977f, 0.9041f},  {-0.3089f, 0.4239f},
-    {-0.2585f, 0.2164f},  {-0.4770f, 0.3167f},  {-0.4164f, 0.0928f},  {-0.3300f, 0.1004f},  {-0.3259f, 0.0477f},
-    {-0.2733f, 0.0002f},  {-0.1347f, -0.0421f}, {0.0384f, -0.0470f},  {0.1994f, -0.0213f},  {0.2759f, 0.0409f},
-    {0.2735f, 0.1225f},   {0.2098f, 0.1806f},   {0.2905f, 0.3512f},   {0.3257f, 0.4000f},   {0.3736f, 0.4482f},
-    {0.3683f, 0.4960f},   {0.5286f, 0.8459f},
+    {0.5249f, 0.8694f},  {0.1623f, 0.2957f},   {0.1459f, 0.4333f},  {0.0930f, 0.2778f},  {0.0498f, 0.9266f},
+    {-0.0806f, 0.2832f}, {-0.2519f, 0.7789f},  {-0.2082f, 0.4116f}, {-0.3977f, 0.9041f}, {-0.3089f, 0.4239f},
+    {-0.2585f, 0.2164f}, {-0.4770f, 0.3167f},  {-0.4164f, 0.0928f}, {-0.3300f, 0.1004f}, {-0.3259f, 0.0477f},
+    {-0.2733f, 0.0002f}, {-0.1347f, -0.0421f}, {0.0384f, -0.0470f}, {0.1994f, -0.0213f}, {0.2759f, 0.0409f},
+    {0.2735f, 0.1225f},  {0.2098f, 0.1806f},   {0.2905f, 0.3512f},  {0.3257f, 0.4000f},  {0.3736f, 0.4482f},
+    {0.3683f, 0.4960f},  {0.5286f, 0.8459f},
 }};
 
 Hill* Hill::terrainWithWorld(b2World* world)
@@ -189,7 +189,7 @@ engine::ValueMap Hill::builtInLibrary()
 }
 
 engine::ValueVector Hill::usableLibrary(const engine::ValueMap& candidate, const char* source,
-                                       const engine::ValueVector& fallback, const char* fallbackSource)
+                                        const engine::ValueVector& fallback, const char* fallbackSource)
 {
     const SegmentLibraryValidator::Report report =
         SegmentLibraryValidator::validate(candidate, winSize.width, winSize.height);
@@ -211,7 +211,8 @@ engine::ValueVector Hill::usableLibrary(const engine::ValueMap& candidate, const
 engine::ValueVector Hill::assetLibrary() const
 {
     const engine::ValueMap asset = engine::FileUtils::getInstance()->getValueMapFromFile(kLibraryFile);
-    const SegmentLibraryValidator::Report report = SegmentLibraryValidator::validate(asset, winSize.width, winSize.height);
+    const SegmentLibraryValidator::Report report =
+        SegmentLibraryValidator::validate(asset, winSize.width, winSize.height);
     if (!report.ok())
     {
         engine::log("Hill: the segment library from %s is unusable: %s", kLibraryFile, report.summary().c_str());
@@ -408,7 +409,8 @@ bool Hill::buildBody(Line line)
 b2Body* Hill::makeChainBody(const Line& line, int first, int last) const
 {
     const std::vector<engine::Vec2>& points = line.points;
-    const auto metres = [&](int i) {
+    const auto metres = [&](int i)
+    {
         const engine::Vec2 p = points[static_cast<size_t>(i)];
         return b2Vec2(p.x / kPointsPerMetre, p.y / kPointsPerMetre);
     };
@@ -627,8 +629,8 @@ void Hill::resetHillVertices()
 
 void Hill::upperterriantex()
 {
-    rebuildBand(roofPoints, roofWindowFrom, roofWindowTo, lastRoofWindow, roofVertices, roofTexCoords,
-                roofVertexCount, true);
+    rebuildBand(roofPoints, roofWindowFrom, roofWindowTo, lastRoofWindow, roofVertices, roofTexCoords, roofVertexCount,
+                true);
 }
 
 // A band is a strip of 5-point columns under the ground line (over the roof line), 512 points
@@ -661,7 +663,8 @@ void Hill::rebuildBand(const std::vector<engine::Vec2>& points, int& from, int& 
 
     count = 0;
     const float depth = roof ? kBandDepth : -kBandDepth;
-    const auto addColumn = [&](engine::Vec2 a, engine::Vec2 b) {
+    const auto addColumn = [&](engine::Vec2 a, engine::Vec2 b)
+    {
         const size_t at = static_cast<size_t>(count);
         vertices[at] = a;
         vertices[at + 1] = b;
@@ -730,7 +733,8 @@ void Hill::onDraw(const engine::AffineTransform& worldTransform)
     glEnableVertexAttribArray(engine::GLProgram::kVertexAttribTexCoord);
 
     const auto band = [](engine::Sprite* holder, const std::array<engine::Vec2, kBandCapacity>& vertices,
-                         const std::array<engine::Vec2, kBandCapacity>& texCoords, int count) {
+                         const std::array<engine::Vec2, kBandCapacity>& texCoords, int count)
+    {
         if (count == 0 || holder == nullptr || holder->getTexture() == nullptr)
         {
             return;

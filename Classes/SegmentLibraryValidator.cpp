@@ -228,9 +228,8 @@ private:
                                                : rise > SegmentLibraryValidator::kMaxJoinSlope * run;
                 if (cliff)
                 {
-                    problem("\"" + std::string(key) + "\" of segment " + std::to_string(b) +
-                            " cannot follow segment " + std::to_string(a) + ": a rise of " + number(rise) +
-                            " points over " + number(run));
+                    problem("\"" + std::string(key) + "\" of segment " + std::to_string(b) + " cannot follow segment " +
+                            std::to_string(a) + ": a rise of " + number(rise) + " points over " + number(run));
                 }
             }
         }
@@ -270,7 +269,8 @@ private:
             const size_t firstAssembly = picks * fewestGroundPoints + (picks - 1);
             if (static_cast<int>(firstAssembly) < SegmentLibraryValidator::kMinFirstAssemblyGroundPoints)
             {
-                problem("a first assembly may hold only " + std::to_string(firstAssembly) + " ground points, at least " +
+                problem("a first assembly may hold only " + std::to_string(firstAssembly) +
+                        " ground points, at least " +
                         std::to_string(SegmentLibraryValidator::kMinFirstAssemblyGroundPoints) + " are needed");
             }
         }

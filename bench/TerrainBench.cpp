@@ -27,11 +27,12 @@ struct Course
 {
     explicit Course(int extensions)
     {
-        static const bool ready = [] {
+        static const bool ready = []
+        {
             engine::setLogToStderr(false);
             engine::FileUtils::getInstance()->setAssetsRoot(ROVASTEL_SOURCE_DIR "/assets");
-            ListManager::getInstance()->reset(
-                engine::FileUtils::getInstance()->getValueMapFromFile("Difficult.plist"), "Difficult");
+            ListManager::getInstance()->reset(engine::FileUtils::getInstance()->getValueMapFromFile("Difficult.plist"),
+                                              "Difficult");
             return true;
         }();
         (void)ready;

@@ -21,7 +21,8 @@ TEST(HillDrawing, BandTexturesRepeatAlongTheLineWithNearestFiltering)
         EXPECT_EQ(holder->getTexture()->getMinFilter(), static_cast<GLenum>(GL_NEAREST));
         EXPECT_EQ(holder->getTexture()->getWrapS(), static_cast<GLenum>(GL_REPEAT));
     }
-    EXPECT_EQ(terrain.hill().getAttachSprite()->getTexture()->getPath().find("ground_texture3.png") != std::string::npos,
+    EXPECT_EQ(terrain.hill().getAttachSprite()->getTexture()->getPath().find("ground_texture3.png") !=
+                  std::string::npos,
               true);
 }
 
@@ -35,7 +36,8 @@ TEST(HillDrawing, OffsetIsClampedToTheCourse)
         float x;
         float expected;
     };
-    const Case cases[] = {{-50.0f, 0.0f}, {300.0f, 300.0f}, {lastX - 1180.0f, lastX - 1280.0f}, {lastX + 5.0f, lastX - 1280.0f}};
+    const Case cases[] = {
+        {-50.0f, 0.0f}, {300.0f, 300.0f}, {lastX - 1180.0f, lastX - 1280.0f}, {lastX + 5.0f, lastX - 1280.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.x);

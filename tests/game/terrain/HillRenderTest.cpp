@@ -83,10 +83,12 @@ struct TerrainRender : ::testing::Test
 // colour only above the roof line, the clear colour in the tunnel; and each band is one draw call.
 TEST_F(TerrainRender, BandsFillBelowTheGroundAndAboveTheRoofInOneDrawCallEach)
 {
-    TerrainWorld terrain(shippedLibrary(), std::nullopt, 5, b2Vec2(0.0f, -10.0f), [](const std::string& dir) {
-        writeSolidPng(dir + "ground_texture3.png", 64, 64, kGroundColour);
-        writeSolidPng(dir + "texture.png", 64, 64, kRoofColour);
-    });
+    TerrainWorld terrain(shippedLibrary(), std::nullopt, 5, b2Vec2(0.0f, -10.0f),
+                         [](const std::string& dir)
+                         {
+                             writeSolidPng(dir + "ground_texture3.png", 64, 64, kGroundColour);
+                             writeSolidPng(dir + "texture.png", 64, 64, kRoofColour);
+                         });
     Hill& hill = terrain.hill();
     for (engine::Node* child : hill.getChildren())
     {
@@ -113,9 +115,11 @@ TEST_F(TerrainRender, BandsFillBelowTheGroundAndAboveTheRoofInOneDrawCallEach)
             ASSERT_GT(ground, 0.0f);
             ASSERT_GT(roof, ground);
             SCOPED_TRACE(testing::Message() << "screen x " << sx << " ground " << ground << " roof " << roof);
-            EXPECT_TRUE(nearColour(at(image, sx, ground - 4.0f), kGroundColour)) << colourText(at(image, sx, ground - 4.0f));
+            EXPECT_TRUE(nearColour(at(image, sx, ground - 4.0f), kGroundColour))
+                << colourText(at(image, sx, ground - 4.0f));
             EXPECT_TRUE(nearColour(at(image, sx, 2.0f), kGroundColour)) << "the band is 512 deep";
-            EXPECT_TRUE(nearColour(at(image, sx, ground + 4.0f), kClearColour)) << colourText(at(image, sx, ground + 4.0f));
+            EXPECT_TRUE(nearColour(at(image, sx, ground + 4.0f), kClearColour))
+                << colourText(at(image, sx, ground + 4.0f));
             EXPECT_TRUE(nearColour(at(image, sx, roof - 4.0f), kClearColour)) << colourText(at(image, sx, roof - 4.0f));
             EXPECT_TRUE(nearColour(at(image, sx, roof + 4.0f), kRoofColour)) << colourText(at(image, sx, roof + 4.0f));
             EXPECT_TRUE(nearColour(at(image, sx, 717.0f), kRoofColour));
@@ -131,13 +135,15 @@ TEST_F(TerrainRender, SceneryFramesAtASeriesOfOffsets)
 {
     const char* assets = std::getenv("ROVASTEL_ASSETS");
     const std::string assetsDir = assets != nullptr ? assets : ROVASTEL_SOURCE_DIR "/assets";
-    TerrainWorld terrain(shippedLibrary(), std::nullopt, 11, b2Vec2(0.0f, -10.0f), [&](const std::string& dir) {
-        for (const char* picture : {"bg.png", "bg_02.png", "bg_03.png", "bg_04.png"})
-        {
-            std::filesystem::copy_file(assetsDir + "/" + picture, dir + picture,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-    });
+    TerrainWorld terrain(shippedLibrary(), std::nullopt, 11, b2Vec2(0.0f, -10.0f),
+                         [&](const std::string& dir)
+                         {
+                             for (const char* picture : {"bg.png", "bg_02.png", "bg_03.png", "bg_04.png"})
+                             {
+                                 std::filesystem::copy_file(assetsDir + "/" + picture, dir + picture,
+                                                            std::filesystem::copy_options::overwrite_existing);
+                             }
+                         });
     Hill& hill = terrain.hill();
     engine::Scene* scene = engine::Scene::create();
     Background* background = Background::create();

@@ -136,7 +136,7 @@ TEST(HillRide, AStandInBikeRidesEveryShippedSegmentAtFullThrottle)
     struct Speed
     {
         const char* name;
-        float motorSpeed; // rad/s
+        float motorSpeed;  // rad/s
         float motorTorque; // N m
     };
     const Speed speeds[] = {{"moderate", 40.0f, 40.0f}, {"top", 70.0f, 60.0f}};

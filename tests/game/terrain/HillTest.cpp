@@ -186,10 +186,12 @@ TEST(HillAssembly, ExtensionAddsGroundWithConnectorsRoofWithoutAndNoSpikesOrLigh
     const std::vector<b2Body*> sensors = terrain.bodiesTagged(Hill::kExtendTag);
     ASSERT_EQ(sensors.size(), 2u);
     const Vec2 trigger = hill.groundPoints[hill.groundPoints.size() - 50];
-    const bool found = std::any_of(sensors.begin(), sensors.end(), [&](b2Body* b) {
-        return std::fabs(b->GetPosition().x * 32.0f - trigger.x) < 0.01f &&
-               std::fabs(b->GetPosition().y * 32.0f - trigger.y) < 0.01f;
-    });
+    const bool found = std::any_of(sensors.begin(), sensors.end(),
+                                   [&](b2Body* b)
+                                   {
+                                       return std::fabs(b->GetPosition().x * 32.0f - trigger.x) < 0.01f &&
+                                              std::fabs(b->GetPosition().y * 32.0f - trigger.y) < 0.01f;
+                                   });
     EXPECT_TRUE(found);
 }
 
@@ -256,7 +258,8 @@ TEST(HillBodies, BuildsTwoWindowsPerLineTaggedAndSharingTheirJoin)
             const int end = c.ends[b];
             const float limit = c.points[static_cast<size_t>(start)].x + 1.2f * 1280.0f;
             EXPECT_LT(c.points[static_cast<size_t>(end)].x, limit);
-            EXPECT_GE(c.points[static_cast<size_t>(end + 1)].x, limit) << "the window takes every point before the limit";
+            EXPECT_GE(c.points[static_cast<size_t>(end + 1)].x, limit)
+                << "the window takes every point before the limit";
             EXPECT_TRUE(engine::bodyHasTag(*c.bodies[b], c.tag));
             EXPECT_EQ(c.bodies[b]->GetType(), b2_staticBody);
             const b2Fixture* fixture = c.bodies[b]->GetFixtureList();
@@ -271,7 +274,8 @@ TEST(HillBodies, BuildsTwoWindowsPerLineTaggedAndSharingTheirJoin)
             std::set<std::pair<int, int>> vertices;
             for (int v = 0; v < chain->m_count; ++v)
             {
-                vertices.insert({int(std::lround(chain->m_vertices[v].x * 3200)), int(std::lround(chain->m_vertices[v].y * 3200))});
+                vertices.insert(
+                    {int(std::lround(chain->m_vertices[v].x * 3200)), int(std::lround(chain->m_vertices[v].y * 3200))});
             }
             for (int p = start; p <= end; ++p)
             {
@@ -373,9 +377,7 @@ TEST(HillStreaming, AMillionPointsOfCourseKeepAtMostThreeBodiesPerLine)
     // Finds a fixture of the wanted tag along the ray (spikes on the ground are passed over).
     struct Ray : b2RayCastCallback
     {
-        explicit Ray(const char* wanted) : tag(wanted)
-        {
-        }
+        explicit Ray(const char* wanted) : tag(wanted) {}
         const char* tag;
         bool hit = false;
         float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float fraction) override

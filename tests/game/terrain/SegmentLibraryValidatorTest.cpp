@@ -73,18 +73,22 @@ TEST(SegmentLibraryValidator, RefusesEachBrokenRuleWithAReadableProblem)
         {"two segments", [](ValueMap& r) { r["Difficult"].asValueVector().pop_back(); }, "holds 2 segments"},
         {"missing obs", [](ValueMap& r) { segment(r, 1).erase("obs"); }, "segment 1 \"obs\" is missing"},
         {"missing sensor_body", [](ValueMap& r) { segment(r, 2).erase("sensor_body"); }, "\"sensor_body\" is missing"},
-        {"roof not an array", [](ValueMap& r) { segment(r, 0)["up_coor"] = Value("x"); }, "\"up_coor\" is not an array"},
+        {"roof not an array", [](ValueMap& r) { segment(r, 0)["up_coor"] = Value("x"); },
+         "\"up_coor\" is not an array"},
         {"one ground point",
-         [](ValueMap& r) { segment(r, 0)["down_coor"] = ValueVector{ValueMap{{"x", 0}, {"y", 160}}}; },
+         [](ValueMap& r) {
+             segment(r, 0)["down_coor"] = ValueVector{ValueMap{{"x", 0}, {"y", 160}}};
+         },
          "has 1 points"},
         {"text that is no number",
          [](ValueMap& r) { segment(r, 2)["down_coor"].asValueVector()[3].asValueMap()["y"] = Value("12abc"); },
          "segment 2 \"down_coor\" point 3 has no number in \"y\""},
-        {"point not a dictionary",
-         [](ValueMap& r) { segment(r, 1)["up_coor"].asValueVector()[0] = Value(1); }, "is not a dictionary"},
+        {"point not a dictionary", [](ValueMap& r) { segment(r, 1)["up_coor"].asValueVector()[0] = Value(1); },
+         "is not a dictionary"},
         {"too dense", [](ValueMap& r) { segment(r, 0)["down_coor"] = line(0, 1600, 7, 160); }, "points within"},
         {"points too far apart",
-         [](ValueMap& r) {
+         [](ValueMap& r)
+         {
              segment(r, 0)["up_coor"] = ValueVector{ValueMap{{"x", 0}, {"y", 600}}, ValueMap{{"x", 1600}, {"y", 600}},
                                                     ValueMap{{"x", 3200}, {"y", 600}}};
          },
@@ -96,8 +100,7 @@ TEST(SegmentLibraryValidator, RefusesEachBrokenRuleWithAReadableProblem)
          "point 5 does not lie to the right"},
         {"starts too far right", [](ValueMap& r) { segment(r, 0)["down_coor"] = line(1400, 3200, 32, 160); },
          "starts at x 1400"},
-        {"cliff at a join", [](ValueMap& r) { segment(r, 2)["down_coor"] = line(0, 1600, 32, 200); },
-         "cannot follow"},
+        {"cliff at a join", [](ValueMap& r) { segment(r, 2)["down_coor"] = line(0, 1600, 32, 200); }, "cannot follow"},
         {"roof too low",
          [](ValueMap& r) { segment(r, 1)["up_coor"].asValueVector()[4].asValueMap()["y"] = Value(300); },
          "no room for a rider"},
@@ -105,7 +108,9 @@ TEST(SegmentLibraryValidator, RefusesEachBrokenRuleWithAReadableProblem)
          [](ValueMap& r) { segment(r, 0)["up_coor"].asValueVector()[4].asValueMap()["y"] = Value(800); },
          "off the screen"},
         {"spike beyond the ground",
-         [](ValueMap& r) { segment(r, 0)["obs"] = ValueVector{ValueMap{{"x", 2000}, {"y", 160}}}; },
+         [](ValueMap& r) {
+             segment(r, 0)["obs"] = ValueVector{ValueMap{{"x", 2000}, {"y", 160}}};
+         },
          "stands outside the ground line"},
     };
     ASSERT_TRUE(SegmentLibraryValidator::validate(goodLibrary()).ok())

@@ -79,7 +79,8 @@ ValueMap makeLibrary(const std::vector<SegmentShape>& shapes)
         }
         const int index = static_cast<int>(i);
         segments.emplace_back(
-            ValueMap{{"down_coor", flatLine(s.startX, s.length, s.groundStep, kBaseGround, groundMarker(index), s.extraGroundLocalX)},
+            ValueMap{{"down_coor", flatLine(s.startX, s.length, s.groundStep, kBaseGround, groundMarker(index),
+                                            s.extraGroundLocalX)},
                      {"up_coor", flatLine(s.startX, s.length, s.roofStep, kBaseRoof, roofMarker(index))},
                      {"obs", spikes},
                      {"sensor_body", sensors}});
@@ -108,8 +109,8 @@ ValueMap shippedLibrary()
     return engine::FileUtils::getInstance()->getValueMapFromFile(assetsDir() + "/Difficult.plist");
 }
 
-TerrainWorld::TerrainWorld(const ValueMap& library, std::optional<ValueMap> assetLibrary, uint64_t seed,
-                           b2Vec2 gravity, const std::function<void(const std::string&)>& preparePictures)
+TerrainWorld::TerrainWorld(const ValueMap& library, std::optional<ValueMap> assetLibrary, uint64_t seed, b2Vec2 gravity,
+                           const std::function<void(const std::string&)>& preparePictures)
 {
     m_assets = fs::temp_directory_path() / ("terrain-assets-" + std::to_string(::getpid()));
     fs::create_directories(m_assets);
@@ -117,7 +118,8 @@ TerrainWorld::TerrainWorld(const ValueMap& library, std::optional<ValueMap> asse
     {
         fs::copy_file(fs::path(assetsDir()) / picture, m_assets / picture, fs::copy_options::overwrite_existing);
     }
-    std::ofstream(m_assets / "Difficult.plist", std::ios::binary) << engine::Plist::toXml(assetLibrary.value_or(library));
+    std::ofstream(m_assets / "Difficult.plist", std::ios::binary)
+        << engine::Plist::toXml(assetLibrary.value_or(library));
     if (preparePictures)
     {
         preparePictures(m_assets.string() + "/");
