@@ -106,7 +106,9 @@ void Widget::setTouchEnabled(bool enabled)
     m_touchEnabled = enabled;
     if (!enabled)
     {
+        // A listener switched off may never hear the end of the touch it holds.
         abandonTouch();
+        m_touching = false;
     }
     updateListener();
 }
@@ -198,7 +200,8 @@ bool Widget::hitTest(const Vec2& worldPoint) const
 
 bool Widget::onTouchBegan(Touch* touch, Event*)
 {
-    if (!m_enabled || !m_touchEnabled || !hitTest(touch->getLocation()))
+    // One finger at a time: a second one on a widget already held goes to whatever is beneath.
+    if (m_touching || !m_enabled || !m_touchEnabled || !hitTest(touch->getLocation()))
     {
         return false;
     }

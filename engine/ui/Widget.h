@@ -21,7 +21,8 @@ class Touch;
 // node space), inside every clipping ancestor (a scroll view or page view shows only its view
 // rectangle), and only while the widget is touch-enabled, enabled and visible with all its
 // ancestors. Moving out of the rectangle keeps the touch (the widget stops looking pressed);
-// lifting the finger inside gives Ended, outside gives Canceled.
+// lifting the finger inside gives Ended, outside gives Canceled. One finger at a time: while a
+// widget is held, a second finger on it is not taken.
 //
 // Inside a scrolling container the touch is shared: the widget reports every phase to the
 // nearest scrolling ancestor as well, and when that ancestor decides the finger is dragging it,

@@ -198,6 +198,28 @@ TEST_F(WidgetTouch, DisablingDuringATouchCancelsIt)
     EXPECT_EQ(received, (std::vector<Type>{Type::Began, Type::Canceled}));
 }
 
+// While one finger holds a widget a second finger on it is not taken; the first one's release
+// still ends its touch, and a widget switched off and on again during a touch works afresh.
+TEST_F(WidgetTouch, OneFingerAtATime)
+{
+    Widget* widget = place(kinds()[0]);
+    listenBeneath();
+    dispatcher().dispatchTouchBegan(0, {640, 360});
+    dispatcher().dispatchTouchBegan(1, {650, 370});
+    EXPECT_EQ(beneath, 1);
+    dispatcher().dispatchTouchEnded(1, {650, 370});
+    dispatcher().dispatchTouchEnded(0, {640, 360});
+    EXPECT_EQ(received, (std::vector<Type>{Type::Began, Type::Ended}));
+
+    received.clear();
+    down(640, 360);
+    widget->setTouchEnabled(false);
+    widget->setTouchEnabled(true);
+    up(640, 360);
+    tap(640, 360);
+    EXPECT_EQ(received, (std::vector<Type>{Type::Began, Type::Canceled, Type::Began, Type::Ended}));
+}
+
 // The button shows the picture of its state: pressed while the finger is over it, disabled when
 // switched off, and the normal one otherwise; without a pressed picture it grows instead.
 TEST_F(WidgetTouch, ButtonShowsThePictureOfItsState)
