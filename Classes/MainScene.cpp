@@ -1,6 +1,187 @@
 #include "Classes/MainScene.h"
 
+#include "Classes/Achievement.h"
+#include "Classes/Background.h"
+#include "Classes/ExtraStuff.h"
+#include "Classes/Hill.h"
+#include "Classes/HudLayer.h"
+#include "Classes/Pictures.h"
+#include "Classes/SavedKeys.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListenerTouchOneByOne.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Touch.h"
+#include "engine/physics/BodyTag.h"
+#include "engine/physics/RubeScene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Animate.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/TransitionMoveIn.h"
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+Background* ridebackground = nullptr;
+HudLayer* ridehud = nullptr;
+
 int MainScene::biketype = 0;
+
+namespace
+{
+// The three bikes: scene file, drive speed, the monster's speed behind it (rad/s), and the chassis'
+// angular velocity per g of tilt.
+struct BikeType
+{
+    const char* file;
+    int bikespeed;
+    int monsterspeed;
+    int tiltfactor;
+};
+constexpr BikeType kBikes[] = {
+    {"improvebike.json", 70, 68, -20},
+    {"improvebike_2.json", 70, 68, -15},
+    {"improvebike_3.json", 77, 75, -8},
+};
+constexpr int kBikeCount = 3;
+
+// The joints that hold the rider on the bike, broken in this order at a crash.
+constexpr const char* kRiderJointNames[] = {"joint5", "joint11", "joint9", "joint2", "joint10"};
+
+constexpr int kVelocityIterations = 10;
+constexpr int kPositionIterations = 10;
+constexpr int kHelmetZ = 100;
+constexpr int kDustZ = 100;
+constexpr int kDustTag = 1;
+constexpr float kDustSeconds = 10000.0f;
+constexpr float kDustOffsetX = -10.0f;
+constexpr float kDustOffsetY = -12.0f;
+constexpr int kHintZ = 1000;
+constexpr float kHintX = 0.8f;
+constexpr float kHintY = 0.25f;
+constexpr int kMonsterSpriteZ = 100;
+constexpr float kMonsterAnchorDx = -0.9f;
+constexpr float kMonsterAnchorDy = 0.5f;
+constexpr float kMonsterFrameSeconds = 0.2f;
+// The monster's main body turns without bound when it tumbles; past this (radians) it is spun back.
+constexpr float kMonsterSpinLimit = 30.0f;
+constexpr float kMonsterSpinBack = -2.0f;
+// The weld of the cutter to the rider's back, body-local anchors in metres.
+constexpr float kWeldAnchorCutterX = 1.0f;
+constexpr float kWeldAnchorBackX = -0.5f;
+// Flip windows and wheelie/stoppie angles, whole degrees.
+constexpr int kFlipLow = 356;
+constexpr int kFlipHigh = 358;
+constexpr int kTrickSampleAngle = 30;
+constexpr int kTrickLandHigh = 27;
+constexpr int kTrickLandLow = 1;
+// Samples kept before the lists must grow: a wheelie of a whole minute at 60 frames a second.
+constexpr size_t kTrickSampleReserve = 3600;
+constexpr float kPhotoRotation = -29.19f;
+constexpr int kPhotoZ = 100;
+constexpr int kFrameZ = 1001;
+constexpr float kFrameScale = 1.24f;
+constexpr float kTransitionSeconds = 0.2f;
+// The photo sequence: scale in, scale out, the frame, then the wait before leaving.
+constexpr float kPhotoStepSeconds = 0.1f;
+constexpr float kPhotoHoldSeconds = 1.0f;
+constexpr float kFrameFadeSeconds = 0.3f;
+
+engine::AudioEngine* audio()
+{
+    return engine::AudioEngine::getInstance();
+}
+
+const char* tagOf(const b2Fixture* fixture)
+{
+    return engine::bodyTag(*fixture->GetBody());
+}
+
+// True when the two tags are {x, y} in either order.
+bool pairIs(const char* a, const char* b, const char* x, const char* y)
+{
+    return (std::strcmp(a, x) == 0 && std::strcmp(b, y) == 0) || (std::strcmp(a, y) == 0 && std::strcmp(b, x) == 0);
+}
+
+std::optional<std::string> readAsset(const std::string& file)
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(file);
+    if (path.empty())
+    {
+        return std::nullopt;
+    }
+    return files->getDataFromFile(path);
+}
+
+void setJointMotorSpeed(b2Joint* joint, float speed)
+{
+    if (joint == nullptr)
+    {
+        return;
+    }
+    if (joint->GetType() == e_revoluteJoint)
+    {
+        static_cast<b2RevoluteJoint*>(joint)->SetMotorSpeed(speed);
+    }
+    else if (joint->GetType() == e_wheelJoint)
+    {
+        static_cast<b2WheelJoint*>(joint)->SetMotorSpeed(speed);
+    }
+}
+} // namespace
+
+// What a contact rule does; the order of kRules is the order the rules are checked in.
+enum class MainScene::Effect
+{
+    FrontOnRoad,
+    Helmet,
+    Caught,
+    RunOver,
+    Crash,
+    CrashMarked,
+    RoofTouched,
+    LimitReached,
+    BackOnRoad,
+};
+
+struct MainScene::Rule
+{
+    const char* tagA;
+    const char* tagB;
+    Effect effect;
+    // Played once before a fatal effect; null for the rest.
+    const char* sound;
+};
+
+const MainScene::Rule MainScene::kRules[] = {
+    {kFrontTyreTag, Hill::kRoadTag, Effect::FrontOnRoad, nullptr},
+    {kHeadTag, Hill::kRoadTag, Effect::Helmet, nullptr},
+    {kHeadTag, Hill::kRoofTag, Effect::Helmet, nullptr},
+    {kBackTag, kCutterTag, Effect::Caught, "neckbreak.mp3"},
+    {kHeadTag, kCutterTag, Effect::Caught, "neckbreak.mp3"},
+    {kBackTag, kMonsterBodyTag, Effect::RunOver, "neckbreak.mp3"},
+    {kHeadTag, kMonsterBodyTag, Effect::RunOver, "crash2.mp3"},
+    {kBackTag, Hill::kRoadTag, Effect::CrashMarked, "crash2.mp3"},
+    {kBackTag, Hill::kRoofTag, Effect::Crash, "crash2.mp3"},
+    {kBackTyreTag, Hill::kRoofTag, Effect::RoofTouched, nullptr},
+    {kFrontTyreTag, Hill::kRoofTag, Effect::RoofTouched, nullptr},
+    {Hill::kExtendTag, kBackTag, Effect::LimitReached, nullptr},
+    {kBackTyreTag, Hill::kRoadTag, Effect::BackOnRoad, nullptr},
+    {kBackTyreTag, Hill::kSpikesTag, Effect::Crash, "crash2.mp3"},
+    {kBackTag, Hill::kSpikesTag, Effect::CrashMarked, "crash2.mp3"},
+    {kHeadTag, Hill::kSpikesTag, Effect::CrashMarked, "crash2.mp3"},
+};
 
 MainScene* MainScene::create()
 {
@@ -10,11 +191,944 @@ MainScene* MainScene::create()
 engine::Scene* MainScene::createScene()
 {
     engine::Scene* scene = engine::Scene::create();
-    scene->addChild(MainScene::create());
+    // The ride's init reaches into the HUD (touch zones, tutorial image), so both neighbours are
+    // made first; they are added in drawing order afterwards.
+    Background* background = Background::create();
+    HudLayer* hud = HudLayer::create();
+    ridebackground = background;
+    ridehud = hud;
+    MainScene* ride = MainScene::create();
+    if (background != nullptr)
+    {
+        scene->addChild(background, 0);
+    }
+    if (ride != nullptr)
+    {
+        scene->addChild(ride, 0);
+    }
+    if (hud != nullptr)
+    {
+        scene->addChild(hud, 0);
+    }
     return scene;
+}
+
+MainScene::MainScene() = default;
+
+MainScene::~MainScene()
+{
+    audio()->stopAllEffects();
+    if (world)
+    {
+        // Contacts ended by the bodies going away must not reach a layer that is being destroyed.
+        world->SetContactListener(nullptr);
+        b2Body* body = world->GetBodyList();
+        while (body != nullptr)
+        {
+            b2Body* next = body->GetNext();
+            world->DestroyBody(body);
+            body = next;
+        }
+    }
+    // The terrain node outlives this destructor (the scene graph lets go of it through the
+    // autorelease pool), so it is told that its bodies are gone with the world it lived in.
+    if (hill)
+    {
+        hill->world = nullptr;
+        hill.reset();
+    }
+    dust.reset();
+    for (RUBEImageInfo* info : imageinfos)
+    {
+        delete info;
+    }
+    for (RUBEImageInfomons* info : imageinfosmons)
+    {
+        delete info;
+    }
 }
 
 bool MainScene::init()
 {
-    return engine::Layer::init();
+    if (!engine::Layer::init())
+    {
+        return false;
+    }
+    engine::Director* director = engine::Director::getInstance();
+
+    visiblesize = director->getVisibleSize();
+    audio()->setEffectsVolume(0.0f);
+    audio()->setBackgroundMusicVolume(0.0f);
+    if (ridehud != nullptr)
+    {
+        registerZone(ridehud->leftTouchZone, true);
+        registerZone(ridehud->rightTouchZone, false);
+    }
+    setAccelerometerEnabled(true);
+    helmetready = true;
+    director->getScheduler()->setTimeScale(1.0f);
+    wheeliepoints.reserve(kTrickSampleReserve);
+    stoppiepoints.reserve(kTrickSampleReserve);
+
+    const int helmets = SavedKeys::get(SavedKeys::avalhelemet);
+    helmet = Pictures::sprite("helmetbiker.png");
+    sparehelmet = Pictures::sprite("helmetbiker.png");
+    addChild(helmet, kHelmetZ);
+    addChild(sparehelmet, kHelmetZ);
+    if (helmets < 1)
+    {
+        helmet->setVisible(false);
+        sparehelmet->setVisible(false);
+    }
+
+    setbiketype(biketype);
+    if (!rigready)
+    {
+        // No ride without a rig: the player goes back to the store, once this layer is running
+        // (a scene change asked for during construction would be overridden by the caller's).
+        engine::log("MainScene: no bike to ride (type %d); back to the store", biketype);
+        scheduleOnce([](float) { engine::Director::getInstance()->replaceScene(ExtraStuff::createScene()); }, 0.0f,
+                     "backtostore");
+        return true;
+    }
+    loadmonster();
+    setHill(Hill::terrainWithWorld(world.get()));
+    addbikedust();
+    monsteranimation();
+    addChild(getHill(), 0);
+    scheduleUpdate();
+
+    audio()->playEffect("bike_idle.mp3", true);
+    audio()->playBackgroundMusic("bgmusic.mp3", true);
+
+    engine::Sprite* tutorialImage = ridehud != nullptr ? ridehud->tutorialImage : nullptr;
+    if (!SavedKeys::get(SavedKeys::tutorial) && tutorialImage != nullptr)
+    {
+        auto* listener = engine::EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(true);
+        listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+            return onTutorialBegan(touch, event);
+        };
+        listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTutorialEnded(touch, event); };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, tutorialImage);
+    }
+    else
+    {
+        if (tutorialImage != nullptr)
+        {
+            tutorialImage->setVisible(false);
+        }
+        showHint(false);
+    }
+    return true;
+}
+
+Hill* MainScene::getHill() const
+{
+    return hill.get();
+}
+
+void MainScene::setHill(Hill* terrain)
+{
+    hill = terrain;
+}
+
+void MainScene::draw(engine::Renderer&, const engine::AffineTransform&)
+{
+}
+
+// ---- controls ----
+
+void MainScene::registerZone(engine::Node* zone, bool brake)
+{
+    if (zone == nullptr)
+    {
+        return;
+    }
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    if (brake)
+    {
+        listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+            return onBrakeBegan(touch, event);
+        };
+        listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onBrakeEnded(touch, event); };
+    }
+    else
+    {
+        listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+            return onAcceleratorBegan(touch, event);
+        };
+        listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
+            onAcceleratorEnded(touch, event);
+        };
+    }
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, zone);
+}
+
+bool MainScene::inside(engine::Node* zone, engine::Touch* touch)
+{
+    const engine::Vec2 local = zone->convertToNodeSpace(touch->getLocation());
+    const engine::Size& size = zone->getContentSize();
+    return local.x >= 0.0f && local.y >= 0.0f && local.x <= size.width && local.y <= size.height;
+}
+
+bool MainScene::onBrakeBegan(engine::Touch* touch, engine::Event*)
+{
+    if (!rigready || !inside(ridehud->leftTouchZone, touch))
+    {
+        return false;
+    }
+    drivejoint->SetMotorSpeed(0.0f);
+    tyrejoint->GetBodyB()->SetAngularVelocity(0.0f);
+    audio()->stopAllEffects();
+    audio()->playEffect("bike_idle.mp3", true);
+    return true;
+}
+
+void MainScene::onBrakeEnded(engine::Touch*, engine::Event*)
+{
+    if (accelerating)
+    {
+        resumerun = true;
+    }
+}
+
+bool MainScene::onAcceleratorBegan(engine::Touch* touch, engine::Event*)
+{
+    if (!rigready || !inside(ridehud->rightTouchZone, touch))
+    {
+        return false;
+    }
+    if (hint != nullptr && hint->isVisible())
+    {
+        hint->setVisible(false);
+        scheduleUpdate();
+        schedule([this](float dt) { coundown(dt); }, kCountdownSeconds, "coundown");
+    }
+    audio()->stopAllEffects();
+    audio()->playEffect("bike_run.mp3", true);
+    accelerating = true;
+    unschedule("slowdownbike");
+    drivejoint->SetMotorSpeed(static_cast<float>(-bikespeed));
+    return true;
+}
+
+void MainScene::onAcceleratorEnded(engine::Touch*, engine::Event*)
+{
+    slowbike = true;
+    accelerating = false;
+    audio()->stopAllEffects();
+    audio()->playEffect("bike_idle.mp3", true);
+}
+
+bool MainScene::onTutorialBegan(engine::Touch* touch, engine::Event*)
+{
+    return inside(ridehud->tutorialImage, touch);
+}
+
+void MainScene::onTutorialEnded(engine::Touch*, engine::Event*)
+{
+    unscheduleUpdate();
+    ridehud->tutorialImage->setVisible(false);
+    showHint(true);
+    SavedKeys::set(SavedKeys::tutorial, true);
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(ridehud->tutorialImage);
+}
+
+void MainScene::showHint(bool pulse)
+{
+    hint = Pictures::sprite("holdtomove.png");
+    hint->setPosition(kHintX * visiblesize.width, kHintY * visiblesize.height);
+    addChild(hint, kHintZ);
+    if (pulse)
+    {
+        hint->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.3f), engine::ScaleTo::create(0.5f, 1.0f)));
+    }
+}
+
+void MainScene::coundown(float)
+{
+    setMonsterMotors(static_cast<float>(-monsterspeed));
+    audio()->setEffectsVolume(SavedKeys::get(SavedKeys::SOUND));
+    audio()->setBackgroundMusicVolume(SavedKeys::get(SavedKeys::MUSIC));
+}
+
+void MainScene::onAcceleration(const engine::Acceleration& acceleration, engine::Event*)
+{
+    if (accelerating && chassis != nullptr)
+    {
+        chassis->SetAngularVelocity(static_cast<float>(tiltfactor * acceleration.x));
+    }
+}
+
+// ---- the rig ----
+
+void MainScene::setbiketype(int type)
+{
+    if (type < 0 || type >= kBikeCount)
+    {
+        engine::log("MainScene: bike type %d does not exist; riding bike 0", type);
+        type = 0;
+    }
+    const BikeType& bike = kBikes[type];
+    rigready = loadbike(bike.file);
+    bikespeed = bike.bikespeed;
+    monsterspeed = bike.monsterspeed;
+    tiltfactor = bike.tiltfactor;
+}
+
+bool MainScene::loadbike(const std::string& file)
+{
+    const std::optional<std::string> text = readAsset(file);
+    if (!text)
+    {
+        engine::log("MainScene: cannot read the bike file \"%s\"", file.c_str());
+        return false;
+    }
+    engine::RubeScene loader;
+    std::string error;
+    std::unique_ptr<b2World> loaded = loader.loadNewWorld(*text, error);
+    if (!loaded)
+    {
+        engine::log("%s", error.c_str());
+        return false;
+    }
+
+    b2Joint* drive = loader.getJointByName("drivejoint");
+    drivejoint = drive != nullptr && drive->GetType() == e_revoluteJoint ? static_cast<b2RevoluteJoint*>(drive) : nullptr;
+    tyrejoint = loader.getJointByName("joint4");
+    head = loader.getBodyByName("head");
+    back = loader.getBodyByName("back");
+    for (const char* name : {"leg_1", "leg_2", "hand_1", "hand_2"})
+    {
+        loader.getBodyByName(name);
+    }
+    chassis = loader.getBodyByName("bikechassis");
+    fronttyre = loader.getBodyByName("fronttyre");
+    backtyre = loader.getBodyByName("backtyre");
+    loader.getBodyByName("legguard");
+    riderjoints.clear();
+    for (const char* name : kRiderJointNames)
+    {
+        riderjoints.push_back(loader.getJointByName(name));
+    }
+
+    // The ride drives these every frame; a file without them is not a bike.
+    const bool tyreJointUsable =
+        tyrejoint != nullptr && (tyrejoint->GetType() == e_revoluteJoint || tyrejoint->GetType() == e_wheelJoint);
+    if (drivejoint == nullptr || !tyreJointUsable || head == nullptr || back == nullptr || chassis == nullptr ||
+        fronttyre == nullptr || backtyre == nullptr)
+    {
+        engine::log("MainScene: \"%s\" lacks a body or joint the ride needs (drivejoint as a revolute joint, joint4 as "
+                    "a revolute or wheel joint, head, back, bikechassis, fronttyre, backtyre)",
+                    file.c_str());
+        drivejoint = nullptr;
+        tyrejoint = nullptr;
+        head = back = chassis = fronttyre = backtyre = nullptr;
+        riderjoints.clear();
+        return false;
+    }
+    engine::setBodyTag(*head, kHeadTag);
+    engine::setBodyTag(*back, kBackTag);
+    engine::setBodyTag(*fronttyre, kFrontTyreTag);
+    engine::setBodyTag(*backtyre, kBackTyreTag);
+
+    world = std::move(loaded);
+    engine::log("Loaded JSON ok");
+    world->SetContactListener(this);
+    afterLoadProcessing(loader);
+    return true;
+}
+
+template <typename Info>
+void MainScene::makeSprites(const engine::RubeScene& loader, std::set<Info*>& infos)
+{
+    for (const engine::RubeImage& image : loader.images())
+    {
+        engine::Sprite* sprite = engine::Sprite::create(image.file);
+        if (sprite == nullptr)
+        {
+            continue;
+        }
+        addChild(sprite);
+        sprite->setLocalZOrder(static_cast<int>(image.renderOrder));
+        auto* info = new Info();
+        info->sprite = sprite;
+        info->name = image.name;
+        info->body = image.body;
+        info->angle = image.angle;
+        info->center = image.center;
+        info->colorTint[0] = image.colorTint.r;
+        info->colorTint[1] = image.colorTint.g;
+        info->colorTint[2] = image.colorTint.b;
+        info->colorTint[3] = image.colorTint.a;
+        infos.insert(info);
+    }
+}
+
+template <typename Info>
+void MainScene::placeSprites(const std::set<Info*>& infos)
+{
+    for (const Info* info : infos)
+    {
+        b2Vec2 p = info->center;
+        float angle = -info->angle;
+        if (info->body != nullptr)
+        {
+            p = kPointsPerMetre * (b2Mul(b2Rot(info->body->GetAngle()), info->center) + info->body->GetPosition());
+            angle -= info->body->GetAngle();
+        }
+        info->sprite->setRotation(angle * kDegreesPerRadian);
+        info->sprite->setPosition(p.x, p.y);
+    }
+}
+
+void MainScene::afterLoadProcessing(const engine::RubeScene& loader)
+{
+    makeSprites(loader, imageinfos);
+    setImagePositionsFromPhysicsBodies();
+}
+
+void MainScene::setImagePositionsFromPhysicsBodies()
+{
+    placeSprites(imageinfos);
+}
+
+void MainScene::riderbreakjoint()
+{
+    for (b2Joint*& joint : riderjoints)
+    {
+        if (joint != nullptr)
+        {
+            world->DestroyJoint(joint);
+            joint = nullptr;
+        }
+    }
+}
+
+void MainScene::addbikedust()
+{
+    engine::ParticleSystem* emitter = engine::ParticleSystem::create("bikedust.plist");
+    if (emitter == nullptr)
+    {
+        return;
+    }
+    emitter->setAutoRemoveOnFinish(true);
+    emitter->setTag(kDustTag);
+    dust = emitter;
+    addChild(emitter, kDustZ);
+    emitter->setDuration(kDustSeconds);
+}
+
+// ---- the monster ----
+
+void MainScene::loadmonster()
+{
+    const std::optional<std::string> text = readAsset(kMonsterFile);
+    if (!text)
+    {
+        engine::log("MainScene: cannot read \"%s\"; this ride has no monster", kMonsterFile);
+        return;
+    }
+    engine::RubeScene loader;
+    std::string error;
+    if (!loader.loadIntoWorld(*text, *world, error))
+    {
+        engine::log("%s", error.c_str());
+        engine::log("MainScene: this ride has no monster");
+        return;
+    }
+    struct Binding
+    {
+        const char* name;
+        b2Body** member;
+        const char* tag;
+    };
+    const Binding bodies[] = {
+        {"mainbody", &monsmainbody, kMonsterBodyTag}, {"tounge", &monstounge, kMonsterBodyTag},
+        {"cutter", &monscutter, kCutterTag},          {"body13", &monsbody13, kMonsterBodyTag},
+        {"body1", &monsbody1, kMonsterBodyTag},
+    };
+    for (const Binding& binding : bodies)
+    {
+        *binding.member = loader.getBodyByName(binding.name);
+        if (*binding.member != nullptr)
+        {
+            engine::setBodyTag(**binding.member, binding.tag);
+        }
+    }
+    monsjoint0 = loader.getJointByName("joint0");
+    monsjoint1 = loader.getJointByName("joint1");
+    afterLoadProcessingmons(loader);
+    engine::log("Loaded JSON ok");
+}
+
+void MainScene::afterLoadProcessingmons(const engine::RubeScene& loader)
+{
+    makeSprites(loader, imageinfosmons);
+    setImagePositionsFromPhysicsBodiesmons();
+}
+
+void MainScene::setImagePositionsFromPhysicsBodiesmons()
+{
+    placeSprites(imageinfosmons);
+}
+
+void MainScene::monsteranimation()
+{
+    if (monscutter == nullptr)
+    {
+        return;
+    }
+    monstersprite = Pictures::sprite("monster_animation1.png");
+    const b2Vec2 c = monscutter->GetLocalCenter();
+    monstersprite->setAnchorPoint(engine::Vec2(c.x + kMonsterAnchorDx, c.y + kMonsterAnchorDy));
+    addChild(monstersprite, kMonsterSpriteZ);
+
+    const engine::Rect box = monstersprite->getBoundingBox();
+    const engine::Rect frameRect(0.0f, 0.0f, box.size.width, box.size.height);
+    std::vector<engine::SpriteFrame*> frames;
+    for (int i = 1; i <= 3; ++i)
+    {
+        frames.push_back(engine::SpriteFrame::create("monster_animation" + std::to_string(i) + ".png", frameRect));
+    }
+    engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, kMonsterFrameSeconds);
+    if (animation != nullptr && !animation->getFrames().empty())
+    {
+        monstersprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
+    }
+}
+
+void MainScene::setMonsterMotors(float speed)
+{
+    setJointMotorSpeed(monsjoint0, speed);
+    setJointMotorSpeed(monsjoint1, speed);
+}
+
+void MainScene::slowdownmons()
+{
+    setMonsterMotors(0.0f);
+}
+
+// ---- step and camera ----
+
+void MainScene::update(float dt)
+{
+    if (!rigready)
+    {
+        return;
+    }
+    world->Step(dt, kVelocityIterations, kPositionIterations);
+    const b2Vec2 p = back->GetPosition();
+    setOfset(engine::Vec2(p.x * kPointsPerMetre, p.y * kPointsPerMetre));
+    hill->setOffsetX(p);
+
+    helmet->setPosition(head->GetPosition().x * kPointsPerMetre, head->GetPosition().y * kPointsPerMetre);
+    helmet->setRotation(-head->GetAngle() * kDegreesPerRadian);
+    setImagePositionsFromPhysicsBodies();
+    setImagePositionsFromPhysicsBodiesmons();
+
+    if (dust)
+    {
+        dust->setPosition(backtyre->GetPosition().x * kPointsPerMetre + kDustOffsetX,
+                          backtyre->GetPosition().y * kPointsPerMetre + kDustOffsetY);
+        if (back->GetLinearVelocity().x > 0.0f)
+        {
+            dust->setVisible(backonroad);
+        }
+    }
+
+    if (resumerun)
+    {
+        audio()->stopAllEffects();
+        audio()->playEffect("bike_run.mp3", true);
+        unschedule("slowdownbike");
+        drivejoint->SetMotorSpeed(static_cast<float>(-bikespeed));
+        resumerun = false;
+    }
+    if (slowbike)
+    {
+        schedule([this](float) { slowdownbike(); }, "slowdownbike");
+        slowbike = false;
+    }
+    if (slowmonster)
+    {
+        schedule([this](float) { slowdownmons(); }, "slowdownmons");
+        slowmonster = false;
+    }
+    if (breakrider)
+    {
+        riderbreakjoint();
+    }
+    if (weldmonster)
+    {
+        if (monscutter != nullptr)
+        {
+            b2WeldJointDef weld;
+            weld.bodyA = monscutter;
+            weld.bodyB = back;
+            weld.collideConnected = false;
+            weld.localAnchorA.Set(kWeldAnchorCutterX, 0.0f);
+            weld.localAnchorB.Set(kWeldAnchorBackX, 0.0f);
+            weld.referenceAngle = 0.0f;
+            weld.stiffness = 0.0f;
+            weld.damping = 0.0f;
+            world->CreateJoint(&weld);
+        }
+        weldmonster = false;
+        setMonsterMotors(0.0f);
+    }
+    if (monsmainbody != nullptr && monsmainbody->GetAngle() >= kMonsterSpinLimit)
+    {
+        monsmainbody->SetAngularVelocity(kMonsterSpinBack);
+    }
+
+    countTricks();
+
+    if (rooftouched)
+    {
+        ++rooftouches;
+        rooftouched = false;
+    }
+    if (limitreached)
+    {
+        hill->limitpassed();
+        limitreached = false;
+    }
+    if (monstersprite != nullptr)
+    {
+        monstersprite->setPosition(monscutter->GetPosition().x * kPointsPerMetre,
+                                   monscutter->GetPosition().y * kPointsPerMetre);
+        monstersprite->setRotation(-monscutter->GetAngle() * kDegreesPerRadian);
+    }
+}
+
+void MainScene::setOfset(engine::Vec2 p)
+{
+    const float cx = std::max(p.x, visiblesize.width / 2.0f);
+    setPosition(visiblesize.width / 2.0f - cx, 0.0f);
+    const float d = std::fabs(getPositionX() - lastlayerx);
+    if (ridebackground != nullptr)
+    {
+        ridebackground->bg_update(d);
+    }
+    lastlayerx = getPositionX();
+    distance += static_cast<int>(d);
+    if (ridehud != nullptr && ridehud->distanceLabel != nullptr)
+    {
+        ridehud->distanceLabel->setString(std::to_string(distance / 10));
+    }
+}
+
+void MainScene::slowdownbike()
+{
+    engine::log("called slowdown bike");
+    unschedule("slowdownbike");
+    drivejoint->SetMotorSpeed(0.0f);
+    setJointMotorSpeed(tyrejoint, 0.0f);
+    setMonsterMotors(static_cast<float>(-monsterspeed));
+}
+
+// ---- contacts and the end of a ride ----
+
+void MainScene::BeginContact(b2Contact* contact)
+{
+    if (!rideactive)
+    {
+        return;
+    }
+    const char* a = tagOf(contact->GetFixtureA());
+    const char* b = tagOf(contact->GetFixtureB());
+    if (a == nullptr || b == nullptr)
+    {
+        return;
+    }
+    for (const Rule& rule : kRules)
+    {
+        // A fatal rule ends the ride; nothing after it may fire for this contact either.
+        if (!rideactive)
+        {
+            return;
+        }
+        if (!pairIs(a, b, rule.tagA, rule.tagB))
+        {
+            continue;
+        }
+        if (rule.effect == Effect::Helmet && !helmetready)
+        {
+            continue;
+        }
+        if (rule.sound != nullptr)
+        {
+            audio()->playEffect(rule.sound);
+        }
+        applyRule(rule);
+    }
+}
+
+void MainScene::applyRule(const Rule& rule)
+{
+    switch (rule.effect)
+    {
+    case Effect::FrontOnRoad:
+        frontoffroad = false;
+        break;
+    case Effect::Helmet:
+        helmetRule();
+        break;
+    case Effect::Caught:
+        killedbymonster = 1;
+        weldmonster = true;
+        endRide();
+        break;
+    case Effect::RunOver:
+        killedbymonster = 1;
+        setMonsterMotors(0.0f);
+        endRide();
+        break;
+    case Effect::Crash:
+        crash(false);
+        break;
+    case Effect::CrashMarked:
+        crash(true);
+        break;
+    case Effect::RoofTouched:
+        rooftouched = true;
+        break;
+    case Effect::LimitReached:
+        limitreached = true;
+        break;
+    case Effect::BackOnRoad:
+        backonroad = true;
+        break;
+    }
+}
+
+void MainScene::helmetRule()
+{
+    int helmets = SavedKeys::get(SavedKeys::avalhelemet);
+    helmetready = false;
+    if (helmets < 1)
+    {
+        audio()->playEffect("neckbreak.mp3");
+        crash(true);
+        return;
+    }
+    sparehelmet->setPosition(helmet->getPosition());
+    drophelmet(sparehelmet);
+    --helmets;
+    ++helmetsused;
+    if (ridehud != nullptr && ridehud->helmetLabel != nullptr)
+    {
+        ridehud->helmetLabel->setString(std::to_string(helmets));
+    }
+    SavedKeys::set(SavedKeys::avalhelemet, helmets);
+    if (helmets == 0)
+    {
+        helmet->setVisible(false);
+    }
+}
+
+void MainScene::crash(bool marked)
+{
+    slowmonster = true;
+    if (marked)
+    {
+        killedbycrash = 1;
+    }
+    endRide();
+}
+
+// What every fatal rule shares: the rules go quiet, the rider is broken off the bike at the next
+// update, the statistics are saved now, and the world runs on for 1.3 s before it freezes.
+void MainScene::endRide()
+{
+    rideactive = false;
+    breakrider = true;
+    updatescore();
+    scheduleOnce([this](float) { gameover(); }, kGameoverDelaySeconds, "gameover");
+}
+
+void MainScene::EndContact(b2Contact* contact)
+{
+    const char* a = tagOf(contact->GetFixtureA());
+    const char* b = tagOf(contact->GetFixtureB());
+    if (a == nullptr || b == nullptr)
+    {
+        return;
+    }
+    if (pairIs(a, b, kBackTyreTag, Hill::kRoadTag))
+    {
+        backonroad = false;
+    }
+    if (pairIs(a, b, kFrontTyreTag, Hill::kRoadTag))
+    {
+        frontoffroad = true;
+    }
+}
+
+void MainScene::drophelmet(engine::Sprite* sprite)
+{
+    const engine::Vec2 target(sprite->getPositionX(), -visiblesize.height / 2.0f);
+    sprite->runAction(engine::Sequence::create(
+        engine::MoveTo::create(kHelmetFallSeconds, target),
+        engine::CallFuncN::create([this](engine::Node* sender) { spriteMoveFinished(sender); })));
+}
+
+void MainScene::spriteMoveFinished(engine::Node*)
+{
+    helmetready = true;
+}
+
+void MainScene::gameover()
+{
+    audio()->stopAllEffects();
+    audio()->stopBackgroundMusic(false);
+    unscheduleUpdate();
+    stopAllActions();
+    capture();
+}
+
+void MainScene::replacesc()
+{
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionMoveIn::createFromBottom(kTransitionSeconds, Achievement::scene()));
+}
+
+// ---- tricks and statistics ----
+
+int MainScene::chassisDegrees() const
+{
+    // Truncated in double, so a body that has spun without bound cannot overflow the int.
+    const float degrees = chassis->GetAngle() * kDegreesPerRadian;
+    return static_cast<int>(std::fmod(std::trunc(static_cast<double>(degrees)), 360.0));
+}
+
+void MainScene::backfrontflips()
+{
+    if (int a = chassisDegrees(); a >= kFlipLow && a <= kFlipHigh)
+    {
+        ++backflips;
+        chassis->SetTransform(chassis->GetPosition(), 0.0f);
+    }
+    if (int a = chassisDegrees(); a >= -kFlipHigh && a <= -kFlipLow)
+    {
+        ++frontflips;
+        chassis->SetTransform(chassis->GetPosition(), 0.0f);
+    }
+}
+
+void MainScene::countTricks()
+{
+    if (frontoffroad && !backonroad)
+    {
+        backfrontflips();
+    }
+    const b2Vec2 sample = kPointsPerMetre * back->GetPosition();
+
+    const int a = chassisDegrees();
+    if (frontoffroad)
+    {
+        if (a > kTrickSampleAngle)
+        {
+            wheeliepoints.push_back(sample);
+        }
+    }
+    else if (a >= kTrickLandLow && a <= kTrickLandHigh && !wheeliepoints.empty())
+    {
+        wheeliedistance = static_cast<int>(wheeliepoints.back().x - wheeliepoints.front().x);
+        if (wheeliedistance >= kWheelieMinPoints)
+        {
+            ++wheelies;
+            SavedKeys::set(SavedKeys::wwd, wheeliedistance / 10);
+        }
+        wheeliepoints.clear();
+    }
+
+    if (!backonroad)
+    {
+        if (a < -kTrickSampleAngle)
+        {
+            stoppiepoints.push_back(sample);
+        }
+    }
+    else if (a >= -kTrickLandHigh && a <= -kTrickLandLow && !stoppiepoints.empty())
+    {
+        stoppiedistance = static_cast<int>(stoppiepoints.back().x - stoppiepoints.front().x);
+        engine::log("distancecoveredstopy %d ", stoppiedistance / 10);
+        if (stoppiedistance >= kWheelieMinPoints)
+        {
+            ++stoppies;
+        }
+        stoppiepoints.clear();
+    }
+}
+
+void MainScene::updatescore()
+{
+    SavedKeys::set(SavedKeys::distancecovered, distance);
+    SavedKeys::set(SavedKeys::kbd, killedbymonster);
+    SavedKeys::set(SavedKeys::kbc, killedbycrash);
+    SavedKeys::set(SavedKeys::backflip, backflips);
+    SavedKeys::set(SavedKeys::frontflip, frontflips);
+    SavedKeys::set(SavedKeys::wheely, wheelies);
+    SavedKeys::set(SavedKeys::usehelmet, helmetsused);
+    SavedKeys::set(SavedKeys::rooftouch, rooftouches);
+    SavedKeys::set(SavedKeys::stoppie, stoppies);
+}
+
+// ---- the photo ----
+
+void MainScene::capture()
+{
+    engine::Director* director = engine::Director::getInstance();
+    capturetexture = engine::RenderTexture::create(static_cast<int>(visiblesize.width),
+                                                   static_cast<int>(visiblesize.height));
+    if (!capturetexture)
+    {
+        // No picture this time, but the ride still ends as it would have with one.
+        engine::log("MainScene: no render target for the end-of-ride picture");
+        scheduleOnce([](float) { replacesc(); }, 2.0f * kPhotoStepSeconds + kPhotoHoldSeconds, "replacesc");
+        return;
+    }
+    capturetexture->begin();
+    if (engine::Scene* running = director->getRunningScene())
+    {
+        running->visit(*director->getRenderer(), engine::AffineTransform::identity(), true);
+    }
+    capturetexture->end();
+    savefile(kScreenshotFile);
+}
+
+void MainScene::savefile(const std::string& name)
+{
+    engine::Node* parent = ridehud != nullptr ? static_cast<engine::Node*>(ridehud) : this;
+    engine::Sprite* photo = engine::Sprite::createWithTexture(capturetexture->getTexture());
+    if (photo == nullptr)
+    {
+        photo = engine::Sprite::create();
+    }
+    photo->setFlippedY(true);
+    photo->setPosition(visiblesize.width / 2.0f, visiblesize.height / 2.0f);
+    photo->setRotation(kPhotoRotation);
+    parent->addChild(photo, kPhotoZ);
+    audio()->playEffect("cameracap.mp3");
+    photo->runAction(engine::Sequence::create(engine::ScaleTo::create(kPhotoStepSeconds, 0.1f),
+                                              engine::ScaleTo::create(kPhotoStepSeconds, 0.5f),
+                                              engine::CallFunc::create([this]() { addframeanim(); }),
+                                              engine::DelayTime::create(kPhotoHoldSeconds),
+                                              engine::CallFunc::create([]() { replacesc(); })));
+    capturetexture->saveToFile(name, engine::Image::Format::Jpeg);
+}
+
+void MainScene::addframeanim()
+{
+    engine::Node* parent = ridehud != nullptr ? static_cast<engine::Node*>(ridehud) : this;
+    engine::Sprite* frame = Pictures::sprite("framesnap.png");
+    frame->setPosition(visiblesize.width / 2.0f, visiblesize.height / 2.0f);
+    frame->setScale(kFrameScale);
+    frame->setOpacity(0);
+    parent->addChild(frame, kFrameZ);
+    frame->runAction(engine::FadeIn::create(kFrameFadeSeconds));
 }
