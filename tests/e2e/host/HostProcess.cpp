@@ -208,6 +208,15 @@ int HostProcess::finish(int timeoutSeconds)
     return m_exitCode;
 }
 
+int HostProcess::quit(int timeoutSeconds)
+{
+    if (m_pid > 0 && m_exitCode == -2)
+    {
+        ::kill(m_pid, SIGTERM);
+    }
+    return finish(timeoutSeconds);
+}
+
 std::string HostProcess::remainingOutput()
 {
     return std::exchange(m_buffer, {});

@@ -34,6 +34,8 @@ public:
     // Closes standard input (the end of the script) and waits for the exit code; -1 when it was
     // killed by a signal or did not end within `timeoutSeconds` (it is then killed).
     int finish(int timeoutSeconds = 60);
+    // Asks the process to quit (SIGTERM, as a desktop closing the session does), then finishes.
+    int quit(int timeoutSeconds = 60);
     // Everything still unread on standard output (after `finish`).
     std::string remainingOutput();
     std::string errorOutput() const;
