@@ -141,7 +141,8 @@ void registerInput()
     {
         s.touchListener = EventListenerTouchOneByOne::create();
         s.touchListener->setSwallowTouches(true);
-        s.touchListener->onTouchBegan = [](Touch* touch, Event*) {
+        s.touchListener->onTouchBegan = [](Touch* touch, Event*)
+        {
             State& st = state();
             if (st.open.empty())
             {
@@ -150,7 +151,8 @@ void registerInput()
             st.okPressed = st.okRect.containsPoint(touch->getLocation());
             return true;
         };
-        s.touchListener->onTouchEnded = [](Touch* touch, Event*) {
+        s.touchListener->onTouchEnded = [](Touch* touch, Event*)
+        {
             State& st = state();
             const bool press = st.okPressed && st.okRect.containsPoint(touch->getLocation());
             st.okPressed = false;
@@ -164,13 +166,15 @@ void registerInput()
     if (!s.keyListener)
     {
         s.keyListener = EventListenerKeyboard::create();
-        s.keyListener->onKeyPressed = [](KeyCode, Event* event) {
+        s.keyListener->onKeyPressed = [](KeyCode, Event* event)
+        {
             if (!state().open.empty())
             {
                 event->stopPropagation();
             }
         };
-        s.keyListener->onKeyReleased = [](KeyCode key, Event* event) {
+        s.keyListener->onKeyReleased = [](KeyCode key, Event* event)
+        {
             if (state().open.empty())
             {
                 return;
@@ -183,8 +187,8 @@ void registerInput()
         };
     }
     EventDispatcher* dispatcher = director->getEventDispatcher();
-    for (EventListener* listener : {static_cast<EventListener*>(s.touchListener.get()),
-                                    static_cast<EventListener*>(s.keyListener.get())})
+    for (EventListener* listener :
+         {static_cast<EventListener*>(s.touchListener.get()), static_cast<EventListener*>(s.keyListener.get())})
     {
         if (!listener->isRegistered())
         {

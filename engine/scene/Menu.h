@@ -28,8 +28,7 @@ public:
     static Menu* create();
     // nullptr entries are skipped.
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
-    template <typename... Items>
-    static Menu* create(MenuItem* first, Items*... rest)
+    template <typename... Items> static Menu* create(MenuItem* first, Items*... rest)
     {
         return createWithArray(std::vector<MenuItem*>{first, static_cast<MenuItem*>(rest)...});
     }

@@ -82,8 +82,6 @@ bool MenuItem::containsWorldPoint(const Vec2& worldPoint) const
     return Rect(0.0f, 0.0f, size.width, size.height).containsPoint(convertToNodeSpace(worldPoint));
 }
 
-void MenuItem::onEnabledChanged()
-{
-}
+void MenuItem::onEnabledChanged() {}
 
 } // namespace engine

@@ -142,7 +142,8 @@ bool copyNode(const FlatNode& in, LayoutNodeData& out, unsigned depth, unsigned&
 std::optional<LayoutNodeData> LayoutReader::parse(const uint8_t* data, std::size_t size, std::string* error)
 {
     std::string why;
-    auto refuse = [&](std::string reason) -> std::optional<LayoutNodeData> {
+    auto refuse = [&](std::string reason) -> std::optional<LayoutNodeData>
+    {
         if (error)
         {
             *error = std::move(reason);

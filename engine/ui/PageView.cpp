@@ -1,8 +1,8 @@
 #include "engine/ui/PageView.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/MoveTo.h"
 #include "engine/core/Touch.h"
-#include "engine/base/Log.h"
 
 #include <cmath>
 

@@ -270,13 +270,9 @@ void Widget::onTouchCancelled(Touch* touch, Event*)
     }
 }
 
-void Widget::onPressStateChanged()
-{
-}
+void Widget::onPressStateChanged() {}
 
-void Widget::onEnabledChanged()
-{
-}
+void Widget::onEnabledChanged() {}
 
 bool Widget::isScrollingContainer() const
 {

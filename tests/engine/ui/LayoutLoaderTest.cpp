@@ -97,9 +97,8 @@ TEST_F(LayoutLoading, BuildsTheTreeOfTheFile)
 
     // The loaded buttons take touches like any other.
     int presses = 0;
-    play->addTouchEventListener([&](engine::Ref*, engine::Widget::TouchEventType type) {
-        presses += type == engine::Widget::TouchEventType::Began;
-    });
+    play->addTouchEventListener([&](engine::Ref*, engine::Widget::TouchEventType type)
+                                { presses += type == engine::Widget::TouchEventType::Began; });
     tap(1120, 440);
     EXPECT_EQ(presses, 1);
 }

@@ -67,8 +67,8 @@ std::vector<uint8_t> buildChain(int depth)
             children.push_back(below);
         }
         below = engine::layout::CreateNode(fbb, engine::layout::NodeKind_Node, level, 0, nullptr, nullptr, nullptr,
-                                           nullptr, 0.0f, true, 0, 255, nullptr, 0, 0, 0, 0, 0, 20.0f, flatbuffers::nullopt, true,
-                                           fbb.CreateVector(children));
+                                           nullptr, 0.0f, true, 0, 255, nullptr, 0, 0, 0, 0, 0, 20.0f,
+                                           flatbuffers::nullopt, true, fbb.CreateVector(children));
     }
     engine::layout::FinishLayoutBuffer(fbb, engine::layout::CreateLayout(fbb, nullptr, below));
     return {fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize()};
@@ -84,8 +84,8 @@ std::vector<uint8_t> buildSharedTree(int levels)
     {
         const std::vector<flatbuffers::Offset<engine::layout::Node>> twins{below, below};
         below = engine::layout::CreateNode(fbb, engine::layout::NodeKind_Node, level, 0, nullptr, nullptr, nullptr,
-                                           nullptr, 0.0f, true, 0, 255, nullptr, 0, 0, 0, 0, 0, 20.0f, flatbuffers::nullopt, true,
-                                           fbb.CreateVector(twins));
+                                           nullptr, 0.0f, true, 0, 255, nullptr, 0, 0, 0, 0, 0, 20.0f,
+                                           flatbuffers::nullopt, true, fbb.CreateVector(twins));
     }
     engine::layout::FinishLayoutBuffer(fbb, engine::layout::CreateLayout(fbb, nullptr, below));
     return {fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize()};
@@ -253,13 +253,15 @@ TEST(LayoutReader, RefusesWhatVerificationCannotSee)
     };
     const engine::layout::Vec2f nanPoint(nan, 0.0f);
     const engine::layout::Vec2f negativeSize(-1.0f, 10.0f);
-    const std::vector<uint8_t> noIdentifier = [] {
+    const std::vector<uint8_t> noIdentifier = []
+    {
         flatbuffers::FlatBufferBuilder fbb;
         const auto root = engine::layout::CreateNode(fbb);
         fbb.Finish(engine::layout::CreateLayout(fbb, nullptr, root));
         return std::vector<uint8_t>(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
     }();
-    const std::vector<uint8_t> noRoot = [] {
+    const std::vector<uint8_t> noRoot = []
+    {
         flatbuffers::FlatBufferBuilder fbb;
         engine::layout::FinishLayoutBuffer(fbb, engine::layout::CreateLayout(fbb));
         return std::vector<uint8_t>(fbb.GetBufferPointer(), fbb.GetBufferPointer() + fbb.GetSize());
@@ -267,8 +269,7 @@ TEST(LayoutReader, RefusesWhatVerificationCannotSee)
     const Case cases[] = {
         {"plain node", buildLayout([](auto&) {}), true},
         {"unknown kind", buildLayout([](auto& n) { n.add_kind(static_cast<engine::layout::NodeKind>(9)); }), false},
-        {"negative kind", buildLayout([](auto& n) { n.add_kind(static_cast<engine::layout::NodeKind>(-1)); }),
-         false},
+        {"negative kind", buildLayout([](auto& n) { n.add_kind(static_cast<engine::layout::NodeKind>(-1)); }), false},
         {"NaN position", buildLayout([&](auto& n) { n.add_position(&nanPoint); }), false},
         {"NaN anchor", buildLayout([&](auto& n) { n.add_anchor(&nanPoint); }), false},
         {"NaN scale", buildLayout([&](auto& n) { n.add_scale(&nanPoint); }), false},

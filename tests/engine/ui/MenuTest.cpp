@@ -19,16 +19,16 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        back = engine::MenuItemImage::create("back.png", "back_touch.png", [this](engine::Ref* sender) {
-            activated.push_back(static_cast<engine::Node*>(sender)->getTag());
-        });
+        back = engine::MenuItemImage::create("back.png", "back_touch.png",
+                                             [this](engine::Ref* sender)
+                                             { activated.push_back(static_cast<engine::Node*>(sender)->getTag()); });
         back->setTag(1);
         back->setPosition(300, 100);
         engine::Sprite* normal = engine::Sprite::create("menu.png");
         engine::Sprite* selected = engine::Sprite::create("menu_touch.png");
-        other = engine::MenuItemSprite::create(normal, selected, [this](engine::Ref* sender) {
-            activated.push_back(static_cast<engine::Node*>(sender)->getTag());
-        });
+        other = engine::MenuItemSprite::create(normal, selected,
+                                               [this](engine::Ref* sender)
+                                               { activated.push_back(static_cast<engine::Node*>(sender)->getTag()); });
         other->setTag(2);
         other->setPosition(600, 100);
         menu = engine::Menu::create(back, other);
@@ -56,19 +56,37 @@ TEST_F(MenuTouch, ActsOnReleaseInsideTheItem)
     const Path paths[] = {
         {"tap on the first", [] { tap(300, 100); }, {1}, 0},
         {"tap on the second", [] { tap(600, 100); }, {2}, 0},
-        {"press, slide off, release outside", [] { drag({300, 100}, {300, 400}); }, {}, 0},
-        {"press, slide onto the other, release there", [] { drag({300, 100}, {600, 100}); }, {2}, 0},
-        {"press, slide off and back", [] {
+        {"press, slide off, release outside",
+         [] {
+             drag({300, 100}, {300, 400});
+         },
+         {},
+         0},
+        {"press, slide onto the other, release there",
+         [] {
+             drag({300, 100}, {600, 100});
+         },
+         {2},
+         0},
+        {"press, slide off and back",
+         []
+         {
              down(300, 100);
              move(300, 400);
              move(310, 110);
              up(310, 110);
-         }, {1}, 0},
+         },
+         {1},
+         0},
         {"tap between the items", [] { tap(450, 100); }, {}, 1},
-        {"cancelled", [] {
+        {"cancelled",
+         []
+         {
              down(300, 100);
              dispatcher().dispatchTouchCancelled(0, {300, 100});
-         }, {}, 0},
+         },
+         {},
+         0},
     };
     for (const Path& path : paths)
     {
@@ -138,10 +156,12 @@ TEST_F(MenuTouch, ItemDisabledDuringThePressDoesNotAct)
 // The callback may replace the menu's content: removing the item from its own callback is safe.
 TEST_F(MenuTouch, CallbackMayRemoveItsOwnItem)
 {
-    back->setCallback([this](engine::Ref* sender) {
-        static_cast<engine::Node*>(sender)->removeFromParent();
-        activated.push_back(99);
-    });
+    back->setCallback(
+        [this](engine::Ref* sender)
+        {
+            static_cast<engine::Node*>(sender)->removeFromParent();
+            activated.push_back(99);
+        });
     tap(300, 100);
     frames(1);
     EXPECT_EQ(activated, std::vector<int>{99});

@@ -31,16 +31,17 @@ protected:
             picture->setTag(i);
             picture->setTouchEnabled(true);
             picture->setPosition(640, 350);
-            picture->addTouchEventListener([this](engine::Ref* sender, Type type) {
-                pictureEvents.push_back(std::to_string(static_cast<engine::Node*>(sender)->getTag()) + ":" +
-                                        std::to_string(static_cast<int>(type)));
-            });
+            picture->addTouchEventListener(
+                [this](engine::Ref* sender, Type type)
+                {
+                    pictureEvents.push_back(std::to_string(static_cast<engine::Node*>(sender)->getTag()) + ":" +
+                                            std::to_string(static_cast<int>(type)));
+                });
             page->addChild(picture);
             pages->addPage(page);
         }
-        pages->addEventListener([this](engine::Ref*, engine::PageView::EventType) {
-            turnedTo.push_back(pages->getCurrentPageIndex());
-        });
+        pages->addEventListener([this](engine::Ref*, engine::PageView::EventType)
+                                { turnedTo.push_back(pages->getCurrentPageIndex()); });
         scene->addChild(pages);
     }
 
@@ -61,12 +62,9 @@ TEST_F(PageViewTouch, SwipeTurnsOnlyPastTheThreshold)
         int endPage;
     };
     const Case cases[] = {
-        {"39 to the left springs back", 0, -39, 0},
-        {"41 to the left turns to the next", 0, -41, 1},
-        {"41 to the right turns back", 1, 41, 0},
-        {"39 to the right springs back", 1, 39, 1},
-        {"a long swipe turns one page only", 0, -900, 1},
-        {"right on the first page stays", 0, 300, 0},
+        {"39 to the left springs back", 0, -39, 0},       {"41 to the left turns to the next", 0, -41, 1},
+        {"41 to the right turns back", 1, 41, 0},         {"39 to the right springs back", 1, 39, 1},
+        {"a long swipe turns one page only", 0, -900, 1}, {"right on the first page stays", 0, 300, 0},
         {"left on the last page stays", 2, -300, 2},
     };
     for (float y : {100.0f, 350.0f})

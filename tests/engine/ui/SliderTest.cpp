@@ -16,14 +16,15 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        slider = engine::Slider::create("NewFolder1/sickbar.png", "NewFolder1/sickbar_play.png",
-                                        "NewFolder1/play_btn.png");
+        slider =
+            engine::Slider::create("NewFolder1/sickbar.png", "NewFolder1/sickbar_play.png", "NewFolder1/play_btn.png");
         slider->setMinimumValue(0.001f);
         slider->setMaximumValue(1.0f);
         slider->setValue(0.5f);
         slider->setPosition(741, 447);
         scene->addChild(slider);
-        slider->addEventListener([this](engine::Ref*, engine::Slider::EventType) { changes.push_back(slider->getValue()); });
+        slider->addEventListener([this](engine::Ref*, engine::Slider::EventType)
+                                 { changes.push_back(slider->getValue()); });
     }
 
     engine::Slider* slider = nullptr;
@@ -42,8 +43,8 @@ TEST_F(SliderTouch, ClampsToBothEndsExactly)
         float expected;
     };
     const Case cases[] = {
-        {"inside", 0.25f, 0.25f},   {"below the minimum", 0.0f, 0.001f}, {"far below", -5.0f, 0.001f},
-        {"just below", 0.0005f, 0.001f}, {"above the maximum", 1.5f, 1.0f}, {"not a number", nan, 1.0f},
+        {"inside", 0.25f, 0.25f},        {"below the minimum", 0.0f, 0.001f}, {"far below", -5.0f, 0.001f},
+        {"just below", 0.0005f, 0.001f}, {"above the maximum", 1.5f, 1.0f},   {"not a number", nan, 1.0f},
     };
     for (const Case& c : cases)
     {

@@ -34,7 +34,8 @@ struct WatchedScene
         engine::Layer* layer = engine::Layer::create();
         scene->addChild(layer);
         auto* touch = engine::EventListenerTouchOneByOne::create();
-        touch->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+        touch->onTouchBegan = [this](engine::Touch*, engine::Event*)
+        {
             ++touches;
             return true;
         };
@@ -98,18 +99,30 @@ TEST_F(Transitions, EveryKindHandsOverAfterItsDuration)
         engine::Vec2 outAtHalf;
     };
     const Case cases[] = {
-        {"move in from the left", [](Scene* s) { return engine::TransitionMoveIn::createFromLeft(0.2f, s); },
-         {-640, 0}, {0, 0}},
-        {"move in from the right", [](Scene* s) { return engine::TransitionMoveIn::createFromRight(0.2f, s); },
-         {640, 0}, {0, 0}},
-        {"move in from the top", [](Scene* s) { return engine::TransitionMoveIn::createFromTop(0.2f, s); },
-         {0, 360}, {0, 0}},
-        {"move in from the bottom", [](Scene* s) { return engine::TransitionMoveIn::createFromBottom(0.2f, s); },
-         {0, -360}, {0, 0}},
-        {"slide in from the left", [](Scene* s) { return engine::TransitionSlideIn::createFromLeft(0.2f, s); },
-         {-640, 0}, {640, 0}},
-        {"slide in from the right", [](Scene* s) { return engine::TransitionSlideIn::createFromRight(0.2f, s); },
-         {640, 0}, {-640, 0}},
+        {"move in from the left",
+         [](Scene* s) { return engine::TransitionMoveIn::createFromLeft(0.2f, s); },
+         {-640, 0},
+         {0, 0}},
+        {"move in from the right",
+         [](Scene* s) { return engine::TransitionMoveIn::createFromRight(0.2f, s); },
+         {640, 0},
+         {0, 0}},
+        {"move in from the top",
+         [](Scene* s) { return engine::TransitionMoveIn::createFromTop(0.2f, s); },
+         {0, 360},
+         {0, 0}},
+        {"move in from the bottom",
+         [](Scene* s) { return engine::TransitionMoveIn::createFromBottom(0.2f, s); },
+         {0, -360},
+         {0, 0}},
+        {"slide in from the left",
+         [](Scene* s) { return engine::TransitionSlideIn::createFromLeft(0.2f, s); },
+         {-640, 0},
+         {640, 0}},
+        {"slide in from the right",
+         [](Scene* s) { return engine::TransitionSlideIn::createFromRight(0.2f, s); },
+         {640, 0},
+         {-640, 0}},
         {"fade", [](Scene* s) { return engine::TransitionFade::create(0.2f, s); }, {0, 0}, {0, 0}},
     };
     for (const Case& c : cases)

@@ -28,11 +28,13 @@ protected:
         std::ostringstream output;
         host::InputMapper mapper([](float x, float y) { return engine::Vec2(x, y); });
         host::AutomationDriver::Services services;
-        services.screenshot = [](const std::string&, std::string& error) {
+        services.screenshot = [](const std::string&, std::string& error)
+        {
             error = "no screenshots here";
             return false;
         };
-        services.dispatchInput = [&mapper] {
+        services.dispatchInput = [&mapper]
+        {
             for (const host::InputMapper::Event& event : mapper.takeEvents())
             {
                 if (event.kind == host::InputMapper::Event::Kind::BackKey)
@@ -119,20 +121,21 @@ protected:
 // message box it brings up, drag the slider to its left end; the dumps show each change.
 TEST_F(UiDemoThroughDriver, TapsSwipesAndDragsShowInTheDump)
 {
-    const std::vector<Json> answers = run("dump\n"
-                                          "tap-tag 4/7\n"
-                                          "tap-tag 4/7\n"
-                                          "tap-tag 4/8\n"
-                                          "tap-tag 12\n"
-                                          "down 0 500 350\nmove 0 450 350\nmove 0 400 350\nmove 0 340 350\nup 0 340 350\n"
-                                          "wait 30\n"
-                                          "tap-tag 30/1\n"
-                                          "messages\n"
-                                          "key back\n"
-                                          "down 0 640 120\nmove 0 500 120\nmove 0 300 120\nup 0 300 120\n"
-                                          "wait 1\n"
-                                          "dump\n"
-                                          "messages\n");
+    const std::vector<Json> answers =
+        run("dump\n"
+            "tap-tag 4/7\n"
+            "tap-tag 4/7\n"
+            "tap-tag 4/8\n"
+            "tap-tag 12\n"
+            "down 0 500 350\nmove 0 450 350\nmove 0 400 350\nmove 0 340 350\nup 0 340 350\n"
+            "wait 30\n"
+            "tap-tag 30/1\n"
+            "messages\n"
+            "key back\n"
+            "down 0 640 120\nmove 0 500 120\nmove 0 300 120\nup 0 300 120\n"
+            "wait 1\n"
+            "dump\n"
+            "messages\n");
     ASSERT_EQ(answers.size(), 21u);
     const Json& before = answers.front()["scene"];
     const Json& after = answers[19]["scene"];

@@ -54,22 +54,26 @@ bool UiDemoScreen::init()
 
     auto* play = dynamic_cast<engine::Button*>(m_layout->getChildByTag(4)->getChildByTag(7));
     auto* levelText = dynamic_cast<engine::Text*>(m_layout->getChildByTag(10)->getChildByTag(99));
-    play->addTouchEventListener([this, levelText](engine::Ref*, Type type) {
-        if (type == Type::Ended)
+    play->addTouchEventListener(
+        [this, levelText](engine::Ref*, Type type)
         {
-            levelText->setString(std::to_string(++m_presses));
-        }
-    });
+            if (type == Type::Ended)
+            {
+                levelText->setString(std::to_string(++m_presses));
+            }
+        });
     auto* disabled = dynamic_cast<engine::Button*>(m_layout->getChildByTag(4)->getChildByTag(8));
     disabled->addTouchEventListener([levelText](engine::Ref*, Type) { levelText->setString("disabled button heard"); });
     auto* gift = dynamic_cast<engine::ImageView*>(m_layout->getChildByTag(12));
     engine::Node* lock = m_layout->getChildByTag(17);
-    gift->addTouchEventListener([lock](engine::Ref*, Type type) {
-        if (type == Type::Ended)
+    gift->addTouchEventListener(
+        [lock](engine::Ref*, Type type)
         {
-            lock->setVisible(!lock->isVisible());
-        }
-    });
+            if (type == Type::Ended)
+            {
+                lock->setVisible(!lock->isVisible());
+            }
+        });
     addPages();
     addSlider();
     return true;
@@ -90,12 +94,14 @@ void UiDemoScreen::addPages()
         picture->setTag(i);
         picture->setTouchEnabled(true);
         picture->setPosition(280, 150);
-        picture->addTouchEventListener([i](engine::Ref*, Type type) {
-            if (type == Type::Ended && i == 1)
+        picture->addTouchEventListener(
+            [i](engine::Ref*, Type type)
             {
-                engine::MessageBox::show("Quenmark", "The second picture");
-            }
-        });
+                if (type == Type::Ended && i == 1)
+                {
+                    engine::MessageBox::show("Quenmark", "The second picture");
+                }
+            });
         page->addChild(picture);
         m_pages->addPage(page);
     }
@@ -105,15 +111,14 @@ void UiDemoScreen::addPages()
     m_pageText->setTag(kTagPageText);
     m_pageText->setPosition(320, 170);
     addChild(m_pageText);
-    m_pages->addEventListener([this](engine::Ref*, engine::PageView::EventType) {
-        m_pageText->setString("page " + std::to_string(m_pages->getCurrentPageIndex() + 1));
-    });
+    m_pages->addEventListener([this](engine::Ref*, engine::PageView::EventType)
+                              { m_pageText->setString("page " + std::to_string(m_pages->getCurrentPageIndex() + 1)); });
 }
 
 void UiDemoScreen::addSlider()
 {
-    m_slider = engine::Slider::create("NewFolder1/sickbar.png", "NewFolder1/sickbar_play.png",
-                                      "NewFolder1/play_btn.png");
+    m_slider =
+        engine::Slider::create("NewFolder1/sickbar.png", "NewFolder1/sickbar_play.png", "NewFolder1/play_btn.png");
     m_slider->setMinimumValue(0.001f);
     m_slider->setMaximumValue(1.0f);
     m_slider->setValue(0.5f);
@@ -125,11 +130,13 @@ void UiDemoScreen::addSlider()
     m_sliderText->setTag(kTagSliderText);
     m_sliderText->setPosition(640, 160);
     addChild(m_sliderText);
-    m_slider->addEventListener([this](engine::Ref*, engine::Slider::EventType) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%.3f", static_cast<double>(m_slider->getValue()));
-        m_sliderText->setString(text);
-    });
+    m_slider->addEventListener(
+        [this](engine::Ref*, engine::Slider::EventType)
+        {
+            char text[16];
+            std::snprintf(text, sizeof text, "%.3f", static_cast<double>(m_slider->getValue()));
+            m_sliderText->setString(text);
+        });
 }
 
 } // namespace uitest

@@ -10,7 +10,7 @@ class PageView;
 class Scene;
 class Slider;
 class Text;
-}
+} // namespace engine
 
 namespace uitest
 {

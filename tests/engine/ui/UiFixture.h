@@ -103,7 +103,8 @@ protected:
     int* listenBeneath()
     {
         auto* listener = engine::EventListenerTouchOneByOne::create();
-        listener->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+        listener->onTouchBegan = [this](engine::Touch*, engine::Event*)
+        {
             ++beneath;
             return false;
         };

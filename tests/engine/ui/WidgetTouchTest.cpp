@@ -31,13 +31,15 @@ protected:
         return {
             {"button", [] { return engine::Button::create("play.png", "play_touch.png"); }},
             {"image view",
-             [] {
+             []
+             {
                  auto* view = engine::ImageView::create("play.png");
                  view->setTouchEnabled(true);
                  return view;
              }},
             {"panel",
-             [] {
+             []
+             {
                  auto* panel = engine::Panel::create();
                  panel->setContentSize({200, 200});
                  panel->setAnchorPoint({0.5f, 0.5f});
@@ -45,7 +47,8 @@ protected:
                  return panel;
              }},
             {"text",
-             [] {
+             []
+             {
                  auto* text = engine::Text::create("Level", "fonts/Roboto-Condensed.ttf", 30);
                  text->setContentSize({200, 200});
                  text->setTouchEnabled(true);
@@ -62,10 +65,12 @@ protected:
         scene->addChild(widget);
         received.clear();
         senders.clear();
-        widget->addTouchEventListener([this](engine::Ref* sender, Type type) {
-            received.push_back(type);
-            senders.push_back(sender);
-        });
+        widget->addTouchEventListener(
+            [this](engine::Ref* sender, Type type)
+            {
+                received.push_back(type);
+                senders.push_back(sender);
+            });
         return widget;
     }
 
@@ -88,7 +93,8 @@ TEST_F(WidgetTouch, FingerPathsGiveTheEventTypesOfEveryKind)
         {"tap inside", [] { tap(640, 360); }, {Type::Began, Type::Ended}, 0},
         {"tap on the edge", [] { tap(540, 260); }, {Type::Began, Type::Ended}, 0},
         {"move inside, release inside",
-         [] {
+         []
+         {
              down(600, 360);
              move(660, 380);
              up(660, 380);
@@ -96,7 +102,8 @@ TEST_F(WidgetTouch, FingerPathsGiveTheEventTypesOfEveryKind)
          {Type::Began, Type::Moved, Type::Ended},
          0},
         {"slide out, release outside",
-         [] {
+         []
+         {
              down(640, 360);
              move(900, 360);
              up(900, 360);
@@ -104,7 +111,8 @@ TEST_F(WidgetTouch, FingerPathsGiveTheEventTypesOfEveryKind)
          {Type::Began, Type::Moved, Type::Canceled},
          0},
         {"slide out and back, release inside",
-         [] {
+         []
+         {
              down(640, 360);
              move(900, 360);
              move(650, 370);
@@ -112,13 +120,18 @@ TEST_F(WidgetTouch, FingerPathsGiveTheEventTypesOfEveryKind)
          },
          {Type::Began, Type::Moved, Type::Moved, Type::Ended},
          0},
-        {"start outside, slide in", [] {
+        {"start outside, slide in",
+         []
+         {
              down(400, 360);
              move(640, 360);
              up(640, 360);
-         }, {}, 1},
+         },
+         {},
+         1},
         {"cancelled by the system",
-         [] {
+         []
+         {
              down(640, 360);
              dispatcher().dispatchTouchCancelled(0, {640, 360});
          },
@@ -160,7 +173,8 @@ TEST_F(WidgetTouch, DisabledHiddenAndUntouchableWidgetsLetTouchesThrough)
         {"touch disabled", [](Widget* w) { w->setTouchEnabled(false); }},
         {"invisible", [](Widget* w) { w->setVisible(false); }},
         {"parent invisible",
-         [this](Widget* w) {
+         [this](Widget* w)
+         {
              w->removeFromParentAndCleanup(false);
              engine::Node* parent = engine::Node::create();
              parent->setVisible(false);

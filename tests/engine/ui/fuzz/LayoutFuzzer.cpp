@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (root)
     {
         std::size_t nodes = 0;
-        auto walk = [&](const auto& self, const engine::LayoutNodeData& node) -> void {
+        auto walk = [&](const auto& self, const engine::LayoutNodeData& node) -> void
+        {
             ++nodes;
             for (const auto& child : node.children)
             {
