@@ -3,10 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Any bytes at all: the reader refuses them or reads them without crashing, and what it reads,
-// written again by our writer, reads back the same.
+// written by our writer and read again, writes the same text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     static const bool quiet = [] {
@@ -18,8 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const auto value = engine::Plist::parse(bytes);
     if (value)
     {
-        const auto again = engine::Plist::parse(engine::Plist::toXml(*value));
-        if (!again || !(*again == *value))
+        // Compared as written text rather than as values, since a NaN read from a file never
+        // equals itself.
+        const std::string written = engine::Plist::toXml(*value);
+        const auto again = engine::Plist::parse(written);
+        if (!again || engine::Plist::toXml(*again) != written)
         {
             __builtin_trap();
         }
