@@ -107,8 +107,8 @@ Mix_Chunk* AudioEngine::loadEffect(const std::string& file, bool& silent)
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (chunk == nullptr)
     {
-        reportOnce(file, "audio: sound file \"" + file + "\" cannot be decoded (" + Mix_GetError() +
-                             "); it plays silence");
+        reportOnce(file,
+                   "audio: sound file \"" + file + "\" cannot be decoded (" + Mix_GetError() + "); it plays silence");
         silent = true;
     }
     m_effects[path] = chunk;
@@ -131,8 +131,8 @@ Mix_Music* AudioEngine::loadMusic(const std::string& file, bool& silent)
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (music == nullptr)
     {
-        reportOnce(file, "audio: music file \"" + file + "\" cannot be decoded (" + Mix_GetError() +
-                             "); it plays silence");
+        reportOnce(file,
+                   "audio: music file \"" + file + "\" cannot be decoded (" + Mix_GetError() + "); it plays silence");
         silent = true;
     }
     m_music[path] = music;
@@ -367,7 +367,8 @@ void AudioEngine::setEffectsVolume(float volume)
 {
     if (std::isnan(volume))
     {
-        log("audio: setEffectsVolume(NaN) refused; the effects volume stays %.2f", static_cast<double>(m_effectsVolume));
+        log("audio: setEffectsVolume(NaN) refused; the effects volume stays %.2f",
+            static_cast<double>(m_effectsVolume));
     }
     else
     {

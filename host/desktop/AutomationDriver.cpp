@@ -184,7 +184,8 @@ AutomationDriver::Step AutomationDriver::beginFrame()
 // game as it was. Waits set up their state and answer later (`answer` is set to null).
 bool AutomationDriver::execute(const std::string& name, const Args& args, Json& answer, std::string& error)
 {
-    auto expectArgs = [&](size_t count, const char* usage) {
+    auto expectArgs = [&](size_t count, const char* usage)
+    {
         if (args.size() != count)
         {
             error = std::string("usage: ") + usage;

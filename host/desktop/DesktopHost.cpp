@@ -44,11 +44,8 @@ std::string withSlash(std::string dir)
 } // namespace
 
 DesktopHost::DesktopHost(HostOptions options, std::string executablePath)
-    : m_options(std::move(options)),
-      m_executablePath(std::move(executablePath)),
-      m_input([this](float x, float y) {
-          return m_view ? m_view->convertToDesign(x, y) : engine::Vec2(x, y);
-      })
+    : m_options(std::move(options)), m_executablePath(std::move(executablePath)),
+      m_input([this](float x, float y) { return m_view ? m_view->convertToDesign(x, y) : engine::Vec2(x, y); })
 {
 }
 
@@ -132,11 +129,11 @@ int DesktopHost::run()
 bool DesktopHost::start()
 {
     // Roots and the random seed come first: the launch hooks may already read files and draw numbers.
-    m_assetsRoot = withSlash(m_options.assetsDir.empty() ? HostOptions::defaultAssetsDir(m_executablePath)
-                                                          : m_options.assetsDir);
+    m_assetsRoot =
+        withSlash(m_options.assetsDir.empty() ? HostOptions::defaultAssetsDir(m_executablePath) : m_options.assetsDir);
     engine::FileUtils::getInstance()->setAssetsRoot(m_assetsRoot);
     engine::FileUtils::getInstance()->setWritablePath(m_options.dataDir.empty() ? HostOptions::defaultDataDir()
-                                                                                 : m_options.dataDir);
+                                                                                : m_options.dataDir);
     if (m_options.seed)
     {
         engine::Random::shared().seed(*m_options.seed);
@@ -168,9 +165,8 @@ bool DesktopHost::start()
     // made after initGLContextAttrs so the surface gets the attributes the game asked for.
     const SdlGLView::Settings settings{m_options.windowWidth, m_options.windowHeight, m_options.fullscreen,
                                        m_options.headless};
-    engine::GLView::setFactory([this, settings](const std::string& title) -> engine::GLView* {
-        return SdlGLView::create(title, settings, m_viewError);
-    });
+    engine::GLView::setFactory([this, settings](const std::string& title) -> engine::GLView*
+                               { return SdlGLView::create(title, settings, m_viewError); });
     const bool launched = m_application->launch();
     m_view = dynamic_cast<SdlGLView*>(engine::Director::getInstance()->getOpenGLView());
     if (!m_view)
@@ -185,8 +181,7 @@ bool DesktopHost::start()
     }
 
     engine::log("host: %s video, %s, window %dx%d", SDL_GetCurrentVideoDriver(),
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), m_options.windowWidth,
-                m_options.windowHeight);
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), m_options.windowWidth, m_options.windowHeight);
 
     // A real GL context either way; headless frames are drawn only when a picture is needed.
     engine::Director* director = engine::Director::getInstance();
@@ -277,7 +272,8 @@ void DesktopHost::pumpEvents()
                 }
             }
             break;
-        default: {
+        default:
+        {
             int drawableW = 0;
             int drawableH = 0;
             int windowW = 0;
@@ -371,7 +367,8 @@ void DesktopHost::dispatchInput()
     {
         switch (event.kind)
         {
-        case InputMapper::Event::Kind::Touch: {
+        case InputMapper::Event::Kind::Touch:
+        {
             const InputMapper::Touch& t = event.touch;
             switch (t.phase)
             {
@@ -394,7 +391,8 @@ void DesktopHost::dispatchInput()
             dispatcher->dispatchKey(engine::KeyCode::Back, true);
             dispatcher->dispatchKey(engine::KeyCode::Back, false);
             break;
-        case InputMapper::Event::Kind::TogglePause: {
+        case InputMapper::Event::Kind::TogglePause:
+        {
             engine::Director* director = engine::Director::getInstance();
             if (director->isPaused())
             {

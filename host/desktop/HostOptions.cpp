@@ -62,18 +62,39 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
     // description of what is.
     using Reader = std::function<bool(const std::string&)>;
     const std::map<std::string, std::pair<Reader, const char*>> valued = {
-        {"--assets", {[&](const std::string& v) { options.assetsDir = v; return !v.empty(); }, "a folder"}},
-        {"--data", {[&](const std::string& v) { options.dataDir = v; return !v.empty(); }, "a folder"}},
-        {"--script", {[&](const std::string& v) { options.script = v; return !v.empty(); }, "a file or -"}},
+        {"--assets",
+         {[&](const std::string& v)
+          {
+              options.assetsDir = v;
+              return !v.empty();
+          },
+          "a folder"}},
+        {"--data",
+         {[&](const std::string& v)
+          {
+              options.dataDir = v;
+              return !v.empty();
+          },
+          "a folder"}},
+        {"--script",
+         {[&](const std::string& v)
+          {
+              options.script = v;
+              return !v.empty();
+          },
+          "a file or -"}},
         {"--window",
          {[&](const std::string& v) { return parseWindowSize(v, options.windowWidth, options.windowHeight); },
           "WIDTHxHEIGHT, each 1 to 16384"}},
-        {"--seed", {[&](const std::string& v) { return (options.seed = parseUnsigned(v)).has_value(); },
-                    "a whole number, 0 or more"}},
-        {"--frames", {[&](const std::string& v) { return (options.frames = parseUnsigned(v)).has_value(); },
-                      "a whole number, 0 or more"}},
+        {"--seed",
+         {[&](const std::string& v) { return (options.seed = parseUnsigned(v)).has_value(); },
+          "a whole number, 0 or more"}},
+        {"--frames",
+         {[&](const std::string& v) { return (options.frames = parseUnsigned(v)).has_value(); },
+          "a whole number, 0 or more"}},
         {"--bike",
-         {[&](const std::string& v) {
+         {[&](const std::string& v)
+          {
               const auto n = parseUnsigned(v);
               options.bike = n && *n <= 2 ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
               return options.bike.has_value();

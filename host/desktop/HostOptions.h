@@ -13,9 +13,9 @@ namespace host
 // (numbers, ranges, combinations) and answers a one-line error naming the option at fault.
 struct HostOptions
 {
-    std::string assetsDir;          // empty: the default assets folder (see defaultAssetsDir)
-    std::string dataDir;            // empty: the default writable folder (see defaultDataDir)
-    int windowWidth = 1280;         // window size in screen pixels, 1..16384
+    std::string assetsDir;  // empty: the default assets folder (see defaultAssetsDir)
+    std::string dataDir;    // empty: the default writable folder (see defaultDataDir)
+    int windowWidth = 1280; // window size in screen pixels, 1..16384
     int windowHeight = 720;
     bool fullscreen = false;
     bool headless = false;          // no window: SDL's offscreen driver, frames drawn on demand

@@ -22,9 +22,7 @@ unsigned bit(InputMapper::Source source)
 
 } // namespace
 
-InputMapper::InputMapper(ToDesign toDesign) : m_toDesign(std::move(toDesign))
-{
-}
+InputMapper::InputMapper(ToDesign toDesign) : m_toDesign(std::move(toDesign)) {}
 
 bool InputMapper::handle(const SDL_Event& event, int drawableW, int drawableH, int windowW, int windowH)
 {
@@ -61,7 +59,8 @@ bool InputMapper::handle(const SDL_Event& event, int drawableW, int drawableH, i
         return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
+    case SDL_FINGERUP:
+    {
         const bool down = event.type == SDL_FINGERDOWN;
         const int id = fingerIdFor(event.tfinger.fingerId, down);
         if (id < 0)
@@ -105,7 +104,7 @@ int InputMapper::fingerIdFor(SDL_FingerID finger, bool allocate)
         return -1;
     }
     int id = 1;
-    for (bool taken = true; taken; )
+    for (bool taken = true; taken;)
     {
         taken = false;
         for (const auto& [other, otherId] : m_fingers)
@@ -228,7 +227,8 @@ void InputMapper::handleControllerAxis(const SDL_ControllerAxisEvent& axis)
 {
     switch (axis.axis)
     {
-    case SDL_CONTROLLER_AXIS_LEFTX: {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+    {
         const float x = std::clamp(static_cast<float>(axis.value) / 32767.0f, -1.0f, 1.0f);
         // Past the dead zone the stick tilts in proportion, up to a full tilt at the edge.
         const float beyond = std::max(0.0f, std::abs(x) - kStickDeadZone) / (1.0f - kStickDeadZone);

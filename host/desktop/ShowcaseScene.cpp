@@ -175,8 +175,8 @@ void ShowcaseScene::onExit()
 bool ShowcaseScene::touchBegan(engine::Touch* touch)
 {
     // The title opens the platform's message box, which takes every touch and key until it is closed.
-    if (engine::Node* title = getChildByTag(kTagTitle); title != nullptr &&
-        title->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation())))
+    if (engine::Node* title = getChildByTag(kTagTitle);
+        title != nullptr && title->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation())))
     {
         engine::MessageBox::show("Rovastel engine showcase", "Touches, keys and tilt reach the scene as on a phone.");
     }

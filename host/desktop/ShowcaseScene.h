@@ -10,7 +10,7 @@ namespace engine
 class Label;
 class Scene;
 class Touch;
-}
+} // namespace engine
 
 namespace host
 {

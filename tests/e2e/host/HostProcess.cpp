@@ -108,7 +108,8 @@ bool HostProcess::readLine(std::string& line, int timeoutSeconds)
             m_buffer.erase(0, newline + 1);
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || m_stdout < 0)
         {
             return false;

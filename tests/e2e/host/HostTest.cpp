@@ -23,9 +23,9 @@ class HostTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("rovastel-host-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir =
+            std::filesystem::temp_directory_path() / ("rovastel-host-" + std::to_string(::getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir / "data");
     }
     void TearDown() override
@@ -38,7 +38,7 @@ protected:
     std::vector<std::string> showcaseArgs(std::vector<std::string> extra = {}) const
     {
         std::vector<std::string> args{"--showcase", "--headless", "--fixed-dt", "--data", (m_dir / "data").string(),
-                                      "--script", "-"};
+                                      "--script",   "-"};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
@@ -234,7 +234,12 @@ TEST_F(HostTest, ScreenshotsShowTheLetterboxedWindow)
 // on (and the run still fails at the end); without it the first error ends the run.
 TEST_F(HostTest, RefusedStepsAnswerAnErrorAndFailTheRun)
 {
-    struct Case { const char* line; const char* cmd; const char* error; };
+    struct Case
+    {
+        const char* line;
+        const char* cmd;
+        const char* error;
+    };
     const Case cases[] = {
         {"frobnicate", "frobnicate", "unknown command"},
         {"wait -1", "wait", "usage: wait N"},
@@ -279,7 +284,11 @@ TEST_F(HostTest, RefusedStepsAnswerAnErrorAndFailTheRun)
 // Bad command lines are refused before anything starts, with a message naming the option.
 TEST_F(HostTest, RefusesBadCommandLines)
 {
-    struct Case { std::vector<std::string> args; const char* message; };
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* message;
+    };
     const Case cases[] = {
         {{"--window", "12x"}, "--window 12x: expected WIDTHxHEIGHT"},
         {{"--window", "0x100"}, "--window 0x100: expected WIDTHxHEIGHT"},
@@ -326,9 +335,10 @@ TEST_F(HostTest, AScriptUnderFixedDeltaAndSeedRepeatsExactly)
                                  "dump\n"
                                  "sounds\n"
                                  "get int coins\n";
-    auto run = [&] {
-        HostProcess host({"--showcase", "--headless", "--fixed-dt", "--seed", "7", "--data",
-                          (m_dir / "data").string(), "--script", scriptPath});
+    auto run = [&]
+    {
+        HostProcess host({"--showcase", "--headless", "--fixed-dt", "--seed", "7", "--data", (m_dir / "data").string(),
+                          "--script", scriptPath});
         const int code = host.finish();
         EXPECT_EQ(code, 0) << host.errorOutput();
         return host.remainingOutput();

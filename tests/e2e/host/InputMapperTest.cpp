@@ -33,10 +33,10 @@ std::vector<std::string> describe(const std::vector<InputMapper::Event>& events)
             out.push_back("pause");
             continue;
         }
-        const char* phase = e.touch.phase == Phase::Began ? "began"
+        const char* phase = e.touch.phase == Phase::Began   ? "began"
                             : e.touch.phase == Phase::Moved ? "moved"
                             : e.touch.phase == Phase::Ended ? "ended"
-                                                             : "cancelled";
+                                                            : "cancelled";
         std::ostringstream line;
         line << phase << " " << e.touch.id << " " << e.touch.point.x << "," << e.touch.point.y;
         out.push_back(line.str());
@@ -149,7 +149,13 @@ TEST_F(InputMapperTest, ThrottleAndBrakeKeysHoldFingersInTheirHalves)
 
 TEST_F(InputMapperTest, TiltKeysStickAndDriverAddUpAndZeroWhenNothingIsHeld)
 {
-    struct Case { const char* name; std::vector<SDL_Event> events; float script; float expected; };
+    struct Case
+    {
+        const char* name;
+        std::vector<SDL_Event> events;
+        float script;
+        float expected;
+    };
     const float full = InputMapper::kFullTiltG;
     const Case cases[] = {
         {"nothing held", {}, 0.0f, 0.0f},

@@ -58,9 +58,9 @@ protected:
     {
         // The engine, not the machine's sound card, is under test.
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        m_dir = std::filesystem::temp_directory_path() /
-                ("rovastel-audio-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir =
+            std::filesystem::temp_directory_path() / ("rovastel-audio-" + std::to_string(::getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir / "sounds");
         write("sounds/tone.wav", sineWav(0.2f, 440.0f));
         write("sounds/engine.wav", sineWav(2.0f, 110.0f));
@@ -130,7 +130,15 @@ TEST_F(AudioEngineTest, LogsASequenceOfEffectsMusicAndVolumesInCallOrder)
     EXPECT_NE(engineId, 0u);
     EXPECT_NE(clickId, engineId);
 
-    struct Expected { What what; const char* file; bool loop; float volume; float gain; unsigned id; };
+    struct Expected
+    {
+        What what;
+        const char* file;
+        bool loop;
+        float volume;
+        float gain;
+        unsigned id;
+    };
     const Expected expected[] = {
         {What::EffectsVolume, "", false, 0.5f, 1.0f, 0},
         {What::PreloadEffect, "sounds/tone.wav", false, 0.5f, 1.0f, 0},
@@ -175,7 +183,12 @@ TEST_F(AudioEngineTest, EachEntryCarriesTheFrameItWasMadeIn)
 // Out-of-range volumes are clamped into 0..1; NaN is refused and leaves the volume as it was.
 TEST_F(AudioEngineTest, VolumesAreClampedAndNaNIsRefused)
 {
-    struct Case { const char* name; float set; float expected; };
+    struct Case
+    {
+        const char* name;
+        float set;
+        float expected;
+    };
     const Case cases[] = {
         {"in range", 0.3f, 0.3f},
         {"above one", 1.7f, 1.0f},
@@ -203,7 +216,11 @@ TEST_F(AudioEngineTest, VolumesAreClampedAndNaNIsRefused)
 // is asked for, a real id, a log entry marked silent, and no music playing.
 TEST_F(AudioEngineTest, MissingOrUndecodableFilesAreSilentAndLoggedOnce)
 {
-    struct Case { const char* name; const char* file; };
+    struct Case
+    {
+        const char* name;
+        const char* file;
+    };
     const Case cases[] = {
         {"missing", "sounds/nope.mp3"},
         {"undecodable", "sounds/broken.wav"},
@@ -276,7 +293,6 @@ TEST_F(AudioEngineTest, WithoutADeviceEverythingIsLoggedAndNothingFails)
     const auto entries = audio().getSoundLog().take();
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_FALSE(entries[0].silent) << "the file exists; only the device is missing";
-
 }
 
 } // namespace
