@@ -97,8 +97,9 @@ uint64_t readBigEndian(std::string_view bytes, size_t at, size_t width)
 }
 
 // Walks the object graph of a binary property list (without building anything) and checks that
-// it is well formed, free of cycles, at most kMaxDepth deep and at most kMaxBinaryNodes large
-// once expanded. Each object is visited once.
+// it is well formed, free of cycles, at most kMaxDepth deep, at most kMaxBinaryNodes large once
+// expanded, and that its dictionary keys are strings libplist can take. Each object is visited
+// once.
 bool binaryShapeWithinLimits(std::string_view bytes)
 {
     constexpr size_t kHeader = 8;
@@ -120,35 +121,74 @@ bool binaryShapeWithinLimits(std::string_view bytes)
         return false;
     }
 
-    // The references held by object `index`; false when the object runs out of the bytes.
-    auto children = [&](uint64_t index, std::vector<uint64_t>& out) {
-        out.clear();
+    // An object's kind (the marker's high nibble), its element count, and where its contents
+    // start; false when the object lies outside the object area.
+    auto header = [&](uint64_t index, uint8_t* kind, uint64_t* count, uint64_t* at) {
         const uint64_t offset = readBigEndian(bytes, tableOffset + index * offsetSize, offsetSize);
         if (offset < kHeader || offset >= tableOffset)
         {
             return false;
         }
         const uint8_t marker = static_cast<uint8_t>(bytes[offset]);
-        const uint8_t kind = marker >> 4;
+        *kind = marker >> 4;
+        *count = marker & 0x0f;
+        *at = offset + 1;
+        const bool counted = *kind == 0x4 || *kind == 0x5 || *kind == 0x6 || *kind >= 0xA;
+        if (*count == 0x0f && counted)
+        {
+            if (*at >= tableOffset || (static_cast<uint8_t>(bytes[*at]) >> 4) != 0x1)
+            {
+                return false;
+            }
+            const size_t width = size_t{1} << (static_cast<uint8_t>(bytes[*at]) & 0x0f);
+            if (width > 8 || *at + 1 + width > tableOffset)
+            {
+                return false;
+            }
+            *count = readBigEndian(bytes, *at + 1, width);
+            *at += 1 + width;
+        }
+        return true;
+    };
+
+    // libplist aborts on a dictionary key that holds a NUL character, so every key must be a
+    // string (ASCII or UTF-16) without one.
+    auto isCleanKey = [&](uint64_t index) {
+        uint8_t kind = 0;
+        uint64_t count = 0;
+        uint64_t at = 0;
+        if (!header(index, &kind, &count, &at) || (kind != 0x5 && kind != 0x6))
+        {
+            return false;
+        }
+        const uint64_t unit = kind == 0x5 ? 1 : 2;
+        if (count > (tableOffset - at) / unit)
+        {
+            return false;
+        }
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            if (readBigEndian(bytes, at + i * unit, unit) == 0)
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    // The references held by object `index`; false when the object is malformed.
+    auto children = [&](uint64_t index, std::vector<uint64_t>& out) {
+        out.clear();
+        uint8_t kind = 0;
+        uint64_t count = 0;
+        uint64_t at = 0;
+        if (!header(index, &kind, &count, &at))
+        {
+            return false;
+        }
         if (kind != 0xA && kind != 0xC && kind != 0xD)
         {
             return true;
-        }
-        uint64_t count = marker & 0x0f;
-        uint64_t at = offset + 1;
-        if (count == 0x0f)
-        {
-            if (at >= tableOffset || (static_cast<uint8_t>(bytes[at]) >> 4) != 0x1)
-            {
-                return false;
-            }
-            const size_t width = size_t{1} << (static_cast<uint8_t>(bytes[at]) & 0x0f);
-            if (width > 8 || at + 1 + width > tableOffset)
-            {
-                return false;
-            }
-            count = readBigEndian(bytes, at + 1, width);
-            at += 1 + width;
         }
         const uint64_t refs = kind == 0xD ? count * 2 : count;
         if (count > tableOffset || refs > (tableOffset - at) / refSize)
@@ -158,7 +198,7 @@ bool binaryShapeWithinLimits(std::string_view bytes)
         for (uint64_t r = 0; r < refs; ++r)
         {
             const uint64_t child = readBigEndian(bytes, at + r * refSize, refSize);
-            if (child >= objectCount)
+            if (child >= objectCount || (kind == 0xD && r < count && !isCleanKey(child)))
             {
                 return false;
             }

@@ -188,6 +188,33 @@ std::string binaryChain(int levels, int copies, bool selfReference = false)
     return bytes;
 }
 
+// A binary property list of one dictionary whose only key is `key` (ASCII) and whose value is
+// the integer 1.
+std::string binaryWithKey(const std::string& key)
+{
+    std::string bytes = "bplist00";
+    bytes += std::string("\xd1\x01\x02", 3);
+    bytes.push_back(static_cast<char>(0x50 | key.size()));
+    bytes += key;
+    const size_t value = bytes.size();
+    bytes += std::string("\x10\x01", 2);
+    const size_t table = bytes.size();
+    bytes.push_back(8);
+    bytes.push_back(11);
+    bytes.push_back(static_cast<char>(value));
+    bytes.append(6, '\0');
+    bytes.push_back(1);
+    bytes.push_back(1);
+    for (const uint64_t field : {uint64_t{3}, uint64_t{0}, uint64_t{table}})
+    {
+        for (int i = 7; i >= 0; --i)
+        {
+            bytes.push_back(static_cast<char>((field >> (8 * i)) & 0xff));
+        }
+    }
+    return bytes;
+}
+
 std::string xmlNest(int levels)
 {
     std::string xml = "<plist version=\"1.0\">";
@@ -235,6 +262,7 @@ Value fixture()
     root.set("unicode", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93");
     root.set("number text", "012");
     root.set("<key & markup>", 1);
+    root.set("schl\xc3\xbcssel \xe2\x9c\x93", 3);
     root.set("empty array", Value(ValueVector{}));
     root.set("empty dict", Value(ValueMap{}));
     root.set("segments", Value(ValueVector{Value(segment), Value(second), Value(ValueVector{Value(ValueVector{})})}));
@@ -336,6 +364,7 @@ TEST(Plist, RefusesWhatIsNotAPropertyList)
         {"binary nested 100000 deep", binaryChain(100000, 1)},
         {"binary array holding itself", binaryChain(1, 1, true)},
         {"binary doubling 40 times", binaryChain(40, 2)},
+        {"binary key holding a NUL", binaryWithKey(std::string("a\0b", 3))},
     };
     for (const Case& c : cases)
     {
@@ -348,6 +377,7 @@ TEST(Plist, RefusesWhatIsNotAPropertyList)
     {
         EXPECT_TRUE(Plist::parse(bytes).has_value());
     }
+    EXPECT_EQ(Plist::parse(binaryWithKey("azb")), Value(ValueMap{{"azb", 1}}));
 }
 
 TEST(Plist, WriterLeavesNullsOutAndSaysSo)
