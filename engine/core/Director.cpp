@@ -65,14 +65,10 @@ void Director::replaceScene(Scene* scene)
         log("Director::replaceScene: no scene");
         return;
     }
-    if (m_sceneStack.empty())
+    if (!holdWhileTransitioning(SceneChange::Replace, scene))
     {
-        pushScene(scene);
-        return;
+        applySceneChange(SceneChange::Replace, scene);
     }
-    m_sendCleanupToScene = true;
-    m_sceneStack.back() = scene;
-    m_nextScene = scene;
 }
 
 void Director::pushScene(Scene* scene)
@@ -82,25 +78,74 @@ void Director::pushScene(Scene* scene)
         log("Director::pushScene: no scene");
         return;
     }
-    m_sendCleanupToScene = false;
-    m_sceneStack.emplace_back(scene);
-    m_nextScene = scene;
+    if (!holdWhileTransitioning(SceneChange::Push, scene))
+    {
+        applySceneChange(SceneChange::Push, scene);
+    }
 }
 
 void Director::popScene()
 {
-    if (m_sceneStack.empty())
+    if (!holdWhileTransitioning(SceneChange::Pop, nullptr))
     {
+        applySceneChange(SceneChange::Pop, nullptr);
+    }
+}
+
+void Director::finishTransition(Scene* incoming)
+{
+    if (!incoming)
+    {
+        log("Director::finishTransition: no scene");
         return;
     }
-    m_sceneStack.pop_back();
-    if (m_sceneStack.empty())
+    applySceneChange(SceneChange::Replace, incoming);
+}
+
+bool Director::holdWhileTransitioning(SceneChange kind, Scene* scene)
+{
+    if (!isTransitionUnderway())
     {
-        end();
+        return false;
+    }
+    m_pendingSceneChanges.push_back({kind, RefPtr<Scene>(scene)});
+    return true;
+}
+
+void Director::applySceneChange(SceneChange kind, Scene* scene)
+{
+    switch (kind)
+    {
+    case SceneChange::Replace:
+        if (m_sceneStack.empty())
+        {
+            applySceneChange(SceneChange::Push, scene);
+            return;
+        }
+        m_sendCleanupToScene = true;
+        m_sceneStack.back() = scene;
+        m_nextScene = scene;
+        return;
+    case SceneChange::Push:
+        m_sendCleanupToScene = false;
+        m_sceneStack.emplace_back(scene);
+        m_nextScene = scene;
+        return;
+    case SceneChange::Pop:
+        if (m_sceneStack.empty())
+        {
+            return;
+        }
+        m_sceneStack.pop_back();
+        if (m_sceneStack.empty())
+        {
+            end();
+            return;
+        }
+        m_sendCleanupToScene = true;
+        m_nextScene = m_sceneStack.back();
         return;
     }
-    m_sendCleanupToScene = true;
-    m_nextScene = m_sceneStack.back();
 }
 
 Scene* Director::getRunningScene() const
@@ -187,6 +232,13 @@ void Director::mainLoop(float realDeltaSeconds)
     if (m_nextScene)
     {
         setNextScene();
+    }
+    // Changes held back during a transition, one a frame once it is over.
+    if (!m_nextScene && !m_pendingSceneChanges.empty() && !isTransitionUnderway())
+    {
+        const PendingSceneChange change = m_pendingSceneChanges.front();
+        m_pendingSceneChanges.pop_front();
+        applySceneChange(change.kind, change.scene.get());
     }
     // Work the renderer has promised for the next drawn frame (a picture to save) forces one.
     if (m_drawingEnabled || m_drawRequested || m_renderer->hasWorkAfterNextDraw())
@@ -310,6 +362,7 @@ void Director::purge()
     stack.swap(m_sceneStack);
     m_runningScene.reset();
     m_nextScene.reset();
+    m_pendingSceneChanges.clear();
     if (running)
     {
         running->onExitTransitionDidStart();

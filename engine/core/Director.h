@@ -4,6 +4,7 @@
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,9 @@ class Scheduler;
 // incoming scenes. Replacing (or pushing) with a transition leaves the outgoing scene's exit to
 // the transition; when the transition replaces itself with the incoming scene, the Director
 // does not send that scene a second onEnter. `isTransitionUnderway()` tells the two apart.
+// A transition ends by calling `finishTransition` with its incoming scene. Any other scene change
+// asked for while a transition is under way (replace, push or pop; another transition too) waits
+// until that transition is over and is then carried out, one change a frame, in the order asked.
 class Director
 {
 public:
@@ -54,6 +58,8 @@ public:
     void pushScene(Scene* scene);
     // Back to the scene under the top one; with nothing under it, the same as `end`.
     void popScene();
+    // For transitions: hand over to `incoming` at the end (a replace that is never held back).
+    void finishTransition(Scene* incoming);
     // The scene drawn and updated now (nullptr before the first frame after runWithScene).
     Scene* getRunningScene() const;
     // Scenes on the stack, the running one included.
@@ -118,6 +124,21 @@ private:
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
+    enum class SceneChange
+    {
+        Replace,
+        Push,
+        Pop,
+    };
+    struct PendingSceneChange
+    {
+        SceneChange kind;
+        RefPtr<Scene> scene;
+    };
+
+    // Holds the change back when a transition is under way; true when it was held.
+    bool holdWhileTransitioning(SceneChange kind, Scene* scene);
+    void applySceneChange(SceneChange kind, Scene* scene);
     void setNextScene();
     void purge();
     void registerCoreWork();
@@ -131,6 +152,7 @@ private:
     std::vector<RefPtr<Scene>> m_sceneStack;
     RefPtr<Scene> m_runningScene;
     RefPtr<Scene> m_nextScene;
+    std::deque<PendingSceneChange> m_pendingSceneChanges;
     bool m_sendCleanupToScene = false;
 
     double m_animationIntervalSeconds = 1.0 / 60.0;

@@ -3,41 +3,12 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
-#include "engine/core/Scheduler.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine
 {
-
-namespace
-{
-
-// The Director sends no onEnter to a scene that replaces a running transition: it takes any
-// such scene for the transition's own incoming scene, which the transition has already brought
-// in. When something else replaces a transition before its end (a plain scene, or another
-// transition), the scene that arrived is entered here instead, on the next frame, so it hears
-// input and runs its schedules as any running scene does.
-void enterRunningSceneIfLeftOut()
-{
-    Scene* running = Director::getInstance()->getRunningScene();
-    if (running && !running->isRunning())
-    {
-        running->onEnter();
-        running->onEnterTransitionDidFinish();
-    }
-}
-
-int g_entryCheckTarget;
-
-void scheduleEntryCheck()
-{
-    Director::getInstance()->getScheduler()->scheduleOnce(
-        &g_entryCheckTarget, "enterRunningScene", [](float) { enterRunningSceneIfLeftOut(); }, 0.0f);
-}
-
-} // namespace
 
 // Nothing to show without its scene (or pictures): the plain form always refuses.
 bool TransitionScene::init()
@@ -58,12 +29,11 @@ bool TransitionScene::init(float durationSeconds, Scene* incoming)
     }
     m_in = incoming;
     m_out = Director::getInstance()->getRunningScene();
-    // A transition made while another runs leaves from that one's incoming scene, which is
-    // what the player sees at its end.
+    // A transition made while another runs starts once that one is over (the Director holds it
+    // back), from that one's incoming scene, which is what the player sees at its end.
     if (m_out && m_out->isTransition())
     {
-        m_previous = static_cast<TransitionScene*>(m_out.get());
-        m_out = m_previous->getInScene();
+        m_out = static_cast<TransitionScene*>(m_out.get())->getInScene();
     }
     if (m_out.get() == m_in.get())
     {
@@ -100,15 +70,6 @@ void TransitionScene::onEnter()
     Scene::onEnter();
     Director* director = Director::getInstance();
     m_cleanupOut = director->isSendCleanupToScene();
-    // The Director sends a transition it replaces by another no exit of its own.
-    if (m_previous)
-    {
-        if (m_previous->isRunning())
-        {
-            m_previous->finishForSuccessor();
-        }
-        m_previous.reset();
-    }
     director->getEventDispatcher()->setEnabled(false);
     if (m_out)
     {
@@ -120,9 +81,9 @@ void TransitionScene::onEnter()
     scheduleUpdate();
 }
 
-// The Director has replaced this transition: normally by the incoming scene at the end. If
-// something else replaced it first, the incoming scene never became the running one and
-// leaves with the transition, so neither scene is left half entered.
+// The Director has replaced this transition: by the incoming scene at its end, or, when the
+// whole game is torn down before that, by nothing; then the incoming scene never became the
+// running one and leaves with the transition, so neither scene is left half entered.
 void TransitionScene::onExit()
 {
     Scene::onExit();
@@ -144,7 +105,6 @@ void TransitionScene::onExit()
         m_in->onExitTransitionDidStart();
         m_in->onExit();
         m_in->cleanup();
-        scheduleEntryCheck();
     }
     Director::getInstance()->getEventDispatcher()->setEnabled(true);
     m_out.reset();
@@ -154,13 +114,6 @@ void TransitionScene::update(float dt)
 {
     if (m_finished)
     {
-        return;
-    }
-    // Replaced by another transition, which the Director has not entered: enter it now (it
-    // finishes this one first, see onEnter).
-    if (Director::getInstance()->getRunningScene() != this)
-    {
-        enterRunningSceneIfLeftOut();
         return;
     }
     m_elapsedSeconds += dt;
@@ -201,16 +154,7 @@ void TransitionScene::finish()
     m_finished = true;
     unscheduleUpdate();
     restoreScenes();
-    Director::getInstance()->replaceScene(m_in.get());
-}
-
-void TransitionScene::finishForSuccessor()
-{
-    m_finished = true;
-    unscheduleUpdate();
-    onExitTransitionDidStart();
-    onExit();
-    cleanup();
+    Director::getInstance()->finishTransition(m_in.get());
 }
 
 void TransitionScene::restoreScenes()

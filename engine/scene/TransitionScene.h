@@ -43,15 +43,11 @@ protected:
 
 private:
     void finish();
-    // Another transition took over from this one before its end: it finishes at once, so its
-    // incoming scene (the next one's outgoing scene) is fully in and its outgoing one gone.
-    void finishForSuccessor();
     // Both scenes back to where they stand on their own.
     void restoreScenes();
 
     RefPtr<Scene> m_in;
     RefPtr<Scene> m_out;
-    RefPtr<TransitionScene> m_previous;
     float m_durationSeconds = 0.0f;
     float m_elapsedSeconds = 0.0f;
     bool m_cleanupOut = true;

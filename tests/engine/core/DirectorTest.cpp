@@ -269,7 +269,7 @@ public:
         Scene::onEnter();
         m_out->onExitTransitionDidStart();
         m_in->onEnter();
-        scheduleOnce([this](float) { engine::Director::getInstance()->replaceScene(m_in.get()); }, 0.1f, "done");
+        scheduleOnce([this](float) { engine::Director::getInstance()->finishTransition(m_in.get()); }, 0.1f, "done");
     }
     void onExit() override
     {

@@ -207,16 +207,20 @@ TEST_F(Transitions, PushKeepsTheSceneUnderneath)
     EXPECT_EQ(a.touches, 1);
 }
 
-// A scene change asked while a transition runs is carried out, and input comes back; a second
-// transition asked mid-way takes over from the first one's incoming scene.
-TEST_F(Transitions, SceneChangeDuringATransitionIsNotLost)
+// A scene change asked while a transition runs waits for it: the transition ends on its own
+// incoming scene, then the change is carried out and input comes back. A second transition asked
+// mid-way starts from the first one's incoming scene once that one is in.
+TEST_F(Transitions, SceneChangeDuringATransitionWaitsForIt)
 {
     WatchedScene c;
     c.make("c");
     director()->replaceScene(engine::TransitionFade::create(0.2f, b.scene));
     frames(4);
     director()->replaceScene(c.scene);
-    EXPECT_GT(framesUntilRunning(c.scene), 0);
+    frames(1);
+    EXPECT_TRUE(director()->isTransitionUnderway()) << "the fade goes on";
+    EXPECT_GT(framesUntilRunning(b.scene), 0) << "the fade ends on its own incoming scene";
+    EXPECT_GT(framesUntilRunning(c.scene), 0) << "then the change asked during it is made";
     EXPECT_FALSE(a.scene->isRunning());
     EXPECT_FALSE(b.scene->isRunning());
     poke();
@@ -231,6 +235,13 @@ TEST_F(Transitions, SceneChangeDuringATransitionIsNotLost)
     auto* second = engine::TransitionMoveIn::createFromTop(0.2f, e.scene);
     EXPECT_EQ(second->getOutScene(), d.scene);
     director()->replaceScene(second);
+    bool dWasRunning = false;
+    for (int i = 0; i < 60 && !dWasRunning; ++i)
+    {
+        frames(1);
+        dWasRunning = director()->getRunningScene() == d.scene && d.scene->isRunning();
+    }
+    EXPECT_TRUE(dWasRunning) << "the slide ends on its own incoming scene";
     EXPECT_GT(framesUntilRunning(e.scene), 0);
     EXPECT_FALSE(c.scene->isRunning());
     EXPECT_FALSE(d.scene->isRunning());
