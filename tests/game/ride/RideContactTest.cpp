@@ -1,0 +1,250 @@
+#include "RideFixture.h"
+
+#include "Classes/Hill.h"
+#include "Classes/HudLayer.h"
+#include "Classes/SavedKeys.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+#include <algorithm>
+
+// The contact rules of the ride, through real contacts: two tagged bodies made to overlap in the
+// ride's own world, reported by b2World::Step inside the ride's update.
+namespace
+{
+
+using Effects = std::vector<std::string>;
+
+bool weldedToCutter(MainScene& ride)
+{
+    for (b2JointEdge* edge = ride.back->GetJointList(); edge != nullptr; edge = edge->next)
+    {
+        if (edge->joint->GetType() == e_weldJoint && edge->other == ride.monscutter)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool riderJointsGone(const MainScene& ride)
+{
+    return std::all_of(ride.riderjoints.begin(), ride.riderjoints.end(), [](b2Joint* j) { return j == nullptr; });
+}
+
+float motorSpeed(b2Joint* joint)
+{
+    return static_cast<b2WheelJoint*>(joint)->GetMotorSpeed();
+}
+
+using ContactRules = RideFixture;
+
+TEST_F(ContactRules, EachTagPairHasItsEffectInEitherOrder)
+{
+    // What a row checks besides the fatal outcome.
+    enum class Then
+    {
+        Nothing,
+        FrontOnRoad,
+        BackOnRoad,
+        RoofTouch,
+        Extend,
+        Welded,
+        MonsterStopped,
+        MonsterHeld,
+    };
+    struct Row
+    {
+        const char* name;
+        const char* a;
+        const char* b;
+        Effects sounds;
+        bool fatal;
+        int kbc;
+        int kbd;
+        Then then;
+    };
+    const Row rows[] = {
+        {"front tyre on the road", "fronttire", "road", {}, false, 0, 0, Then::FrontOnRoad},
+        {"head on the road, no helmet", "headdata", "road", {"neckbreak.mp3"}, true, 1, 0, Then::MonsterHeld},
+        {"head on the roof, no helmet", "headdata", "terrin", {"neckbreak.mp3"}, true, 1, 0, Then::MonsterHeld},
+        {"cutter on the back", "breakjoint", "breakjoint_mons", {"neckbreak.mp3"}, true, 0, 1, Then::Welded},
+        {"cutter on the head", "headdata", "breakjoint_mons", {"neckbreak.mp3"}, true, 0, 1, Then::Welded},
+        {"monster runs over the back", "breakjoint", "breakjoint_monswholebody", {"neckbreak.mp3"}, true, 0, 1,
+         Then::MonsterStopped},
+        {"monster runs over the head", "headdata", "breakjoint_monswholebody", {"crash2.mp3"}, true, 0, 1,
+         Then::MonsterStopped},
+        {"back on the road", "breakjoint", "road", {"crash2.mp3"}, true, 1, 0, Then::MonsterHeld},
+        {"back on the roof", "breakjoint", "terrin", {"crash2.mp3"}, true, 0, 0, Then::MonsterHeld},
+        {"back tyre on the roof", "backtire", "terrin", {}, false, 0, 0, Then::RoofTouch},
+        {"front tyre on the roof", "fronttire", "terrin", {}, false, 0, 0, Then::RoofTouch},
+        {"back reaches the extend marker", "extend", "breakjoint", {}, false, 0, 0, Then::Extend},
+        {"back tyre on the road", "backtire", "road", {}, false, 0, 0, Then::BackOnRoad},
+        {"back tyre on spikes", "backtire", "spikes", {"crash2.mp3"}, true, 0, 0, Then::MonsterHeld},
+        {"back on spikes", "breakjoint", "spikes", {"crash2.mp3"}, true, 1, 0, Then::MonsterHeld},
+        {"head on spikes", "headdata", "spikes", {"crash2.mp3"}, true, 1, 0, Then::MonsterHeld},
+        {"no rule for the pair", "road", "terrin", {}, false, 0, 0, Then::Nothing},
+        {"a body without a tag", "breakjoint", nullptr, {}, false, 0, 0, Then::Nothing},
+    };
+    for (const Row& row : rows)
+    {
+        for (bool swapped : {false, true})
+        {
+            SCOPED_TRACE(std::string(row.name) + (swapped ? " (swapped)" : ""));
+            freshStore();
+            MainScene* ride = startRide();
+            ASSERT_NE(ride, nullptr);
+            ASSERT_TRUE(ride->rigready);
+            ride->frontoffroad = true;
+            ride->backflips = 3;
+            static_cast<b2WheelJoint*>(ride->monsjoint0)->SetMotorSpeed(-5.0f);
+            const size_t groundBefore = ride->getHill()->groundPoints.size();
+            playedEffects();
+
+            if (swapped)
+            {
+                placeProbe(row.b, row.a);
+            }
+            else
+            {
+                placeProbe(row.a, row.b);
+            }
+            frames(1);
+
+            EXPECT_EQ(playedEffects(), row.sounds);
+            EXPECT_EQ(ride->rideactive, !row.fatal);
+            EXPECT_EQ(ride->breakrider, row.fatal);
+            EXPECT_EQ(ride->isScheduled("gameover"), row.fatal);
+            EXPECT_EQ(ride->killedbycrash, row.kbc);
+            EXPECT_EQ(ride->killedbymonster, row.kbd);
+            // The statistics are saved at the fatal contact, and only then.
+            engine::SettingsStore* store = engine::SettingsStore::getInstance();
+            EXPECT_EQ(store->contains("kbc"), row.fatal);
+            if (row.fatal)
+            {
+                EXPECT_EQ(SavedKeys::get(SavedKeys::kbc), row.kbc);
+                EXPECT_EQ(SavedKeys::get(SavedKeys::kbd), row.kbd);
+                EXPECT_EQ(SavedKeys::get(SavedKeys::backflip), 3);
+            }
+
+            EXPECT_EQ(ride->frontoffroad, row.then != Then::FrontOnRoad);
+            EXPECT_EQ(ride->backonroad, row.then == Then::BackOnRoad);
+            EXPECT_EQ(ride->rooftouches, row.then == Then::RoofTouch ? 1 : 0);
+            EXPECT_FALSE(ride->rooftouched);
+            EXPECT_FALSE(ride->limitreached);
+            EXPECT_EQ(ride->getHill()->groundPoints.size() > groundBefore, row.then == Then::Extend);
+            // The contact came inside this frame's step; the rest of the same update carried out
+            // its requests: the rider off the bike, the monster welded to it, stopped or held.
+            EXPECT_FALSE(ride->weldmonster);
+            EXPECT_FALSE(ride->slowmonster);
+            EXPECT_EQ(riderJointsGone(*ride), row.fatal);
+            EXPECT_EQ(weldedToCutter(*ride), row.then == Then::Welded);
+            EXPECT_EQ(motorSpeed(ride->monsjoint0) == 0.0f,
+                      row.then == Then::MonsterStopped || row.then == Then::Welded);
+            EXPECT_EQ(ride->isScheduled("slowdownmons"), row.then == Then::MonsterHeld);
+        }
+    }
+}
+
+// Two helmets: each head strike spends one and the head is safe while it falls (5 s); the strike
+// after the last one ends the ride as a neck break.
+TEST_F(ContactRules, HelmetsAreSpentOneAtATimeAndThenTheNeckBreaks)
+{
+    SavedKeys::set(SavedKeys::avalhelemet, 2);
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    EXPECT_TRUE(ride->helmet->isVisible());
+    EXPECT_TRUE(ride->sparehelmet->isVisible());
+    float x = -400.0f;
+    const auto strike = [&](const char* ground) {
+        placeProbe("headdata", ground, x);
+        x -= 10.0f;
+        frames(1);
+    };
+
+    strike("road");
+    EXPECT_EQ(SavedKeys::get(SavedKeys::avalhelemet), 1);
+    EXPECT_EQ(ride->helmetsused, 1);
+    EXPECT_FALSE(ride->helmetready);
+    EXPECT_TRUE(ride->rideactive);
+    EXPECT_TRUE(ride->helmet->isVisible());
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_EQ(hud()->helmetLabel->getString(), "1");
+    const float fallFrom = ride->sparehelmet->getPositionY();
+
+    seconds(2.0f);
+    EXPECT_LT(ride->sparehelmet->getPositionY(), fallFrom);
+    strike("terrin");
+    EXPECT_EQ(SavedKeys::get(SavedKeys::avalhelemet), 1) << "a strike while the helmet falls does nothing";
+    EXPECT_EQ(ride->helmetsused, 1);
+
+    seconds(3.1f);
+    EXPECT_TRUE(ride->helmetready);
+    EXPECT_NEAR(ride->sparehelmet->getPositionY(), -360.0f, 0.5f);
+    strike("road");
+    EXPECT_EQ(SavedKeys::get(SavedKeys::avalhelemet), 0);
+    EXPECT_EQ(ride->helmetsused, 2);
+    EXPECT_FALSE(ride->helmet->isVisible());
+    EXPECT_EQ(hud()->helmetLabel->getString(), "0");
+    EXPECT_TRUE(ride->rideactive);
+
+    seconds(5.1f);
+    playedEffects();
+    strike("road");
+    EXPECT_EQ(playedEffects(), Effects{"neckbreak.mp3"});
+    EXPECT_FALSE(ride->rideactive);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::kbc), 1);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::usehelmet), 2);
+}
+
+TEST_F(ContactRules, OnlyTheFirstOfTwoFatalContactsInOneStepCounts)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    playedEffects();
+    placeProbe("breakjoint", "breakjoint_mons", -400.0f);
+    placeProbe("breakjoint", "road", -420.0f);
+    frames(1);
+
+    EXPECT_EQ(ride->killedbymonster + ride->killedbycrash, 1);
+    EXPECT_EQ(playedEffects().size(), 1u);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::kbd), ride->killedbymonster);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::kbc), ride->killedbycrash);
+
+    // One end sequence: one photo.
+    seconds(1.5f);
+    const Effects effects = playedEffects();
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "cameracap.mp3"), 1);
+}
+
+// Once the ride is over new contacts do nothing, but wheels leaving the road still say so.
+TEST_F(ContactRules, AfterTheEndOnlyTheEndOfWheelContactsCounts)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    const Probe front = placeProbe("fronttire", "road", -400.0f);
+    const Probe backTyre = placeProbe("backtire", "road", -420.0f);
+    frames(1);
+    ASSERT_FALSE(ride->frontoffroad);
+    ASSERT_TRUE(ride->backonroad);
+
+    placeProbe("headdata", "spikes", -440.0f);
+    frames(1);
+    ASSERT_FALSE(ride->rideactive);
+    ride->rooftouches = 0;
+    placeProbe("fronttire", "terrin", -460.0f);
+    placeProbe("breakjoint", "breakjoint_mons", -480.0f);
+    frames(1);
+    EXPECT_EQ(ride->rooftouches, 0);
+    EXPECT_EQ(ride->killedbymonster, 0);
+
+    removeProbe(front);
+    removeProbe(backTyre);
+    EXPECT_TRUE(ride->frontoffroad);
+    EXPECT_FALSE(ride->backonroad);
+}
+
+} // namespace

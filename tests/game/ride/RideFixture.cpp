@@ -1,0 +1,262 @@
+#include "RideFixture.h"
+
+#include "TerrainFixture.h"
+
+#include "Classes/HudLayer.h"
+#include "Classes/ListManager.h"
+#include "Classes/SavedKeys.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/core/HeadlessGLView.h"
+#include "engine/core/Scheduler.h"
+#include "engine/physics/BodyTag.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Scene.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <set>
+
+namespace fs = std::filesystem;
+
+void RideFixture::SetUp()
+{
+    std::random_device seed;
+    m_dir = fs::temp_directory_path() / ("rovastel-ride-" + std::to_string(seed()));
+    m_assets = m_dir / "assets";
+    fs::create_directories(m_dir / "data");
+    fs::create_directories(m_assets);
+    const char* shipped = std::getenv("ROVASTEL_ASSETS");
+    const fs::path source = shipped != nullptr ? fs::path(shipped) : fs::path(ROVASTEL_SOURCE_DIR "/assets");
+    for (const auto& entry : fs::directory_iterator(source))
+    {
+        fs::create_directory_symlink(entry.path(), m_assets / entry.path().filename());
+    }
+    for (const char* rig : {"improvebike.json", "improvebike_2.json", "improvebike_3.json", "monster_7.json"})
+    {
+        removeAsset(rig);
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setAssetsRoot(m_assets.string());
+    files->setWritablePath((m_dir / "data").string());
+    freshStore();
+    engine::setLogToStderr(false);
+
+    // Flat ground at 5 m and a flat roof at 18.75 m: the rig floats between them untouched.
+    removeAsset("Difficult.plist");
+    files->writeValueMapToFile(flatLibrary(), (m_assets / "Difficult.plist").string());
+    ListManager::getInstance()->reset(flatLibrary(), "Difficult");
+    engine::Random::shared().seed(1);
+    writeRig(ridetest::RigPlacement{});
+
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    engine::HeadlessGLView* view = engine::HeadlessGLView::create(engine::Size(1280, 720));
+    view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ShowAll);
+    director->setOpenGLView(view);
+    director->setDrawingEnabled(false);
+    engine::AudioEngine::getInstance()->getSoundLog().clear();
+    MainScene::biketype = 0;
+}
+
+void RideFixture::TearDown()
+{
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    director->setOpenGLView(nullptr);
+    engine::AutoreleasePool::shared().clear();
+    engine::SettingsStore::getInstance()->close();
+    engine::setLogToStderr(true);
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+}
+
+void RideFixture::writeRig(const ridetest::RigPlacement& placement)
+{
+    const std::string bike = ridetest::bikeScene(placement).dump();
+    for (const char* name : {"improvebike.json", "improvebike_2.json", "improvebike_3.json"})
+    {
+        writeAsset(name, bike);
+    }
+    writeAsset("monster_7.json", ridetest::monsterScene(placement).dump());
+}
+
+void RideFixture::removeAsset(const std::string& name)
+{
+    std::error_code ignored;
+    fs::remove(m_assets / name, ignored);
+}
+
+void RideFixture::writeAsset(const std::string& name, const std::string& bytes)
+{
+    removeAsset(name);
+    std::ofstream out(m_assets / name, std::ios::binary);
+    out << bytes;
+}
+
+void RideFixture::freshStore()
+{
+    ++m_stores;
+    engine::SettingsStore::getInstance()->open((m_dir / ("settings-" + std::to_string(m_stores) + ".sqlite")).string());
+    SavedKeys::set(SavedKeys::tutorial, true);
+}
+
+MainScene* RideFixture::startRide(int type)
+{
+    MainScene::biketype = type;
+    engine::Director::getInstance()->runWithScene(MainScene::createScene());
+    frames(1);
+    return ride();
+}
+
+MainScene* RideFixture::ride()
+{
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene == nullptr)
+    {
+        return nullptr;
+    }
+    for (engine::Node* child : scene->getChildren())
+    {
+        if (auto* layer = dynamic_cast<MainScene*>(child))
+        {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+HudLayer* RideFixture::hud()
+{
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene == nullptr)
+    {
+        return nullptr;
+    }
+    for (engine::Node* child : scene->getChildren())
+    {
+        if (auto* layer = dynamic_cast<HudLayer*>(child))
+        {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+void RideFixture::frames(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        engine::Director::getInstance()->mainLoop(kFrame);
+    }
+}
+
+void RideFixture::seconds(float duration)
+{
+    frames(static_cast<int>(duration / kFrame + 0.5f));
+}
+
+RideFixture::Probe RideFixture::placeProbe(const char* movingTag, const char* restingTag, float x)
+{
+    b2World& world = *ride()->world;
+    b2PolygonShape shape;
+    shape.SetAsBox(0.5f, 0.5f);
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.density = 1.0f;
+
+    b2BodyDef def;
+    def.position.Set(x, 10.0f);
+    def.type = b2_staticBody;
+    Probe probe;
+    probe.resting = world.CreateBody(&def);
+    probe.resting->CreateFixture(&fixture);
+    def.type = b2_dynamicBody;
+    def.gravityScale = 0.0f;
+    probe.moving = world.CreateBody(&def);
+    fixture.isSensor = true;
+    probe.moving->CreateFixture(&fixture);
+    engine::setBodyTag(*probe.moving, movingTag);
+    engine::setBodyTag(*probe.resting, restingTag);
+    return probe;
+}
+
+void RideFixture::removeProbe(const Probe& probe)
+{
+    b2World& world = *ride()->world;
+    world.DestroyBody(probe.moving);
+    world.DestroyBody(probe.resting);
+}
+
+std::vector<b2Body*> RideFixture::rigBodies() const
+{
+    std::vector<b2Body*> found{ride()->chassis};
+    std::set<b2Body*> seen{ride()->chassis};
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        for (b2JointEdge* edge = found[i]->GetJointList(); edge != nullptr; edge = edge->next)
+        {
+            if (seen.insert(edge->other).second)
+            {
+                found.push_back(edge->other);
+            }
+        }
+    }
+    return found;
+}
+
+void RideFixture::turnRig(float degrees)
+{
+    // The rig's frame is the line from the back axle to the front one (level at rest), so the turn
+    // also brings back in line a chassis whose angle alone was reset. Only the chassis' raw angle
+    // is set outright; the rig has no joint that constrains raw angles.
+    MainScene& ride = *RideFixture::ride();
+    const b2Vec2 axle = ride.fronttyre->GetPosition() - ride.backtyre->GetPosition();
+    const float target = degrees / MainScene::kDegreesPerRadian;
+    const float delta = target - std::atan2(axle.y, axle.x);
+    const b2Rot turn(delta);
+    const b2Vec2 centre = ride.chassis->GetPosition();
+    for (b2Body* body : rigBodies())
+    {
+        const float angle = body == ride.chassis ? target : body->GetAngle() + delta;
+        body->SetTransform(centre + b2Mul(turn, body->GetPosition() - centre), angle);
+        body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        body->SetAngularVelocity(0.0f);
+    }
+}
+
+void RideFixture::shiftRig(float dx)
+{
+    for (b2Body* body : rigBodies())
+    {
+        body->SetTransform(body->GetPosition() + b2Vec2(dx, 0.0f), body->GetAngle());
+    }
+}
+
+void RideFixture::setRigVelocity(b2Vec2 velocity)
+{
+    for (b2Body* body : rigBodies())
+    {
+        body->SetLinearVelocity(velocity);
+        body->SetAngularVelocity(0.0f);
+    }
+}
+
+std::vector<std::string> RideFixture::playedEffects()
+{
+    std::vector<std::string> files;
+    for (const engine::SoundLog::Entry& entry : engine::AudioEngine::getInstance()->getSoundLog().take())
+    {
+        if (entry.what == engine::SoundLog::What::PlayEffect)
+        {
+            files.push_back(entry.file);
+        }
+    }
+    return files;
+}

@@ -1,0 +1,399 @@
+#include "RideFixture.h"
+
+#include "Classes/ExtraStuff.h"
+#include "Classes/Hill.h"
+#include "Classes/HudLayer.h"
+#include "Classes/SavedKeys.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scheduler.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+// The ride's construction, controls, per-frame step and camera, driven through the Director with
+// touches and tilt as the host delivers them.
+namespace
+{
+
+const engine::Vec2 kBrakePoint(320.0f, 360.0f);
+const engine::Vec2 kAcceleratorPoint(960.0f, 360.0f);
+constexpr int kBrakeFinger = 1;
+constexpr int kAcceleratorFinger = 2;
+
+engine::EventDispatcher* input()
+{
+    return engine::Director::getInstance()->getEventDispatcher();
+}
+
+float wheelMotor(b2Joint* joint)
+{
+    return static_cast<b2WheelJoint*>(joint)->GetMotorSpeed();
+}
+
+bool updating(MainScene* ride)
+{
+    return engine::Director::getInstance()->getScheduler()->isUpdateScheduled(ride);
+}
+
+// Log lines while alive.
+class LogLines
+{
+public:
+    LogLines()
+    {
+        m_previous = engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~LogLines()
+    {
+        engine::setLogSink(m_previous);
+    }
+    long count(const std::string& text) const
+    {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+    std::vector<std::string> lines;
+
+private:
+    engine::LogSink m_previous;
+};
+
+using RideStep = RideFixture;
+
+TEST_F(RideStep, EachBikeTypeDrivesItsBikeAndMonsterAtItsSpeeds)
+{
+    struct Row
+    {
+        int type;
+        int bikespeed;
+        int monsterspeed;
+        int tiltfactor;
+    };
+    // Types outside 0..2 ride bike 0.
+    const Row rows[] = {{0, 70, 68, -20}, {1, 70, 68, -15}, {2, 77, 75, -8}, {3, 70, 68, -20}, {-1, 70, 68, -20}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE("type " + std::to_string(row.type));
+        MainScene* ride = startRide(row.type);
+        ASSERT_NE(ride, nullptr);
+        ASSERT_TRUE(ride->rigready);
+        EXPECT_EQ(ride->bikespeed, row.bikespeed);
+        EXPECT_EQ(ride->monsterspeed, row.monsterspeed);
+        EXPECT_EQ(ride->tiltfactor, row.tiltfactor);
+        EXPECT_EQ(wheelMotor(ride->monsjoint0), 0.0f) << "the monster waits for the first tick";
+
+        input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
+        EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), -static_cast<float>(row.bikespeed));
+        seconds(0.3f);
+        EXPECT_EQ(wheelMotor(ride->monsjoint0), 0.0f);
+        seconds(0.1f);
+        EXPECT_EQ(wheelMotor(ride->monsjoint0), -static_cast<float>(row.monsterspeed));
+        EXPECT_EQ(wheelMotor(ride->monsjoint1), -static_cast<float>(row.monsterspeed));
+        input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
+    }
+}
+
+// No ride runs on a rig that is not there: the player is sent back to the store.
+TEST_F(RideStep, ABikeThatDoesNotLoadSendsThePlayerBackToTheStore)
+{
+    nlohmann::json withoutDrive = ridetest::bikeScene(ridetest::RigPlacement{});
+    withoutDrive["joint"][0]["name"] = "axle";
+    struct Row
+    {
+        const char* name;
+        std::optional<std::string> file;
+    };
+    const Row rows[] = {
+        {"missing file", std::nullopt},
+        {"not a scene", std::string("{\"body\": [")},
+        {"no drive joint", withoutDrive.dump()},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        if (row.file)
+        {
+            writeAsset("improvebike.json", *row.file);
+        }
+        else
+        {
+            removeAsset("improvebike.json");
+        }
+        MainScene* ride = startRide(0);
+        ASSERT_NE(ride, nullptr);
+        EXPECT_FALSE(ride->rigready);
+        EXPECT_EQ(ride->world, nullptr);
+        EXPECT_EQ(ride->drivejoint, nullptr);
+        // Touches on the zones do nothing.
+        input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
+        input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
+        frames(2);
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        ASSERT_NE(running, nullptr);
+        const auto& children = running->getChildren();
+        EXPECT_TRUE(std::any_of(children.begin(), children.end(),
+                                [](engine::Node* n) { return dynamic_cast<ExtraStuff*>(n) != nullptr; }));
+    }
+}
+
+TEST_F(RideStep, AMissingMonsterGivesARideWithoutOne)
+{
+    removeAsset("monster_7.json");
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    ASSERT_TRUE(ride->rigready);
+    EXPECT_EQ(ride->monsjoint0, nullptr);
+    EXPECT_EQ(ride->monscutter, nullptr);
+    EXPECT_EQ(ride->monstersprite, nullptr);
+    EXPECT_TRUE(ride->imageinfosmons.empty());
+
+    input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
+    seconds(1.0f);
+    input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
+    frames(3);
+    placeProbe("breakjoint", "road");
+    frames(2);
+    EXPECT_FALSE(ride->rideactive);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::kbc), 1);
+}
+
+TEST_F(RideStep, TheBrakeStopsTheDriveAndTheAcceleratorComesBackAfterIt)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    LogLines log;
+
+    // Brake alone: motor and braked wheel stop; letting go changes nothing.
+    ride->tyrejoint->GetBodyB()->SetAngularVelocity(5.0f);
+    ride->drivejoint->SetMotorSpeed(-3.0f);
+    playedEffects();
+    input()->dispatchTouchBegan(kBrakeFinger, kBrakePoint);
+    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), 0.0f);
+    EXPECT_EQ(ride->tyrejoint->GetBodyB()->GetAngularVelocity(), 0.0f);
+    EXPECT_EQ(playedEffects(), std::vector<std::string>{"bike_idle.mp3"});
+    input()->dispatchTouchEnded(kBrakeFinger, kBrakePoint);
+    EXPECT_FALSE(ride->resumerun);
+    frames(1);
+    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), 0.0f);
+
+    // Brake pressed and released while the accelerator is held: the run comes back next frame.
+    input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
+    EXPECT_TRUE(ride->accelerating);
+    input()->dispatchTouchBegan(kBrakeFinger, kBrakePoint);
+    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), 0.0f);
+    input()->dispatchTouchEnded(kBrakeFinger, kBrakePoint);
+    playedEffects();
+    frames(1);
+    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), -70.0f);
+    EXPECT_EQ(playedEffects(), std::vector<std::string>{"bike_run.mp3"});
+    EXPECT_FALSE(ride->resumerun);
+
+    // Releasing the accelerator runs the bike down once, in the frame after the next.
+    ride->drivejoint->SetMotorSpeed(-70.0f);
+    input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
+    ride->slowbike = true; // raised twice before the update: the effect of once
+    EXPECT_FALSE(ride->accelerating);
+    frames(1);
+    EXPECT_TRUE(ride->isScheduled("slowdownbike"));
+    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), -70.0f);
+    frames(3);
+    EXPECT_FALSE(ride->isScheduled("slowdownbike"));
+    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), 0.0f);
+    EXPECT_EQ(wheelMotor(ride->tyrejoint), 0.0f);
+    EXPECT_EQ(wheelMotor(ride->monsjoint0), -68.0f);
+    EXPECT_EQ(log.count("called slowdown bike"), 1);
+}
+
+TEST_F(RideStep, TiltTurnsTheChassisOnlyWhileTheAcceleratorIsHeld)
+{
+    MainScene* ride = startRide(1);
+    ASSERT_NE(ride, nullptr);
+    engine::Acceleration tilt;
+    tilt.x = 0.5;
+    ride->chassis->SetAngularVelocity(0.25f);
+    input()->dispatchAcceleration(tilt);
+    EXPECT_EQ(ride->chassis->GetAngularVelocity(), 0.25f);
+
+    input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
+    input()->dispatchAcceleration(tilt);
+    EXPECT_FLOAT_EQ(ride->chassis->GetAngularVelocity(), -7.5f);
+    tilt.x = -0.2;
+    input()->dispatchAcceleration(tilt);
+    EXPECT_FLOAT_EQ(ride->chassis->GetAngularVelocity(), 3.0f);
+}
+
+// The first ride: the tutorial waits for a tap, which freezes the world until the first press
+// of the accelerator; later rides show the hint at once and step from the first frame.
+TEST_F(RideStep, TheTutorialFreezesTheFirstRideUntilTheFirstPress)
+{
+    SavedKeys::set(SavedKeys::tutorial, false);
+    SavedKeys::set(SavedKeys::SOUND, 0.4f);
+    SavedKeys::set(SavedKeys::MUSIC, 0.3f);
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    EXPECT_EQ(audio->getEffectsVolume(), 0.0f);
+    EXPECT_EQ(audio->getBackgroundMusicVolume(), 0.0f);
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_TRUE(hud()->tutorialImage->isVisible());
+    EXPECT_EQ(ride->hint, nullptr);
+    EXPECT_TRUE(updating(ride));
+
+    const engine::Vec2 centre(640.0f, 360.0f);
+    input()->dispatchTouchBegan(0, centre);
+    input()->dispatchTouchEnded(0, centre);
+    EXPECT_FALSE(updating(ride));
+    EXPECT_FALSE(hud()->tutorialImage->isVisible());
+    ASSERT_NE(ride->hint, nullptr);
+    EXPECT_TRUE(ride->hint->isVisible());
+    EXPECT_TRUE(SavedKeys::get(SavedKeys::tutorial));
+    frames(30);
+    EXPECT_NEAR(ride->hint->getScale(), 1.3f, 0.02f);
+
+    input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
+    EXPECT_FALSE(ride->hint->isVisible());
+    EXPECT_TRUE(updating(ride));
+    seconds(0.4f);
+    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.3f);
+    EXPECT_EQ(wheelMotor(ride->monsjoint0), -68.0f);
+    input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
+
+    // The next ride: no tutorial, the hint at once, the world already stepping.
+    ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    EXPECT_FALSE(hud()->tutorialImage->isVisible());
+    ASSERT_NE(ride->hint, nullptr);
+    EXPECT_TRUE(ride->hint->isVisible());
+    EXPECT_EQ(ride->hint->getPosition(), engine::Vec2(1024.0f, 180.0f));
+    EXPECT_TRUE(updating(ride));
+}
+
+// A new ride starts from nothing: its own world, counters at 0, a helmet ready, normal time.
+TEST_F(RideStep, EveryRideStartsAfresh)
+{
+    MainScene* first = startRide();
+    ASSERT_NE(first, nullptr);
+    const b2World* firstWorld = first->world.get();
+    placeProbe("backtire", "terrin");
+    frames(1);
+    ASSERT_EQ(first->rooftouches, 1);
+    engine::Director::getInstance()->getScheduler()->setTimeScale(0.5f);
+
+    MainScene* second = startRide();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_NE(second->world.get(), firstWorld);
+    EXPECT_EQ(second->rooftouches, 0);
+    EXPECT_EQ(second->distance, 0);
+    EXPECT_TRUE(second->helmetready);
+    EXPECT_TRUE(second->rideactive);
+    EXPECT_EQ(engine::Director::getInstance()->getScheduler()->getTimeScale(), 1.0f);
+    // With no helmet owned, both helmet pictures are hidden.
+    EXPECT_FALSE(second->helmet->isVisible());
+    EXPECT_FALSE(second->sparehelmet->isVisible());
+}
+
+TEST_F(RideStep, PicturesFollowTheirBodiesAtTheirRenderOrder)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    // Six pictures in the file, one of them missing.
+    ASSERT_EQ(ride->imageinfos.size(), 5u);
+    ride->chassis->SetTransform(ride->chassis->GetPosition() + b2Vec2(1.0f, 2.0f), 0.5f);
+    ride->chassis->SetAngularVelocity(0.0f);
+    ride->setImagePositionsFromPhysicsBodies();
+    for (const RUBEImageInfo* info : ride->imageinfos)
+    {
+        SCOPED_TRACE(info->name);
+        if (info->body == nullptr)
+        {
+            EXPECT_EQ(info->sprite->getPosition(), engine::Vec2(ridetest::kLooseImageX, ridetest::kLooseImageY));
+        }
+        if (info->body == ride->chassis)
+        {
+            EXPECT_EQ(info->sprite->getLocalZOrder(), 2);
+            const b2Vec2 expected = 32.0f * (ride->chassis->GetPosition() + b2Mul(b2Rot(0.5f), b2Vec2(0.0f, 0.1f)));
+            EXPECT_NEAR(info->sprite->getPositionX(), expected.x, 1e-3f);
+            EXPECT_NEAR(info->sprite->getPositionY(), expected.y, 1e-3f);
+            EXPECT_NEAR(info->sprite->getRotation(), -0.5f * 57.29578f, 1e-3f);
+        }
+        if (info->body == ride->head)
+        {
+            EXPECT_EQ(info->sprite->getLocalZOrder(), -2);
+        }
+    }
+    // The helmet follows the head and the monster's picture its cutter, frame by frame.
+    frames(1);
+    EXPECT_NEAR(ride->helmet->getPositionX(), ride->head->GetPosition().x * 32.0f, 1e-3f);
+    EXPECT_NEAR(ride->monstersprite->getPositionX(), ride->monscutter->GetPosition().x * 32.0f, 1e-3f);
+}
+
+TEST_F(RideStep, TheRiderJointsBreakOnceAndTheMonsterSpinsBack)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    const int32 joints = ride->world->GetJointCount();
+    ride->breakrider = true;
+    frames(1);
+    EXPECT_EQ(ride->world->GetJointCount(), joints - 5);
+    frames(1);
+    EXPECT_TRUE(ride->breakrider);
+    EXPECT_EQ(ride->world->GetJointCount(), joints - 5);
+
+    ride->monsmainbody->SetTransform(ride->monsmainbody->GetPosition(), 31.0f);
+    frames(1);
+    EXPECT_EQ(ride->monsmainbody->GetAngularVelocity(), -2.0f);
+}
+
+// The camera keeps the rider at the middle once past it; the distance sums whole points a frame.
+TEST_F(RideStep, TheCameraFollowsTheRiderAndCountsWholePoints)
+{
+    // Left of the middle: the layer stays put.
+    ridetest::RigPlacement left;
+    left.x = 100.0f / 32.0f;
+    writeRig(left);
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    frames(10);
+    EXPECT_EQ(ride->getPositionX(), 0.0f);
+    EXPECT_EQ(ride->distance, 0);
+
+    // Right of it: the rider's back at the middle of the screen.
+    writeRig(ridetest::RigPlacement{});
+    ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    frames(1);
+    EXPECT_NEAR(ride->getPositionX(), 640.0f - ride->back->GetPosition().x * 32.0f, 1e-3f);
+    const float pointsPerFrameToMetresPerSecond = 60.0f / 32.0f;
+
+    // 0.6 points a frame: the camera moves, the distance does not.
+    const int before = ride->distance;
+    const float layerBefore = ride->getPositionX();
+    setRigVelocity(b2Vec2(0.6f * pointsPerFrameToMetresPerSecond, 0.0f));
+    frames(60);
+    EXPECT_NEAR(ride->getPositionX(), layerBefore - 36.0f, 0.5f);
+    EXPECT_EQ(ride->distance, before);
+
+    // Rolling back at 3.5 points a frame counts 3 a frame, as riding forward does.
+    for (float direction : {-1.0f, 1.0f})
+    {
+        SCOPED_TRACE(direction);
+        const int start = ride->distance;
+        const float layerStart = ride->getPositionX();
+        setRigVelocity(b2Vec2(direction * 3.5f * pointsPerFrameToMetresPerSecond, 0.0f));
+        frames(30);
+        EXPECT_EQ(ride->distance - start, 90);
+        EXPECT_NEAR(ride->getPositionX() - layerStart, -direction * 105.0f, 0.5f);
+    }
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_EQ(hud()->distanceLabel->getString(), std::to_string(ride->distance / 10));
+}
+
+} // namespace

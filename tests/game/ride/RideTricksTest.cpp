@@ -1,0 +1,194 @@
+#include "RideFixture.h"
+
+#include "Classes/SavedKeys.h"
+#include "engine/base/Log.h"
+#include "engine/platform/SettingsStore.h"
+
+#include <algorithm>
+
+// Flips, wheelies and stoppies, counted by the ride's update from the real chassis body: the rig is
+// turned to an angle and the wheel flags set as the contacts would, then a frame runs. Angles sit
+// half a degree inside their whole degree, so the truncation is never a float's coin toss.
+namespace
+{
+
+using Tricks = RideFixture;
+
+TEST_F(Tricks, FlipsCountInTheirWindowOnlyWhileAirborne)
+{
+    struct Row
+    {
+        const char* name;
+        float degrees;
+        bool frontOffRoad;
+        bool backOnRoad;
+        int backflips;
+        int frontflips;
+    };
+    const Row rows[] = {
+        {"356 in the air", 356.5f, true, false, 1, 0},
+        {"357 in the air", 357.5f, true, false, 1, 0},
+        {"358 in the air", 358.5f, true, false, 1, 0},
+        {"355 in the air", 355.5f, true, false, 0, 0},
+        {"359 in the air", 359.5f, true, false, 0, 0},
+        {"-356 in the air", -356.5f, true, false, 0, 1},
+        {"-358 in the air", -358.5f, true, false, 0, 1},
+        {"-355 in the air", -355.5f, true, false, 0, 0},
+        {"-359 in the air", -359.5f, true, false, 0, 0},
+        {"357 after a turn and a half", 717.5f, true, false, 1, 0},
+        {"357 with the back tyre on the road", 357.5f, true, true, 0, 0},
+        {"357 with the front tyre on the road", 357.5f, false, false, 0, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MainScene* ride = startRide();
+        ASSERT_NE(ride, nullptr);
+        ride->frontoffroad = row.frontOffRoad;
+        ride->backonroad = row.backOnRoad;
+        turnRig(row.degrees);
+        frames(1);
+        EXPECT_EQ(ride->backflips, row.backflips);
+        EXPECT_EQ(ride->frontflips, row.frontflips);
+        if (row.backflips + row.frontflips > 0)
+        {
+            EXPECT_EQ(ride->chassis->GetAngle(), 0.0f) << "a counted flip starts the next one from level";
+        }
+    }
+}
+
+TEST_F(Tricks, EveryFullTurnOfOneJumpCountsButPassingTheWindowBetweenFramesDoesNot)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    ride->frontoffroad = true;
+    ride->backonroad = false;
+    turnRig(357.5f);
+    frames(1);
+    turnRig(357.5f);
+    frames(1);
+    EXPECT_EQ(ride->backflips, 2);
+
+    turnRig(359.5f);
+    frames(1);
+    turnRig(2.5f);
+    frames(1);
+    EXPECT_EQ(ride->backflips, 2);
+}
+
+// A wheelie: samples of the rider's back while the front wheel is off the road and the nose is up
+// more than 30°, measured when the front wheel comes down at 1° to 27°.
+TEST_F(Tricks, WheeliesOfAtLeast210PointsCountAndSaveTheirLength)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    ride->backonroad = true;
+    const auto wheelie = [&](float points, float landing) {
+        ride->frontoffroad = true;
+        turnRig(40.5f);
+        frames(1);
+        shiftRig(points / 32.0f);
+        frames(1);
+        ride->frontoffroad = false;
+        turnRig(landing);
+        frames(1);
+    };
+
+    wheelie(209.7f, 10.5f);
+    EXPECT_EQ(ride->wheeliedistance, 209);
+    EXPECT_EQ(ride->wheelies, 0);
+    EXPECT_FALSE(engine::SettingsStore::getInstance()->contains("wwd"));
+    EXPECT_TRUE(ride->wheeliepoints.empty());
+
+    wheelie(210.3f, 10.5f);
+    EXPECT_EQ(ride->wheeliedistance, 210);
+    EXPECT_EQ(ride->wheelies, 1);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::wwd), 21);
+
+    // Landing level or steeper than 27° keeps the samples; the next proper landing measures
+    // from the first of them.
+    for (float landing : {0.5f, 28.5f})
+    {
+        SCOPED_TRACE(landing);
+        wheelie(150.3f, landing);
+        EXPECT_FALSE(ride->wheeliepoints.empty());
+    }
+    wheelie(150.3f, 20.5f);
+    EXPECT_EQ(ride->wheeliedistance, 450);
+    EXPECT_EQ(ride->wheelies, 2);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::wwd), 45);
+    EXPECT_FALSE(engine::SettingsStore::getInstance()->contains("wheely")) << "counted, saved at the end";
+}
+
+// A stoppie: the same on the front wheel. It is logged and counted for the stoppie tasks, but
+// neither counted as a wheelie nor saved before the end of the ride.
+TEST_F(Tricks, StoppiesAreMeasuredAndLogged)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    std::vector<std::string> lines;
+    const engine::LogSink previous = engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    const auto stoppie = [&](float points) {
+        ride->backonroad = false;
+        turnRig(-40.5f);
+        frames(1);
+        shiftRig(points / 32.0f);
+        frames(1);
+        ride->backonroad = true;
+        turnRig(-10.5f);
+        frames(1);
+    };
+    stoppie(250.3f);
+    stoppie(120.3f);
+    engine::setLogSink(previous);
+
+    EXPECT_EQ(ride->stoppiedistance, 120);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "distancecoveredstopy 25 "), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "distancecoveredstopy 12 "), 1);
+    EXPECT_EQ(ride->wheelies, 0);
+    EXPECT_FALSE(engine::SettingsStore::getInstance()->contains("stoppie"));
+
+    placeProbe("breakjoint", "road");
+    frames(1);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::stoppie), 1);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::wheely), 0);
+}
+
+TEST_F(Tricks, TheEndOfARideSavesItsStatistics)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    frames(1);
+    ride->distance = 1234;
+    ride->backflips = 2;
+    ride->frontflips = 3;
+    ride->wheelies = 4;
+    ride->helmetsused = 5;
+    ride->rooftouches = 6;
+    placeProbe("headdata", "breakjoint_mons");
+    frames(1);
+    struct Row
+    {
+        SavedKeys::IntKey key;
+        int value;
+    };
+    const Row rows[] = {
+        {SavedKeys::distancecovered, 1234},
+        {SavedKeys::kbd, 1},
+        {SavedKeys::kbc, 0},
+        {SavedKeys::backflip, 2},
+        {SavedKeys::frontflip, 3},
+        {SavedKeys::wheely, 4},
+        {SavedKeys::usehelmet, 5},
+        {SavedKeys::rooftouch, 6},
+        {SavedKeys::stoppie, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.key.name);
+        EXPECT_TRUE(engine::SettingsStore::getInstance()->contains(row.key.name));
+        EXPECT_EQ(SavedKeys::get(row.key), row.value);
+    }
+}
+
+} // namespace
