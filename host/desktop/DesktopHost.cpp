@@ -18,6 +18,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "host/desktop/ApplicationFactory.h"
 #include "host/desktop/AutomationDriver.h"
 #include "host/desktop/SdlGLView.h"
@@ -114,6 +115,13 @@ int DesktopHost::run()
         dispatchInput();
         sendAcceleration();
         syncViewport();
+        // With a fixed delta a run must repeat exactly, so images asked for in one frame are
+        // decoded before the next (their callbacks then always come in the same frame) instead of
+        // whenever the loader thread happens to finish.
+        if (m_options.fixedDt && engine::TextureCache::getInstance()->pendingAsyncCount() > 0)
+        {
+            engine::TextureCache::getInstance()->waitForLoader();
+        }
         // Draws (and shows) the frame itself when drawing is on.
         director->mainLoop(nextDelta());
         ++frames;

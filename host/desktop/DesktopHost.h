@@ -32,6 +32,8 @@ class SdlGLView;
 // frame's delta is the real time since the last one (at most 0.1 s) or, with --fixed-dt, exactly
 // the interval. Headless with --fixed-dt runs as fast as the game can; headless without it paces
 // like a window. Headless frames run logic only; a frame is drawn only when its picture is needed.
+// With --fixed-dt the images loaded in the background are also finished frame by frame, so a
+// seeded script sees every load complete in the same frame on every run.
 //
 // One per process, made by main; everything on the main thread.
 class DesktopHost
