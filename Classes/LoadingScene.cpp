@@ -1,5 +1,124 @@
 #include "Classes/LoadingScene.h"
 
+#include "Classes/ListManager.h"
+#include "Classes/MainMenu.h"
+#include "Classes/Pictures.h"
+#include "Classes/SavedKeys.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionFade.h"
+
+#include <array>
+
+namespace
+{
+
+const char* const kSplash = "buried.jpg";
+
+// The data files: the asset, its name in the writable folder, and its name in the registry.
+struct DataFile
+{
+    const char* asset;
+    const char* writable;
+    const char* registryName;
+};
+constexpr std::array<DataFile, 2> kDataFiles{{
+    {"Difficult.plist", "Difficult.plist", "Difficult"},
+    {"tasks.plist", "task.plist", "task"},
+}};
+
+// Effects, and the one music track, in the order they are preloaded.
+struct Sound
+{
+    const char* file;
+    bool music;
+};
+constexpr std::array<Sound, 7> kSounds{{
+    {"bike_run.mp3", false},
+    {"neckbreak.mp3", false},
+    {"crash2.mp3", false},
+    {"bgmusic.mp3", true},
+    {"cameracap.mp3", false},
+    {"bike_idle.mp3", false},
+    {"click3.mp3", false},
+}};
+
+// Every picture the later screens open often enough to be worth having decoded before the menu
+// appears, in the order they are requested.
+constexpr std::array<const char*, 65> kPictures{
+    "framesnap.png",
+    "bike_01.jpg",
+    "bike_02.jpg",
+    "unlock_touch.png",
+    "tab.png",
+    "achievement_bg.jpg",
+    "arrow.png",
+    "back.png",
+    "begin.png",
+    "begin_touch.png",
+    "bg.jpg",
+    "bg.png",
+    "bg_02.png",
+    "bg_03.png",
+    "bg_04.png",
+    "bg_music.png",
+    "continue.png",
+    "continue_touch.png",
+    "divider_main_screen.png",
+    "ground_texture3.png",
+    "helmet.png",
+    "home.jpg",
+    "light_glow.png",
+    "medal.png",
+    "menu.png",
+    "menu_touch.png",
+    "monster_animation1.png",
+    "monster_animation2.png",
+    "monster_animation3.png",
+    "music.png",
+    "music_off.png",
+    "ok_icon.png",
+    "particleNapalm.png",
+    "particleSmoke_32.png",
+    "pause.png",
+    "unlock_btn.png",
+    "pause_touch.png",
+    "play.png",
+    "play_screen_snapshot_01.png",
+    "play_touch.png",
+    "plays.png",
+    "replay.jpg",
+    "restart.png",
+    "restart_touch.png",
+    "slide.png",
+    "slomo_btn.png",
+    "slomo_btn_touch.png",
+    "sound.png",
+    "sound_off.png",
+    "spikes.png",
+    "star.png",
+    "star_fill.png",
+    "tab2.png",
+    "touch.png",
+    "texture.png",
+    "transparent.png",
+    "x2.png",
+    "distance.png",
+    "NewFolder/bg.jpg",
+    "blurbg.jpg",
+    "off_btn.png",
+    "on_btn.png",
+    "panel.png",
+    "blurr.jpg",
+    "coins.png",
+};
+
+} // namespace
+
 LoadingScene* LoadingScene::create()
 {
     return engine::makeAutoreleased<LoadingScene>();
@@ -8,11 +127,147 @@ LoadingScene* LoadingScene::create()
 engine::Scene* LoadingScene::createScene()
 {
     engine::Scene* scene = engine::Scene::create();
-    scene->addChild(LoadingScene::create());
+    if (LoadingScene* layer = LoadingScene::create())
+    {
+        scene->addChild(layer);
+    }
     return scene;
+}
+
+LoadingScene::~LoadingScene()
+{
+    engine::TextureCache::getInstance()->unbindImageAsync(this);
 }
 
 bool LoadingScene::init()
 {
-    return engine::Layer::init();
+    if (!engine::Layer::init())
+    {
+        return false;
+    }
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+
+    engine::Sprite* splash = Pictures::sprite(kSplash);
+    splash->setPosition(size.width / 2, size.height / 2);
+    addChild(splash);
+
+    engine::log("LoadingScene: writable folder %s", engine::FileUtils::getInstance()->getWritablePath().c_str());
+
+    // Sounds first: they are quick, and the pictures then decode while the splash is up.
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    for (const Sound& sound : kSounds)
+    {
+        if (sound.music)
+        {
+            audio->preloadBackgroundMusic(sound.file);
+        }
+        else
+        {
+            audio->preloadEffect(sound.file);
+        }
+    }
+
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    for (const char* picture : kPictures)
+    {
+        textures->addImageAsync(
+            picture, [this](engine::Texture2D* texture) { LoadingParticle(texture); }, this);
+    }
+    return true;
+}
+
+void LoadingScene::onExit()
+{
+    // The remaining loads still fill the cache, but their completions no longer reach this scene.
+    engine::TextureCache::getInstance()->unbindImageAsync(this);
+    engine::Layer::onExit();
+}
+
+void LoadingScene::LoadingParticle(engine::Texture2D* /*texture*/)
+{
+    ++loadedCount;
+    engine::log("Counter value %d", loadedCount);
+
+    // One attempt per launch: a failed copy leaves "isFirst" true for the next launch rather than
+    // being repeated on every completion of this one.
+    if (loadedCount == 1 && SavedKeys::get(SavedKeys::isFirst))
+    {
+        if (copyDataFiles())
+        {
+            SavedKeys::set(SavedKeys::isFirst, false);
+        }
+        else
+        {
+            engine::log("LoadingScene: the data files are not all in place; the copy is tried again next launch");
+        }
+    }
+
+    if (loadedCount >= kCompletionsBeforeMenu && !m_moveScheduled)
+    {
+        m_moveScheduled = true;
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        for (const DataFile& data : kDataFiles)
+        {
+            // A writable copy that is missing or unreadable would leave the ride without terrain
+            // or the levels without tasks; this launch then plays from the shipped data instead.
+            engine::ValueMap map = files->getValueMapFromFile(files->getWritablePath() + data.writable);
+            if (map.empty())
+            {
+                engine::log("LoadingScene: %s gave no data; \"%s\" is registered from the asset %s", data.writable,
+                            data.registryName, data.asset);
+                map = files->getValueMapFromFile(data.asset);
+            }
+            ListManager::getInstance()->reset(map, data.registryName);
+        }
+        scheduleOnce([this](float dt) { LoadNextScene(dt); }, kMenuDelaySeconds, "LoadNextScene");
+    }
+}
+
+void LoadingScene::LoadNextScene(float /*dt*/)
+{
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kFadeSeconds, MainMenu::scene()));
+}
+
+bool LoadingScene::copyDataFiles()
+{
+    bool allInPlace = true;
+    for (const DataFile& data : kDataFiles)
+    {
+        // Both are attempted even when the first fails, so a retry has as little left to do as possible.
+        allInPlace = copyDataFile(data.asset, data.writable) && allInPlace;
+    }
+    return allInPlace;
+}
+
+// A writable copy that already holds data is kept: it can only come from an earlier launch whose
+// copy of the other file failed, and the player may have made progress in it since.
+bool LoadingScene::copyDataFile(const std::string& asset, const std::string& writable)
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string target = files->getWritablePath() + writable;
+    if (files->isFileExist(target) && !files->getValueMapFromFile(target).empty())
+    {
+        engine::log("LoadingScene: %s is already in the writable folder; kept", writable.c_str());
+        return true;
+    }
+
+    const std::optional<std::string> bytes = files->getDataFromFile(asset);
+    if (!bytes || bytes->empty())
+    {
+        engine::log("LoadingScene: cannot copy %s: the asset %s is missing or empty", writable.c_str(), asset.c_str());
+        return false;
+    }
+    if (!files->writeFileAtomically(target, *bytes))
+    {
+        engine::log("LoadingScene: cannot copy %s: writing %s failed", writable.c_str(), target.c_str());
+        return false;
+    }
+    // Read back, so a copy only counts once the file holds exactly the asset's bytes.
+    if (files->getDataFromFile(target) != bytes)
+    {
+        engine::log("LoadingScene: cannot copy %s: %s does not read back as written", writable.c_str(),
+                    target.c_str());
+        return false;
+    }
+    return true;
 }
