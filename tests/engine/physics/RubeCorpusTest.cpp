@@ -200,6 +200,107 @@ void appendBits(std::vector<uint32_t>& out, const b2Vec2& v)
     appendBits(out, v.y);
 }
 
+// The settings of each joint type that the file decides.
+void appendJointParameters(std::vector<uint32_t>& out, b2Joint& joint)
+{
+    switch (joint.GetType())
+    {
+    case e_revoluteJoint:
+    {
+        const auto& j = static_cast<const b2RevoluteJoint&>(joint);
+        for (const float value :
+             {j.GetReferenceAngle(), j.GetLowerLimit(), j.GetUpperLimit(), j.GetMotorSpeed(), j.GetMaxMotorTorque()})
+        {
+            appendBits(out, value);
+        }
+        break;
+    }
+    case e_prismaticJoint:
+    {
+        const auto& j = static_cast<const b2PrismaticJoint&>(joint);
+        appendBits(out, j.GetLocalAxisA());
+        for (const float value :
+             {j.GetReferenceAngle(), j.GetLowerLimit(), j.GetUpperLimit(), j.GetMotorSpeed(), j.GetMaxMotorForce()})
+        {
+            appendBits(out, value);
+        }
+        break;
+    }
+    case e_distanceJoint:
+    {
+        const auto& j = static_cast<const b2DistanceJoint&>(joint);
+        for (const float value : {j.GetLength(), j.GetMinLength(), j.GetMaxLength(), j.GetStiffness(), j.GetDamping()})
+        {
+            appendBits(out, value);
+        }
+        break;
+    }
+    case e_wheelJoint:
+    {
+        const auto& j = static_cast<const b2WheelJoint&>(joint);
+        appendBits(out, j.GetLocalAxisA());
+        for (const float value : {j.GetStiffness(), j.GetDamping(), j.GetMotorSpeed(), j.GetMaxMotorTorque(),
+                                  j.GetLowerLimit(), j.GetUpperLimit()})
+        {
+            appendBits(out, value);
+        }
+        break;
+    }
+    case e_weldJoint:
+    {
+        const auto& j = static_cast<const b2WeldJoint&>(joint);
+        for (const float value : {j.GetReferenceAngle(), j.GetStiffness(), j.GetDamping()})
+        {
+            appendBits(out, value);
+        }
+        break;
+    }
+    case e_frictionJoint:
+    {
+        const auto& j = static_cast<const b2FrictionJoint&>(joint);
+        appendBits(out, j.GetMaxForce());
+        appendBits(out, j.GetMaxTorque());
+        break;
+    }
+    case e_motorJoint:
+    {
+        const auto& j = static_cast<const b2MotorJoint&>(joint);
+        appendBits(out, j.GetLinearOffset());
+        for (const float value : {j.GetAngularOffset(), j.GetMaxForce(), j.GetMaxTorque(), j.GetCorrectionFactor()})
+        {
+            appendBits(out, value);
+        }
+        break;
+    }
+    case e_mouseJoint:
+    {
+        const auto& j = static_cast<const b2MouseJoint&>(joint);
+        appendBits(out, j.GetTarget());
+        for (const float value : {j.GetMaxForce(), j.GetStiffness(), j.GetDamping()})
+        {
+            appendBits(out, value);
+        }
+        break;
+    }
+    case e_pulleyJoint:
+    {
+        const auto& j = static_cast<const b2PulleyJoint&>(joint);
+        appendBits(out, j.GetGroundAnchorA());
+        appendBits(out, j.GetGroundAnchorB());
+        for (const float value : {j.GetLengthA(), j.GetLengthB(), j.GetRatio()})
+        {
+            appendBits(out, value);
+        }
+        break;
+    }
+    case e_gearJoint:
+        appendBits(out, static_cast<const b2GearJoint&>(joint).GetRatio());
+        break;
+    default:
+        break;
+    }
+}
+
 // Every state a loaded world holds that the file decides, as raw bit patterns.
 std::vector<uint32_t> fingerprint(b2World& world)
 {
@@ -254,6 +355,44 @@ std::vector<uint32_t> fingerprint(b2World& world)
         out.push_back(static_cast<uint32_t>(joint->GetType()));
         appendBits(out, joint->GetAnchorA());
         appendBits(out, joint->GetAnchorB());
+        appendJointParameters(out, *joint);
+    }
+    return out;
+}
+
+// What the scene keeps beside the world: images and custom properties.
+std::vector<uint32_t> fingerprint(const engine::RubeScene& scene)
+{
+    std::vector<uint32_t> out;
+    for (const engine::RubeImage& image : scene.images())
+    {
+        appendBits(out, image.center);
+        for (const float value : {image.angle, image.scale, image.aspectScale, image.opacity, image.renderOrder})
+        {
+            appendBits(out, value);
+        }
+        for (const b2Vec2& corner : image.corners)
+        {
+            appendBits(out, corner);
+        }
+        for (const float value : image.glVertexPointer)
+        {
+            appendBits(out, value);
+        }
+        for (const float value : image.glTexCoordPointer)
+        {
+            appendBits(out, value);
+        }
+    }
+    for (const engine::RubeScene::Body& body : scene.bodies())
+    {
+        for (const engine::RubeCustomProperties::Property& property : body.properties.all())
+        {
+            if (const float* value = std::get_if<float>(&property.value))
+            {
+                appendBits(out, *value);
+            }
+        }
     }
     return out;
 }
@@ -268,9 +407,10 @@ TEST(RubeCorpus, HexEncodedSamplesGiveBitIdenticalWorlds)
         engine::RubeScene plainScene;
         std::unique_ptr<b2World> plain = rubetest::mustLoad(plainScene, text);
         ASSERT_NE(plain, nullptr);
-        const engine::RubeWorldSettings& settings = plainScene.worldSettings();
-        rubetest::stepSeconds(*plain, settings, 0.5f);
-        const std::vector<uint32_t> expected = fingerprint(*plain);
+        const std::vector<uint32_t> expectedAtLoad = fingerprint(*plain);
+        const std::vector<uint32_t> expectedScene = fingerprint(plainScene);
+        rubetest::stepSeconds(*plain, plainScene.worldSettings(), 0.5f);
+        const std::vector<uint32_t> expectedAfterSteps = fingerprint(*plain);
 
         for (const bool lowerCase : {false, true})
         {
@@ -282,8 +422,10 @@ TEST(RubeCorpus, HexEncodedSamplesGiveBitIdenticalWorlds)
             engine::RubeScene hexScene;
             std::unique_ptr<b2World> hex = rubetest::mustLoad(hexScene, hexText);
             ASSERT_NE(hex, nullptr);
+            EXPECT_TRUE(fingerprint(*hex) == expectedAtLoad);
+            EXPECT_TRUE(fingerprint(hexScene) == expectedScene);
             rubetest::stepSeconds(*hex, hexScene.worldSettings(), 0.5f);
-            EXPECT_TRUE(fingerprint(*hex) == expected);
+            EXPECT_TRUE(fingerprint(*hex) == expectedAfterSteps);
         }
     }
 }
