@@ -17,6 +17,7 @@
 #include "engine/core/Sequence.h"
 #include "engine/core/Touch.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -140,6 +141,18 @@ void ShowcaseScene::addPictures()
                                      engine::MoveBy::create(1.5f, engine::Vec2(-200.0f, 0.0f)))));
         addChild(helmet, 0, kTagHelmet);
     }
+    // The cache calls back on the main thread; a scene that has gone by then hears nothing.
+    engine::TextureCache::getInstance()->addImageAsync(
+        "coins.png",
+        [this](engine::Texture2D* texture)
+        {
+            if (engine::Sprite* coin = engine::Sprite::createWithTexture(texture))
+            {
+                coin->setPosition(1100.0f, 470.0f);
+                addChild(coin, 0, kTagCoin);
+            }
+        },
+        this);
     if (engine::ParticleSystem* dust = engine::ParticleSystem::create("bikedust.plist"))
     {
         // A showcase emitter never runs out.
@@ -167,6 +180,7 @@ void ShowcaseScene::onEnter()
 
 void ShowcaseScene::onExit()
 {
+    engine::TextureCache::getInstance()->unbindImageAsync(this);
     engine::AudioEngine::getInstance()->stopBackgroundMusic();
     Layer::onExit();
 }

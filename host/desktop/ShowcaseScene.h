@@ -16,8 +16,8 @@ namespace host
 {
 
 // The engine's own demonstration screen, run by the host when no game is linked or when asked
-// with --showcase: sprites (one turning, one gliding, one leaning with the tilt), labels with a
-// shadow, a dust emitter, background music and a click for every touch, and a readout of the
+// with --showcase: sprites (one turning, one gliding, one leaning with the tilt, one loaded in the
+// background), labels with a shadow, a dust emitter, background music and a click for every touch, and a readout of the
 // input the host delivers (every finger with its position, the tilt in g, back-key presses).
 // Touching the title brings up the platform's message box.
 // It is what `make play` shows before the game exists, and what the host's tests drive.
@@ -45,6 +45,8 @@ public:
     static constexpr int kTagDust = 6;
     static constexpr int kTagReadout = 7;
     static constexpr int kTagHelp = 8;
+    // Shown once its picture has loaded in the background.
+    static constexpr int kTagCoin = 9;
     // A finger's marker is tagged kTagFingerBase + its id.
     static constexpr int kTagFingerBase = 100;
 

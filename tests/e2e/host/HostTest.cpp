@@ -317,12 +317,14 @@ TEST_F(HostTest, RefusesBadCommandLines)
 }
 
 // With --fixed-dt and --seed a script gives the same answers every time, byte for byte; the
-// showcase's actions and emitter move with the frame time, so a varying delta would show.
+// showcase's actions and emitter move with the frame time, so a varying delta would show, and its
+// coin appears when its background load completes, which must be the same frame every time.
 TEST_F(HostTest, AScriptUnderFixedDeltaAndSeedRepeatsExactly)
 {
     const std::string scriptPath = (m_dir / "script.txt").string();
     std::ofstream(scriptPath) << "# a short session\n"
                                  "wait-scene ShowcaseScene\n"
+                                 "dump\n"
                                  "down 0 300 200\n"
                                  "wait 17\n"
                                  "move 0 420 260\n"
@@ -346,7 +348,11 @@ TEST_F(HostTest, AScriptUnderFixedDeltaAndSeedRepeatsExactly)
     const std::string first = run();
     const std::string second = run();
     EXPECT_EQ(first, second);
-    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 13) << first;
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 14) << first;
+    // The picture loaded in the background is there in the first frame after it was asked for.
+    const size_t start = first.find('\n') + 1;
+    const json firstDump = json::parse(first.substr(start, first.find('\n', start) - start));
+    EXPECT_NE(childWithTag(firstDump, 9), nullptr) << firstDump.dump();
     EXPECT_NE(first.find("\"text\":\"fingers: none   tilt: +0.10 g   back: 1\""), std::string::npos) << first;
 }
 
