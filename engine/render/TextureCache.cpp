@@ -26,9 +26,10 @@ TextureCache::~TextureCache()
         m_stopping = true;
     }
     m_wake.notify_all();
-    if (m_loader.joinable())
+    if (m_loader)
     {
-        m_loader.join();
+        SDL_WaitThread(m_loader, nullptr);
+        m_loader = nullptr;
     }
     removeAllTextures();
 }
@@ -84,6 +85,14 @@ void TextureCache::addImageAsync(const std::string& file, Callback callback, con
     m_pending[request.id] = Pending{file, std::move(callback), owner};
 
     startLoader();
+    if (!m_loader)
+    {
+        // No thread to be had: decode here, still answering through the poll.
+        Decoded decoded = decode(request);
+        std::lock_guard lock(m_mutex);
+        m_decoded.push_back(std::move(decoded));
+    }
+    else
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(std::move(request));
@@ -114,12 +123,40 @@ void TextureCache::schedulePoll()
 
 void TextureCache::startLoader()
 {
-    if (m_loader.joinable())
+    if (m_loader)
     {
         return;
     }
     Image::initDecoders();
-    m_loader = std::thread([this] { loaderMain(); });
+    m_loader = SDL_CreateThread(
+        [](void* cache) {
+            static_cast<TextureCache*>(cache)->loaderMain();
+            return 0;
+        },
+        "texture loader", this);
+    if (!m_loader)
+    {
+        log("TextureCache: cannot start the loader thread: %s", SDL_GetError());
+    }
+}
+
+TextureCache::Decoded TextureCache::decode(const Request& request)
+{
+    Decoded decoded;
+    decoded.id = request.id;
+    if (request.alreadyCached)
+    {
+        // Nothing to decode: the poll hands out the cached texture.
+    }
+    else if (request.fullPath.empty())
+    {
+        decoded.error = "no such file";
+    }
+    else if (!decoded.image.loadFromFile(request.fullPath, &decoded.error) && decoded.error.empty())
+    {
+        decoded.error = "cannot decode";
+    }
+    return decoded;
 }
 
 void TextureCache::loaderMain()
@@ -137,20 +174,7 @@ void TextureCache::loaderMain()
         m_busy = true;
         lock.unlock();
 
-        Decoded decoded;
-        decoded.id = request.id;
-        if (request.alreadyCached)
-        {
-            // Nothing to decode: the poll hands out the cached texture.
-        }
-        else if (request.fullPath.empty())
-        {
-            decoded.error = "no such file";
-        }
-        else if (!decoded.image.loadFromFile(request.fullPath, &decoded.error) && decoded.error.empty())
-        {
-            decoded.error = "cannot decode";
-        }
+        Decoded decoded = decode(request);
 
         lock.lock();
         m_decoded.push_back(std::move(decoded));

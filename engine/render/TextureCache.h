@@ -2,6 +2,8 @@
 
 #include "engine/render/Image.h"
 
+#include <SDL_thread.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -9,7 +11,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace engine
@@ -88,6 +89,7 @@ private:
         const void* owner = nullptr;
     };
 
+    static Decoded decode(const Request& request);
     void loaderMain();
     void startLoader();
     void schedulePoll();
@@ -104,7 +106,9 @@ private:
     std::deque<Decoded> m_decoded;
     bool m_busy = false;
     bool m_stopping = false;
-    std::thread m_loader;
+    // An SDL thread rather than a std::thread: SDL frees its per-thread error text when its own
+    // threads end, and SDL2_image reports through it.
+    SDL_Thread* m_loader = nullptr;
 };
 
 } // namespace engine

@@ -22,9 +22,30 @@ namespace
 
 // Open fonts by (asset name, pixel size), kept for the life of the process: labels of the same
 // style share one, and a name that failed is remembered as null so it is logged only once.
+struct FontTable
+{
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+
+    ~FontTable()
+    {
+        for (auto& [key, font] : fonts)
+        {
+            if (font)
+            {
+                TTF_CloseFont(font);
+            }
+        }
+        if (TTF_WasInit())
+        {
+            TTF_Quit();
+        }
+    }
+};
+
 TTF_Font* openFont(const std::string& fontFile, int pixelSize)
 {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static FontTable table;
+    auto& fonts = table.fonts;
     const auto key = std::make_pair(fontFile, pixelSize);
     const auto found = fonts.find(key);
     if (found != fonts.end())
