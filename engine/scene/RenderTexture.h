@@ -35,6 +35,8 @@ class Renderer;
 class RenderTexture : public Node
 {
 public:
+    using Format = Image::Format;
+
     // nullptr for a non-positive size or a framebuffer the driver refuses.
     static RenderTexture* create(int width, int height);
     bool initWithSize(int width, int height);

@@ -447,6 +447,41 @@ TEST_F(SceneDraw, ParticleEmitterEmitsForItsDurationDrawsInOneCallAndRemovesItse
     EXPECT_EQ(engine::ParticleSystem::create("nothing.plist"), nullptr);
 }
 
+// The shipped dust emitter reads, emits and shows in one draw call.
+TEST_F(SceneDraw, ShippedDustEmitterShows)
+{
+    const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
+    const std::string shipped = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
+    if (!std::filesystem::exists(shipped + "/bikedust.plist"))
+    {
+        GTEST_SKIP() << "no bikedust.plist in " << shipped;
+    }
+    engine::FileUtils::getInstance()->setAssetsRoot(shipped);
+    Scene* scene = run();
+    engine::ParticleSystem* dust = engine::ParticleSystem::create("bikedust.plist");
+    ASSERT_NE(dust, nullptr);
+    ASSERT_NE(dust->getTexture(), nullptr);
+    dust->setDuration(10000);
+    dust->setPosition(640, 360);
+    scene->addChild(dust, 100);
+    Image image;
+    for (int i = 0; i < 30; ++i)
+    {
+        image = step();
+    }
+    EXPECT_GT(dust->getParticleCount(), 0u);
+    EXPECT_EQ(renderer()->getDrawCalls(), 1u);
+    int lit = 0;
+    for (int y = 260; y < 460; y += 4)
+    {
+        for (int x = 540; x < 740; x += 4)
+        {
+            lit += (at(image, static_cast<float>(x), static_cast<float>(y)) & 0xFFFFFF00u) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 10) << "dust around the emitter";
+}
+
 // Two emitters made after the same seed behave identically: headless runs repeat.
 TEST_F(SceneDraw, ParticleRandomnessRepeatsWithTheSameSeed)
 {

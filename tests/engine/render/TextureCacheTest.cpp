@@ -5,6 +5,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,11 @@ TEST_F(TextureCacheFiles, WithoutAContextTexturesKnowTheirSizeAndHoldNoGLName)
     Texture2D* asyncTexture = nullptr;
     TextureCache::getInstance()->addImageAsync(picture(10), [&](Texture2D* t) { asyncTexture = t; });
     drain();
+    engine::Sprite* sprite = engine::Sprite::create("pic9.png", engine::Rect(2, 0, 5, 3));
     SDL_GL_MakeCurrent(window, context);
+
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), engine::Size(5, 3)) << "layout works without GL";
 
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getContentSize(), engine::Size(10, 3));
