@@ -275,10 +275,12 @@ bool MainScene::init()
     sparehelmet = Pictures::sprite("helmetbiker.png");
     addChild(helmet, kHelmetZ);
     addChild(sparehelmet, kHelmetZ);
+    // The spare helmet is the one that falls off the head when a helmet is spent; until the first
+    // one falls it would only sit at the corner of the course, so it shows from its first fall on.
+    sparehelmet->setVisible(false);
     if (helmets < 1)
     {
         helmet->setVisible(false);
-        sparehelmet->setVisible(false);
     }
 
     setbiketype(biketype);
@@ -306,9 +308,8 @@ bool MainScene::init()
     {
         auto* listener = engine::EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(true);
-        listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-            return onTutorialBegan(touch, event);
-        };
+        listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event)
+        { return onTutorialBegan(touch, event); };
         listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTutorialEnded(touch, event); };
         director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, tutorialImage);
     }
@@ -333,9 +334,7 @@ void MainScene::setHill(Hill* terrain)
     hill = terrain;
 }
 
-void MainScene::draw(engine::Renderer&, const engine::AffineTransform&)
-{
-}
+void MainScene::draw(engine::Renderer&, const engine::AffineTransform&) {}
 
 // ---- controls ----
 
@@ -349,19 +348,16 @@ void MainScene::registerZone(engine::Node* zone, bool brake)
     listener->setSwallowTouches(true);
     if (brake)
     {
-        listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-            return onBrakeBegan(touch, event);
-        };
+        listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event)
+        { return onBrakeBegan(touch, event); };
         listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onBrakeEnded(touch, event); };
     }
     else
     {
-        listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-            return onAcceleratorBegan(touch, event);
-        };
-        listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
-            onAcceleratorEnded(touch, event);
-        };
+        listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event)
+        { return onAcceleratorBegan(touch, event); };
+        listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event)
+        { onAcceleratorEnded(touch, event); };
     }
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, zone);
 }
@@ -443,7 +439,8 @@ void MainScene::showHint(bool pulse)
     addChild(hint, kHintZ);
     if (pulse)
     {
-        hint->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.3f), engine::ScaleTo::create(0.5f, 1.0f)));
+        hint->runAction(
+            engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.3f), engine::ScaleTo::create(0.5f, 1.0f)));
     }
 }
 
@@ -496,7 +493,8 @@ bool MainScene::loadbike(const std::string& file)
     }
 
     b2Joint* drive = loader.getJointByName("drivejoint");
-    drivejoint = drive != nullptr && drive->GetType() == e_revoluteJoint ? static_cast<b2RevoluteJoint*>(drive) : nullptr;
+    drivejoint =
+        drive != nullptr && drive->GetType() == e_revoluteJoint ? static_cast<b2RevoluteJoint*>(drive) : nullptr;
     tyrejoint = loader.getJointByName("joint4");
     head = loader.getBodyByName("head");
     back = loader.getBodyByName("back");
@@ -541,8 +539,7 @@ bool MainScene::loadbike(const std::string& file)
     return true;
 }
 
-template <typename Info>
-void MainScene::makeSprites(const engine::RubeScene& loader, std::set<Info*>& infos)
+template <typename Info> void MainScene::makeSprites(const engine::RubeScene& loader, std::set<Info*>& infos)
 {
     for (const engine::RubeImage& image : loader.images())
     {
@@ -567,8 +564,7 @@ void MainScene::makeSprites(const engine::RubeScene& loader, std::set<Info*>& in
     }
 }
 
-template <typename Info>
-void MainScene::placeSprites(const std::set<Info*>& infos)
+template <typename Info> void MainScene::placeSprites(const std::set<Info*>& infos)
 {
     for (const Info* info : infos)
     {
@@ -916,6 +912,7 @@ void MainScene::helmetRule()
         return;
     }
     sparehelmet->setPosition(helmet->getPosition());
+    sparehelmet->setVisible(true);
     drophelmet(sparehelmet);
     --helmets;
     ++helmetsused;
@@ -1083,8 +1080,8 @@ void MainScene::updatescore()
 void MainScene::capture()
 {
     engine::Director* director = engine::Director::getInstance();
-    capturetexture = engine::RenderTexture::create(static_cast<int>(visiblesize.width),
-                                                   static_cast<int>(visiblesize.height));
+    capturetexture =
+        engine::RenderTexture::create(static_cast<int>(visiblesize.width), static_cast<int>(visiblesize.height));
     if (!capturetexture)
     {
         // No picture this time, but the ride still ends as it would have with one.
@@ -1114,11 +1111,10 @@ void MainScene::savefile(const std::string& name)
     photo->setRotation(kPhotoRotation);
     parent->addChild(photo, kPhotoZ);
     audio()->playEffect("cameracap.mp3");
-    photo->runAction(engine::Sequence::create(engine::ScaleTo::create(kPhotoStepSeconds, 0.1f),
-                                              engine::ScaleTo::create(kPhotoStepSeconds, 0.5f),
-                                              engine::CallFunc::create([this]() { addframeanim(); }),
-                                              engine::DelayTime::create(kPhotoHoldSeconds),
-                                              engine::CallFunc::create([]() { replacesc(); })));
+    photo->runAction(engine::Sequence::create(
+        engine::ScaleTo::create(kPhotoStepSeconds, 0.1f), engine::ScaleTo::create(kPhotoStepSeconds, 0.5f),
+        engine::CallFunc::create([this]() { addframeanim(); }), engine::DelayTime::create(kPhotoHoldSeconds),
+        engine::CallFunc::create([]() { replacesc(); })));
     capturetexture->saveToFile(name, engine::Image::Format::Jpeg);
 }
 

@@ -241,10 +241,8 @@ private:
     void showHint(bool pulse);
     void countTricks();
     static bool inside(engine::Node* zone, engine::Touch* touch);
-    template <typename Info>
-    void makeSprites(const engine::RubeScene& loader, std::set<Info*>& infos);
-    template <typename Info>
-    static void placeSprites(const std::set<Info*>& infos);
+    template <typename Info> void makeSprites(const engine::RubeScene& loader, std::set<Info*>& infos);
+    template <typename Info> static void placeSprites(const std::set<Info*>& infos);
 };
 
 // The background and the HUD of the ride `createScene` is building (and then of the ride that

@@ -73,9 +73,21 @@ TEST_F(ContactRules, EachTagPairHasItsEffectInEitherOrder)
         {"head on the roof, no helmet", "headdata", "terrin", {"neckbreak.mp3"}, true, 1, 0, Then::MonsterHeld},
         {"cutter on the back", "breakjoint", "breakjoint_mons", {"neckbreak.mp3"}, true, 0, 1, Then::Welded},
         {"cutter on the head", "headdata", "breakjoint_mons", {"neckbreak.mp3"}, true, 0, 1, Then::Welded},
-        {"monster runs over the back", "breakjoint", "breakjoint_monswholebody", {"neckbreak.mp3"}, true, 0, 1,
+        {"monster runs over the back",
+         "breakjoint",
+         "breakjoint_monswholebody",
+         {"neckbreak.mp3"},
+         true,
+         0,
+         1,
          Then::MonsterStopped},
-        {"monster runs over the head", "headdata", "breakjoint_monswholebody", {"crash2.mp3"}, true, 0, 1,
+        {"monster runs over the head",
+         "headdata",
+         "breakjoint_monswholebody",
+         {"crash2.mp3"},
+         true,
+         0,
+         1,
          Then::MonsterStopped},
         {"back on the road", "breakjoint", "road", {"crash2.mp3"}, true, 1, 0, Then::MonsterHeld},
         {"back on the roof", "breakjoint", "terrin", {"crash2.mp3"}, true, 0, 0, Then::MonsterHeld},
@@ -157,9 +169,10 @@ TEST_F(ContactRules, HelmetsAreSpentOneAtATimeAndThenTheNeckBreaks)
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
     EXPECT_TRUE(ride->helmet->isVisible());
-    EXPECT_TRUE(ride->sparehelmet->isVisible());
+    EXPECT_FALSE(ride->sparehelmet->isVisible()) << "shown from its first fall";
     float x = -400.0f;
-    const auto strike = [&](const char* ground) {
+    const auto strike = [&](const char* ground)
+    {
         placeProbe("headdata", ground, x);
         x -= 10.0f;
         frames(1);
@@ -173,6 +186,8 @@ TEST_F(ContactRules, HelmetsAreSpentOneAtATimeAndThenTheNeckBreaks)
     EXPECT_TRUE(ride->helmet->isVisible());
     ASSERT_NE(hud(), nullptr);
     EXPECT_EQ(hud()->helmetLabel->getString(), "1");
+    EXPECT_TRUE(ride->sparehelmet->isVisible());
+    EXPECT_EQ(ride->sparehelmet->getPosition(), ride->helmet->getPosition());
     const float fallFrom = ride->sparehelmet->getPositionY();
 
     seconds(2.0f);

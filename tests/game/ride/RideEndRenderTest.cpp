@@ -99,10 +99,13 @@ TEST_F(RideEnd, TheLastFrameBecomesThePhotoAndTheSavedScreenshot)
 
         // The photo: the captured texture, upright, tilted, on the HUD.
         const auto& hudChildren = hud()->getChildren();
-        const auto photo = std::find_if(hudChildren.begin(), hudChildren.end(), [&](engine::Node* node) {
-            auto* sprite = dynamic_cast<engine::Sprite*>(node);
-            return sprite != nullptr && sprite->getTexture() == ride->capturetexture->getTexture();
-        });
+        const auto photo =
+            std::find_if(hudChildren.begin(), hudChildren.end(),
+                         [&](engine::Node* node)
+                         {
+                             auto* sprite = dynamic_cast<engine::Sprite*>(node);
+                             return sprite != nullptr && sprite->getTexture() == ride->capturetexture->getTexture();
+                         });
         ASSERT_NE(photo, hudChildren.end());
         EXPECT_FLOAT_EQ((*photo)->getRotation(), -29.19f);
         EXPECT_EQ((*photo)->getLocalZOrder(), 100);
@@ -113,9 +116,9 @@ TEST_F(RideEnd, TheLastFrameBecomesThePhotoAndTheSavedScreenshot)
         seconds(0.25f);
         EXPECT_EQ(ride->back->GetPosition(), backAt);
         EXPECT_FLOAT_EQ((*photo)->getScale(), 0.5f);
-        const size_t frames1001 = std::count_if(hudChildren.begin(), hudChildren.end(), [](engine::Node* node) {
-            return node->getLocalZOrder() == 1001 && node->getScale() == 1.24f;
-        });
+        const size_t frames1001 = std::count_if(
+            hudChildren.begin(), hudChildren.end(),
+            [](engine::Node* node) { return node->getLocalZOrder() == 1001 && node->getScale() == 1.24f; });
         EXPECT_EQ(frames1001, 1u) << "the photo frame";
 
         engine::Image saved;
@@ -123,13 +126,13 @@ TEST_F(RideEnd, TheLastFrameBecomesThePhotoAndTheSavedScreenshot)
         ASSERT_TRUE(saved.loadFromFile(screenshot, &error)) << error;
         EXPECT_EQ(saved.width(), 1280);
         EXPECT_EQ(saved.height(), 720);
-        const uint32_t markerPixel =
-            saved.pixelRGBA(static_cast<int>(kMarker.x), 720 - static_cast<int>(kMarker.y));
+        const uint32_t markerPixel = saved.pixelRGBA(static_cast<int>(kMarker.x), 720 - static_cast<int>(kMarker.y));
         EXPECT_TRUE(nearColour(markerPixel, colour, 24)) << colourText(markerPixel);
 
         // 1.2 s after the capture the levels-and-tasks screen moves in.
         int leftAfter = 15; // the quarter second above
-        while (RideFixture::ride() != nullptr && !engine::Director::getInstance()->isTransitionUnderway() && leftAfter < 200)
+        while (RideFixture::ride() != nullptr && !engine::Director::getInstance()->isTransitionUnderway() &&
+               leftAfter < 200)
         {
             frames(1);
             ++leftAfter;

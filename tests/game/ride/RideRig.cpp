@@ -42,12 +42,13 @@ json body(const std::string& name, float x, float y, const json& fixture)
 
 json revolute(const std::string& name, int a, int b, json anchorA, json anchorB)
 {
-    return {{"name", name}, {"type", "revolute"}, {"bodyA", a}, {"bodyB", b}, {"anchorA", anchorA}, {"anchorB", anchorB}};
+    return {{"name", name}, {"type", "revolute"}, {"bodyA", a},
+            {"bodyB", b},   {"anchorA", anchorA}, {"anchorB", anchorB}};
 }
 
 json weld(const std::string& name, int a, int b, json anchorA, json anchorB)
 {
-    return {{"name", name},       {"type", "weld"},      {"bodyA", a},  {"bodyB", b},
+    return {{"name", name},       {"type", "weld"},     {"bodyA", a},    {"bodyB", b},
             {"anchorA", anchorA}, {"anchorB", anchorB}, {"refAngle", 0}, {"frequency", 0}};
 }
 
@@ -69,8 +70,8 @@ json wheel(const std::string& name, int a, int b, json anchorA, float maxTorque)
 
 json image(const std::string& file, int bodyIndex, json center, float renderOrder)
 {
-    return {{"name", file}, {"file", file}, {"body", bodyIndex}, {"center", center}, {"angle", 0},
-            {"scale", 1},   {"renderOrder", renderOrder}, {"colorTint", {255, 255, 255, 255}}};
+    return {{"name", file}, {"file", file}, {"body", bodyIndex},          {"center", center},
+            {"angle", 0},   {"scale", 1},   {"renderOrder", renderOrder}, {"colorTint", {255, 255, 255, 255}}};
 }
 
 json world(const json& bodies, const json& joints, const json& images, float gravityY)

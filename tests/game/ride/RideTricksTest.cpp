@@ -83,7 +83,8 @@ TEST_F(Tricks, WheeliesOfAtLeast210PointsCountAndSaveTheirLength)
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
     ride->backonroad = true;
-    const auto wheelie = [&](float points, float landing) {
+    const auto wheelie = [&](float points, float landing)
+    {
         ride->frontoffroad = true;
         turnRig(40.5f);
         frames(1);
@@ -128,7 +129,8 @@ TEST_F(Tricks, StoppiesAreMeasuredAndLogged)
     ASSERT_NE(ride, nullptr);
     std::vector<std::string> lines;
     const engine::LogSink previous = engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
-    const auto stoppie = [&](float points) {
+    const auto stoppie = [&](float points)
+    {
         ride->backonroad = false;
         turnRig(-40.5f);
         frames(1);
@@ -173,15 +175,9 @@ TEST_F(Tricks, TheEndOfARideSavesItsStatistics)
         int value;
     };
     const Row rows[] = {
-        {SavedKeys::distancecovered, 1234},
-        {SavedKeys::kbd, 1},
-        {SavedKeys::kbc, 0},
-        {SavedKeys::backflip, 2},
-        {SavedKeys::frontflip, 3},
-        {SavedKeys::wheely, 4},
-        {SavedKeys::usehelmet, 5},
-        {SavedKeys::rooftouch, 6},
-        {SavedKeys::stoppie, 0},
+        {SavedKeys::distancecovered, 1234}, {SavedKeys::kbd, 1},       {SavedKeys::kbc, 0},
+        {SavedKeys::backflip, 2},           {SavedKeys::frontflip, 3}, {SavedKeys::wheely, 4},
+        {SavedKeys::usehelmet, 5},          {SavedKeys::rooftouch, 6}, {SavedKeys::stoppie, 0},
     };
     for (const Row& row : rows)
     {
