@@ -5,11 +5,14 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -29,6 +32,7 @@ struct TextureCacheFiles : ::testing::Test
         ASSERT_NE(GLTestContext::get(), nullptr);
         previousRoot = engine::FileUtils::getInstance()->getAssetsRoot();
         engine::FileUtils::getInstance()->setAssetsRoot(folder.path());
+        engine::FileUtils::getInstance()->setWritablePath(folder.path() + "data/");
         TextureCache::getInstance()->removeAllTextures();
     }
     void TearDown() override
@@ -200,6 +204,24 @@ TEST_F(TextureCacheFiles, WithoutAContextTexturesKnowTheirSizeAndHoldNoGLName)
     TextureCache::getInstance()->addImageAsync(picture(10), [&](Texture2D* t) { asyncTexture = t; });
     drain();
     engine::Sprite* sprite = engine::Sprite::create("pic9.png", engine::Rect(2, 0, 5, 3));
+
+    // A capture with drawing off: sized, counted, and a save that says it wrote nothing.
+    engine::RenderTexture* capture = engine::RenderTexture::create(1280, 720);
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(capture->getContentSize(), engine::Size(1280, 720));
+    engine::Renderer offscreen;
+    capture->begin(offscreen);
+    sprite->visit(offscreen, engine::AffineTransform::identity(), true);
+    capture->end();
+    int saves = 0;
+    capture->saveToFile("capture.jpg", engine::RenderTexture::Format::Jpeg, [&saves](bool saved, const std::string&) {
+        saves += saved ? 100 : 1;
+    });
+    offscreen.beginFrame();
+    offscreen.endFrame();
+    EXPECT_EQ(offscreen.getLastFrameStats().commands, 1u) << "the sprite drawn into the capture";
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(std::filesystem::exists(engine::FileUtils::getInstance()->getWritablePath() + "capture.jpg"));
     SDL_GL_MakeCurrent(window, context);
 
     ASSERT_NE(sprite, nullptr);
