@@ -34,7 +34,8 @@ using Clock = std::chrono::steady_clock;
 // A real GLES2 context on the offscreen driver, made once; nullptr when none can be had.
 SDL_GLContext glContext()
 {
-    static SDL_GLContext context = [] () -> SDL_GLContext {
+    static SDL_GLContext context = []() -> SDL_GLContext
+    {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
@@ -61,7 +62,8 @@ SDL_GLContext glContext()
 // Three small textures, uploaded when a context is current.
 std::vector<engine::Texture2D*> textures()
 {
-    static std::vector<engine::Texture2D*> made = [] {
+    static std::vector<engine::Texture2D*> made = []
+    {
         std::vector<engine::Texture2D*> list;
         for (int i = 0; i < 3; ++i)
         {

@@ -127,7 +127,7 @@ void GLProgram::setUniformsForBuiltins(const AffineTransform& modelView)
         return;
     }
     // The affine transform as a column-major 4 × 4 matrix, then projection × model-view.
-    const float mv[16] = {modelView.a, modelView.b, 0, 0, modelView.c, modelView.d, 0, 0,
+    const float mv[16] = {modelView.a, modelView.b, 0, 0, modelView.c,  modelView.d,  0, 0,
                           0,           0,           1, 0, modelView.tx, modelView.ty, 0, 1};
     const std::array<float, 16>& p = projectionSlot();
     float mvp[16];

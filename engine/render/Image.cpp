@@ -24,7 +24,8 @@ Image::Image(int width, int height)
 
 void Image::initDecoders()
 {
-    static const bool initialised = [] {
+    static const bool initialised = []
+    {
         const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
         if ((IMG_Init(wanted) & wanted) != wanted)
         {
@@ -100,21 +101,23 @@ SDL_RWops* openStringWriter(std::string* target)
     }
     stream->type = SDL_RWOPS_UNKNOWN;
     stream->hidden.unknown.data1 = target;
-    stream->size = [](SDL_RWops* rw) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
-    };
-    stream->seek = [](SDL_RWops* rw, Sint64, int whence) -> Sint64 {
+    stream->size = [](SDL_RWops* rw) -> Sint64
+    { return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size()); };
+    stream->seek = [](SDL_RWops* rw, Sint64, int whence) -> Sint64
+    {
         // Encoders only ask where they are; they never move back.
         return whence == RW_SEEK_CUR || whence == RW_SEEK_END
                    ? static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size())
                    : -1;
     };
     stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    stream->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+    stream->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t
+    {
         static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
         return count;
     };
-    stream->close = [](SDL_RWops* rw) -> int {
+    stream->close = [](SDL_RWops* rw) -> int
+    {
         SDL_FreeRW(rw);
         return 0;
     };
@@ -131,8 +134,8 @@ std::string Image::encode(Format format, int jpegQuality) const
         return bytes;
     }
     // The surface only borrows our pixels; SDL2_image does not change them.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(m_pixels.data()), m_width,
-                                                              m_height, 32, m_width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(m_pixels.data()), m_width, m_height,
+                                                              32, m_width * 4, SDL_PIXELFORMAT_RGBA32);
     SDL_RWops* stream = surface ? openStringWriter(&bytes) : nullptr;
     if (!stream)
     {
@@ -197,7 +200,8 @@ uint32_t Image::pixelRGBA(int x, int y) const
     {
         return 0;
     }
-    const uint8_t* p = m_pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4u;
+    const uint8_t* p =
+        m_pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4u;
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 

@@ -38,8 +38,7 @@ struct Renderer::Command
 
     bool batchesWith(const Command& other) const
     {
-        return !custom && !other.custom && texture == other.texture && program == other.program &&
-               blend == other.blend;
+        return !custom && !other.custom && texture == other.texture && program == other.program && blend == other.blend;
     }
 };
 
@@ -142,8 +141,11 @@ bool Renderer::prepareGL()
         {
             const auto base = static_cast<GLushort>(q * 4);
             // tl, bl, tr / tr, bl, br
-            const GLushort quad[6] = {base, static_cast<GLushort>(base + 1), static_cast<GLushort>(base + 2),
-                                      static_cast<GLushort>(base + 2), static_cast<GLushort>(base + 1),
+            const GLushort quad[6] = {base,
+                                      static_cast<GLushort>(base + 1),
+                                      static_cast<GLushort>(base + 2),
+                                      static_cast<GLushort>(base + 2),
+                                      static_cast<GLushort>(base + 1),
                                       static_cast<GLushort>(base + 3)};
             std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
         }
@@ -205,8 +207,8 @@ void Renderer::endFrame()
     m_current = FrameStats();
 }
 
-void Renderer::addQuads(float globalZ, const Texture2D* texture, GLProgram* program, BlendFunc blend,
-                        const Quad* quads, size_t count)
+void Renderer::addQuads(float globalZ, const Texture2D* texture, GLProgram* program, BlendFunc blend, const Quad* quads,
+                        size_t count)
 {
     if (count == 0 || !program)
     {
@@ -325,7 +327,8 @@ void Renderer::execute(Queue& queue, bool draw)
     size_t batchQuads = 0;
     for (const Command* command : order)
     {
-        if (!batch.empty() && (!command->batchesWith(*batch.front()) || batchQuads + command->count > kMaxQuadsPerBatch))
+        if (!batch.empty() &&
+            (!command->batchesWith(*batch.front()) || batchQuads + command->count > kMaxQuadsPerBatch))
         {
             flushBatch(queue, batch, draw);
             batch.clear();

@@ -86,8 +86,8 @@ ShaderCache* ShaderCache::getInstance()
 ShaderCache::ShaderCache()
 {
     addProgram(std::make_unique<GLProgram>(kPositionTexture, kPositionTextureVertex, kPositionTextureFragment));
-    addProgram(std::make_unique<GLProgram>(kPositionTextureColor, kPositionTextureColorVertex,
-                                           kPositionTextureColorFragment));
+    addProgram(
+        std::make_unique<GLProgram>(kPositionTextureColor, kPositionTextureColorVertex, kPositionTextureColorFragment));
     addProgram(std::make_unique<GLProgram>(kPositionColor, kPositionColorVertex, kPositionColorFragment));
 }
 

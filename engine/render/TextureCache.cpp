@@ -111,7 +111,8 @@ void TextureCache::schedulePoll()
     }
     scheduler->scheduleUpdate(
         this,
-        [this, scheduler](float) {
+        [this, scheduler](float)
+        {
             pollAsyncResults();
             if (m_pending.empty())
             {
@@ -129,7 +130,8 @@ void TextureCache::startLoader()
     }
     Image::initDecoders();
     m_loader = SDL_CreateThread(
-        [](void* cache) {
+        [](void* cache)
+        {
             static_cast<TextureCache*>(cache)->loaderMain();
             return 0;
         },

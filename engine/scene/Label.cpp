@@ -136,8 +136,11 @@ void compositeOver(Image& bottom, const Image& top, int x, int y)
             {
                 continue;
             }
-            const uint8_t* s = top.data().data() + (static_cast<size_t>(ty) * static_cast<size_t>(top.width()) + static_cast<size_t>(tx)) * 4;
-            uint8_t* d = bottom.data().data() + (static_cast<size_t>(by) * static_cast<size_t>(bottom.width()) + static_cast<size_t>(bx)) * 4;
+            const uint8_t* s =
+                top.data().data() +
+                (static_cast<size_t>(ty) * static_cast<size_t>(top.width()) + static_cast<size_t>(tx)) * 4;
+            uint8_t* d = bottom.data().data() +
+                         (static_cast<size_t>(by) * static_cast<size_t>(bottom.width()) + static_cast<size_t>(bx)) * 4;
             const float sa = s[3] / 255.0f;
             const float da = d[3] / 255.0f;
             const float outA = sa + da * (1.0f - sa);
@@ -311,7 +314,8 @@ bool Label::renderText(Image& image) const
     for (int y = 0; y < rgba->h; ++y)
     {
         std::memcpy(image.data().data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                    static_cast<const uint8_t*>(rgba->pixels) +
+                        static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
                     static_cast<size_t>(rgba->w) * 4);
     }
     SDL_UnlockSurface(rgba);
@@ -332,7 +336,8 @@ void Label::render()
         return;
     }
     const Size textSize(static_cast<float>(text.width()), static_cast<float>(text.height()));
-    auto paint = [](Image& image, const Color4B& colour) {
+    auto paint = [](Image& image, const Color4B& colour)
+    {
         for (size_t i = 0; i < image.data().size(); i += 4)
         {
             image.data()[i] = colour.r;
@@ -395,7 +400,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& worldTransform)
     const float y1 = y0 + static_cast<float>(m_texture->getPixelsHigh());
     const Color3B& tint = getDisplayedColor();
     const Color4B colour{tint.r, tint.g, tint.b, getDisplayedOpacity()};
-    auto vertex = [&](float x, float y, float u, float v) {
+    auto vertex = [&](float x, float y, float u, float v)
+    {
         const Vec2 p = worldTransform.apply(Vec2(x, y));
         return QuadVertex{p.x, p.y, u, v, colour};
     };

@@ -287,7 +287,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& worldTransf
         const float s = std::sin(radians);
         const Color4B colour{toByte(p.color.r), toByte(p.color.g), toByte(p.color.b),
                              static_cast<uint8_t>(toByte(p.color.a) * opacity / 255)};
-        auto vertex = [&](float x, float y, float u, float v) {
+        auto vertex = [&](float x, float y, float u, float v)
+        {
             const Vec2 local(centre.x + x * c - y * s, centre.y + x * s + y * c);
             const Vec2 world = parentToWorld.apply(local);
             return QuadVertex{world.x, world.y, u, v, colour};

@@ -134,24 +134,26 @@ void RenderTexture::saveToFile(const std::string& name, Image::Format format,
     }
     // Kept alive until the save has run, even if its owner lets go of it meanwhile.
     retain();
-    m_renderer->runAfterNextDraw([this, name, format, done = std::move(done)] {
-        const std::string path = FileUtils::getInstance()->getWritablePath() + name;
-        const Image image = newImage();
-        bool saved = false;
-        if (image.empty())
+    m_renderer->runAfterNextDraw(
+        [this, name, format, done = std::move(done)]
         {
-            log("RenderTexture: \"%s\" not saved: drawing is off", name.c_str());
-        }
-        else
-        {
-            saved = image.saveToFile(path, format);
-        }
-        if (done)
-        {
-            done(saved, path);
-        }
-        release();
-    });
+            const std::string path = FileUtils::getInstance()->getWritablePath() + name;
+            const Image image = newImage();
+            bool saved = false;
+            if (image.empty())
+            {
+                log("RenderTexture: \"%s\" not saved: drawing is off", name.c_str());
+            }
+            else
+            {
+                saved = image.saveToFile(path, format);
+            }
+            if (done)
+            {
+                done(saved, path);
+            }
+            release();
+        });
     if (m_renderer == Director::getInstance()->getRenderer())
     {
         Director::getInstance()->requestDraw();
@@ -168,7 +170,8 @@ void RenderTexture::draw(Renderer& renderer, const AffineTransform& worldTransfo
     const Size& size = getContentSize();
     const Color3B& tint = getDisplayedColor();
     const Color4B colour{tint.r, tint.g, tint.b, getDisplayedOpacity()};
-    auto vertex = [&](float x, float y, float u, float v) {
+    auto vertex = [&](float x, float y, float u, float v)
+    {
         const Vec2 p = worldTransform.apply(Vec2(x, y));
         return QuadVertex{p.x, p.y, u, v, colour};
     };

@@ -185,7 +185,8 @@ Quad Sprite::makeQuad(const AffineTransform& worldTransform) const
 
     const Color3B& tint = getDisplayedColor();
     const Color4B colour{tint.r, tint.g, tint.b, getDisplayedOpacity()};
-    auto vertex = [&](float x, float y, float u, float v) {
+    auto vertex = [&](float x, float y, float u, float v)
+    {
         const Vec2 p = worldTransform.apply(Vec2(x, y));
         return QuadVertex{p.x, p.y, u, v, colour};
     };

@@ -9,7 +9,8 @@
 
 GLTestContext* GLTestContext::get()
 {
-    static GLTestContext* context = [] () -> GLTestContext* {
+    static GLTestContext* context = []() -> GLTestContext*
+    {
         if (!std::getenv("SDL_VIDEODRIVER"))
         {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -88,7 +88,12 @@ TEST_F(RendererGL, DrawsInGlobalZOrderWithBlendingAndUprightTextures)
     ASSERT_EQ(frame.width(), 1280);
     ASSERT_EQ(frame.height(), 720);
 
-    struct Probe { const char* what; int x, y; uint32_t expected; };
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        uint32_t expected;
+    };
     const Probe probes[] = {
         {"clear colour", 50, 50, 0x000033FF},
         {"red alone", 150, 150, 0xFF0000FF},
@@ -113,7 +118,12 @@ TEST_F(RendererGL, DrawsInGlobalZOrderWithBlendingAndUprightTextures)
 // when the scene's clear colour is not.
 TEST_F(RendererGL, LetterboxBordersAreBlackAndTheDesignSpaceFillsTheViewport)
 {
-    struct Case { const char* name; int width, height; engine::Rect viewport; };
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        engine::Rect viewport;
+    };
     const Case cases[] = {
         {"square window: bars above and below", 1000, 1000, {0, 218, 1000, 563}},
         {"wide window: bars left and right", 1920, 720, {320, 0, 1280, 720}},
@@ -136,7 +146,8 @@ TEST_F(RendererGL, LetterboxBordersAreBlackAndTheDesignSpaceFillsTheViewport)
         ASSERT_EQ(frame.height(), c.height);
 
         const engine::Rect& v = c.viewport;
-        auto at = [&](float x, float y) { return frame.pixelRGBA(static_cast<int>(x), c.height - 1 - static_cast<int>(y)); };
+        auto at = [&](float x, float y)
+        { return frame.pixelRGBA(static_cast<int>(x), c.height - 1 - static_cast<int>(y)); };
         EXPECT_TRUE(nearColour(at(v.midX(), v.midY()), 0xFF0000FF)) << "inside";
         EXPECT_TRUE(nearColour(at(v.minX() + v.size.width * 0.05f, v.minY() + v.size.height * 0.05f), 0x00FF00FF))
             << "design origin at the viewport's lower-left corner";
@@ -171,9 +182,20 @@ TEST_F(RendererGL, BatchesConsecutiveQuadsAndCountsTheSameWithDrawingOff)
     const engine::Texture2D* b = textures[1].get();
 
     // Each step: texture (or custom command when 'c'), z, blend additive?
-    struct Step { char kind; float z; bool additive; };
+    struct Step
+    {
+        char kind;
+        float z;
+        bool additive;
+    };
     // With drawing off a custom callback does not run, so its own draw call is not counted.
-    struct Case { const char* name; std::vector<Step> steps; unsigned drawCalls, drawCallsOff, binds; bool custom; };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        unsigned drawCalls, drawCallsOff, binds;
+        bool custom;
+    };
     const Case cases[] = {
         {"one texture, one call", {{'a', 0, false}, {'a', 0, false}, {'a', 0, false}}, 1, 1, 1, false},
         {"alternating textures", {{'a', 0, false}, {'b', 0, false}, {'a', 0, false}}, 3, 3, 3, false},
@@ -196,10 +218,12 @@ TEST_F(RendererGL, BatchesConsecutiveQuadsAndCountsTheSameWithDrawingOff)
             {
                 if (s.kind == 'c')
                 {
-                    renderer.addCustomCommand(s.z, engine::AffineTransform::identity(), [&](const engine::AffineTransform&) {
-                        ++customCalls;
-                        Renderer::drawArrays(GL_TRIANGLE_STRIP, 0, 0);
-                    });
+                    renderer.addCustomCommand(s.z, engine::AffineTransform::identity(),
+                                              [&](const engine::AffineTransform&)
+                                              {
+                                                  ++customCalls;
+                                                  Renderer::drawArrays(GL_TRIANGLE_STRIP, 0, 0);
+                                              });
                     continue;
                 }
                 const Quad q = rectQuad(10, 10, 10, 10, {255, 255, 255, 255});
@@ -242,20 +266,28 @@ TEST_F(RendererGL, CustomCommandDrawsATexturedStripWithTheBuiltInProgram)
     const Quad over = rectQuad(80, 330, 60, 40, {255, 255, 255, 255});
     renderer.addQuads(-1.0f, nullptr, colourProgram(), BlendFunc(), &under, 1);
     renderer.addQuads(1.0f, nullptr, colourProgram(), BlendFunc(), &over, 1);
-    renderer.addCustomCommand(0.0f, engine::AffineTransform::translation(100, 300), [&](const engine::AffineTransform& t) {
-        ASSERT_TRUE(program->use());
-        program->setUniformsForBuiltins(t);
-        glEnableVertexAttribArray(engine::GLProgram::kVertexAttribPosition);
-        glEnableVertexAttribArray(engine::GLProgram::kVertexAttribTexCoord);
-        Renderer::bindTexture(texture->getName());
-        glVertexAttribPointer(engine::GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-        glVertexAttribPointer(engine::GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-        Renderer::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    });
+    renderer.addCustomCommand(
+        0.0f, engine::AffineTransform::translation(100, 300),
+        [&](const engine::AffineTransform& t)
+        {
+            ASSERT_TRUE(program->use());
+            program->setUniformsForBuiltins(t);
+            glEnableVertexAttribArray(engine::GLProgram::kVertexAttribPosition);
+            glEnableVertexAttribArray(engine::GLProgram::kVertexAttribTexCoord);
+            Renderer::bindTexture(texture->getName());
+            glVertexAttribPointer(engine::GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+            glVertexAttribPointer(engine::GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+            Renderer::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        });
     renderer.endFrame();
     const engine::Image frame = renderer.readPixels();
 
-    struct Probe { const char* what; int x, y; uint32_t expected; };
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        uint32_t expected;
+    };
     const Probe probes[] = {
         {"left of the band: the quad under it (z -1)", 50, 350, 0x0000FFFF},
         {"the quad over it (z 1)", 120, 350, 0xFFFFFFFF},

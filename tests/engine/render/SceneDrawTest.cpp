@@ -56,7 +56,8 @@ struct SceneDraw : ::testing::Test
     void frame(int width, int height)
     {
         context->resize(width, height);
-        auto* view = engine::HeadlessGLView::create(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+        auto* view =
+            engine::HeadlessGLView::create(engine::Size(static_cast<float>(width), static_cast<float>(height)));
         view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ShowAll);
         Director::getInstance()->setOpenGLView(view);
     }
@@ -88,9 +89,9 @@ struct SceneDraw : ::testing::Test
         const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
         std::copy(texels, texels + 16, image.data().begin());
         EXPECT_TRUE(image.saveToFile(assets.path() + "quadrants.png", Image::Format::Png));
-        engine::TextureCache::getInstance()->addImage("quadrants.png")->setTexParameters(GL_NEAREST, GL_NEAREST,
-                                                                                          GL_CLAMP_TO_EDGE,
-                                                                                          GL_CLAMP_TO_EDGE);
+        engine::TextureCache::getInstance()
+            ->addImage("quadrants.png")
+            ->setTexParameters(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
         return "quadrants.png";
     }
 
@@ -158,19 +159,19 @@ TEST_F(SceneDraw, SmallSceneDrawsSpritesWhereAndHowTheyAreSet)
 
     const Image image = step();
     expectProbes(image, {
-        {"background", 20, 20, 0x000000FF},
-        {"centred sprite", 100, 100, 0xFF0000FF},
-        {"centred sprite edge", 131, 131, 0xFF0000FF},
-        {"outside the centred sprite", 134, 100, 0x000000FF},
-        {"half-opaque green over black", 330, 130, 0x008000FF},
-        {"anchor (0, 0)", 302, 102, 0x008000FF},
-        {"flipped: green now top-left", 575, 325, 0x00FF00FF},
-        {"flipped: red now top-right", 625, 325, 0xFF0000FF},
-        {"flipped: white now bottom-left", 575, 275, 0xFFFFFFFF},
-        {"tint multiplies white", 930, 130, 0xFF8000FF},
-        {"child below its rotated parent", 1000, 400, 0x0000FFFF},
-        {"not to the right of it", 1100, 500, 0x000000FF},
-    });
+                            {"background", 20, 20, 0x000000FF},
+                            {"centred sprite", 100, 100, 0xFF0000FF},
+                            {"centred sprite edge", 131, 131, 0xFF0000FF},
+                            {"outside the centred sprite", 134, 100, 0x000000FF},
+                            {"half-opaque green over black", 330, 130, 0x008000FF},
+                            {"anchor (0, 0)", 302, 102, 0x008000FF},
+                            {"flipped: green now top-left", 575, 325, 0x00FF00FF},
+                            {"flipped: red now top-right", 625, 325, 0xFF0000FF},
+                            {"flipped: white now bottom-left", 575, 275, 0xFFFFFFFF},
+                            {"tint multiplies white", 930, 130, 0xFF8000FF},
+                            {"child below its rotated parent", 1000, 400, 0x0000FFFF},
+                            {"not to the right of it", 1100, 500, 0x000000FF},
+                        });
     EXPECT_EQ(renderer()->getDrawCalls(), 5u) << "five textures in a row: five calls";
 }
 
@@ -188,7 +189,12 @@ TEST_F(SceneDraw, ShowAllLetterboxesAtAnyWindowSize)
     corner->setAnchorPoint(Vec2(0, 0)); // design (0, 0)-(64, 64)
     scene->addChild(corner);
 
-    struct Case { const char* name; int width, height; int barTop, barLeft; };
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        int barTop, barLeft;
+    };
     const Case cases[] = {
         {"square: bars above and below", 1000, 1000, 218, 0},
         {"wide: bars left and right", 1920, 720, 0, 320},
@@ -203,7 +209,8 @@ TEST_F(SceneDraw, ShowAllLetterboxesAtAnyWindowSize)
         ASSERT_EQ(image.width(), c.width);
         ASSERT_EQ(image.height(), c.height);
         const float scale = std::min(c.width / 1280.0f, c.height / 720.0f);
-        auto px = [&](float designX, float designY) {
+        auto px = [&](float designX, float designY)
+        {
             const float x = static_cast<float>(c.barLeft) + designX * scale;
             const float y = static_cast<float>(c.height - c.barTop) - designY * scale; // rows from the top
             return image.pixelRGBA(static_cast<int>(x), static_cast<int>(y) - 1);
@@ -230,7 +237,13 @@ TEST_F(SceneDraw, ShowAllLetterboxesAtAnyWindowSize)
 TEST_F(SceneDraw, HundredSpritesOfThreeTexturesBatchByRunAndRespectGlobalZ)
 {
     const char* files[3] = {"red.png", "green.png", "blue.png"};
-    struct Case { const char* name; bool grouped; bool zByTexture; unsigned drawCalls; };
+    struct Case
+    {
+        const char* name;
+        bool grouped;
+        bool zByTexture;
+        unsigned drawCalls;
+    };
     const Case cases[] = {
         {"added texture by texture", true, false, 3},
         {"interleaved, one z-order", false, false, 100},
@@ -303,10 +316,12 @@ TEST_F(SceneDraw, RenderTextureSavesAnUprightJpegOnTheNextDrawReplacingTheOldOne
     scene->visit(*renderer(), engine::AffineTransform::identity(), true);
     capture->end();
     bool saved = false;
-    capture->saveToFile("screenshot.jpg", Image::Format::Jpeg, [&](bool ok, const std::string& full) {
-        saved = ok;
-        EXPECT_EQ(full, path);
-    });
+    capture->saveToFile("screenshot.jpg", Image::Format::Jpeg,
+                        [&](bool ok, const std::string& full)
+                        {
+                            saved = ok;
+                            EXPECT_EQ(full, path);
+                        });
     EXPECT_EQ(std::filesystem::file_size(path), 23u) << "nothing written before the next draw";
 
     // The photo of the capture: the texture in a sprite, flipped vertically, over the scene.
@@ -328,10 +343,10 @@ TEST_F(SceneDraw, RenderTextureSavesAnUprightJpegOnTheNextDrawReplacingTheOldOne
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
     expectProbes(screen, {
-        {"photo top-left is red", 480 + 6, 450 - 6, 0xFF0000FF},
-        {"photo bottom-right is blue", 800 - 6, 270 + 6, 0x0000FFFF},
-        {"photo middle is the black of the scene", 640, 360, 0x000000FF},
-    });
+                             {"photo top-left is red", 480 + 6, 450 - 6, 0xFF0000FF},
+                             {"photo bottom-right is blue", 800 - 6, 270 + 6, 0x0000FFFF},
+                             {"photo middle is the black of the scene", 640, 360, 0x000000FF},
+                         });
 }
 
 // Labels render their text with the chosen colour and shadow, only when something changed.
@@ -389,13 +404,25 @@ engine::ValueMap plainEmitter()
 {
     // Ten particles a second for a second each, standing still where they start.
     return engine::ValueMap{
-        {"maxParticles", 10},           {"duration", 0.5},         {"emitterType", 0},
-        {"particleLifespan", 1.0},      {"angle", 90.0},           {"speed", 0.0},
-        {"startParticleSize", 16.0},    {"finishParticleSize", 16.0},
-        {"startColorRed", 1.0},         {"startColorGreen", 1.0},  {"startColorBlue", 1.0},
-        {"startColorAlpha", 1.0},       {"finishColorRed", 1.0},   {"finishColorGreen", 1.0},
-        {"finishColorBlue", 1.0},       {"finishColorAlpha", 1.0}, {"blendFuncSource", 770},
-        {"blendFuncDestination", 771},  {"textureFileName", "white.png"},
+        {"maxParticles", 10},
+        {"duration", 0.5},
+        {"emitterType", 0},
+        {"particleLifespan", 1.0},
+        {"angle", 90.0},
+        {"speed", 0.0},
+        {"startParticleSize", 16.0},
+        {"finishParticleSize", 16.0},
+        {"startColorRed", 1.0},
+        {"startColorGreen", 1.0},
+        {"startColorBlue", 1.0},
+        {"startColorAlpha", 1.0},
+        {"finishColorRed", 1.0},
+        {"finishColorGreen", 1.0},
+        {"finishColorBlue", 1.0},
+        {"finishColorAlpha", 1.0},
+        {"blendFuncSource", 770},
+        {"blendFuncDestination", 771},
+        {"textureFileName", "white.png"},
     };
 }
 
@@ -509,7 +536,8 @@ TEST_F(SceneDraw, ParticleRandomnessRepeatsWithTheSameSeed)
     {
         image = step();
     }
-    auto column = [&](int i) {
+    auto column = [&](int i)
+    {
         std::vector<uint32_t> pixels;
         for (int y = 0; y < 720; y += 2)
         {
@@ -544,7 +572,11 @@ TEST_F(SceneDraw, FrameAnimationStepsThroughItsFramesAndLoops)
     monster->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
 
     // Frame by frame at 1/60 s: which picture shows after n frames.
-    struct Row { int frames; int picture; };
+    struct Row
+    {
+        int frames;
+        int picture;
+    };
     const Row rows[] = {{1, 0}, {11, 0}, {13, 1}, {23, 1}, {25, 2}, {35, 2}, {37, 0}, {49, 1}};
     int done = 0;
     for (const Row& row : rows)

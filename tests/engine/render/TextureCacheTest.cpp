@@ -3,9 +3,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 
@@ -99,14 +99,22 @@ TEST_F(TextureCacheFiles, SixtyFiveLoadsWithFailuresAnswerEachOnceInOrderOnTheMa
         }
     }
 
-    struct Answer { size_t request; Texture2D* texture; std::thread::id thread; };
+    struct Answer
+    {
+        size_t request;
+        Texture2D* texture;
+        std::thread::id thread;
+    };
     std::vector<Answer> answers;
     std::vector<std::string> logged;
     const auto previousSink = engine::setLogSink([&](const std::string& line) { logged.push_back(line); });
     TextureCache* cache = TextureCache::getInstance();
     for (size_t i = 0; i < names.size(); ++i)
     {
-        cache->addImageAsync(names[i], [&answers, i](Texture2D* t) { answers.push_back({i, t, std::this_thread::get_id()}); });
+        cache->addImageAsync(names[i],
+                             [&answers, i](Texture2D* t) {
+                                 answers.push_back({i, t, std::this_thread::get_id()});
+                             });
     }
     EXPECT_TRUE(answers.empty()) << "no callback may run inside addImageAsync";
     drain();
@@ -142,20 +150,27 @@ TEST_F(TextureCacheFiles, CallbacksOfAnOwnerThatWentAwayNeverRun)
     int staying = 0;
     std::vector<std::string> calls;
     const std::string first = picture(1);
-    cache->addImageAsync(first, [&](Texture2D*) {
-        calls.push_back("stayer first");
-        cache->unbindImageAsync(&leaving); // the scene goes away while its loads are under way
-    }, &staying);
+    cache->addImageAsync(
+        first,
+        [&](Texture2D*)
+        {
+            calls.push_back("stayer first");
+            cache->unbindImageAsync(&leaving); // the scene goes away while its loads are under way
+        },
+        &staying);
     for (int i = 2; i < 6; ++i)
     {
-        cache->addImageAsync(picture(i), [&calls](Texture2D*) { calls.push_back("leaver"); }, &leaving);
-        cache->addImageAsync(picture(i), [&calls](Texture2D*) { calls.push_back("stayer"); }, &staying);
+        cache->addImageAsync(
+            picture(i), [&calls](Texture2D*) { calls.push_back("leaver"); }, &leaving);
+        cache->addImageAsync(
+            picture(i), [&calls](Texture2D*) { calls.push_back("stayer"); }, &staying);
     }
     drain();
     EXPECT_EQ(calls, (std::vector<std::string>{"stayer first", "stayer", "stayer", "stayer", "stayer"}));
     EXPECT_NE(cache->getTextureForKey("pic5.png"), nullptr);
 
-    cache->addImageAsync(first, [&calls](Texture2D*) { calls.push_back("cancelled before the poll"); }, &leaving);
+    cache->addImageAsync(
+        first, [&calls](Texture2D*) { calls.push_back("cancelled before the poll"); }, &leaving);
     cache->cancelAsyncCallbacks(&leaving);
     drain();
     EXPECT_EQ(calls.size(), 5u);
@@ -214,9 +229,8 @@ TEST_F(TextureCacheFiles, WithoutAContextTexturesKnowTheirSizeAndHoldNoGLName)
     sprite->visit(offscreen, engine::AffineTransform::identity(), true);
     capture->end();
     int saves = 0;
-    capture->saveToFile("capture.jpg", engine::RenderTexture::Format::Jpeg, [&saves](bool saved, const std::string&) {
-        saves += saved ? 100 : 1;
-    });
+    capture->saveToFile("capture.jpg", engine::RenderTexture::Format::Jpeg,
+                        [&saves](bool saved, const std::string&) { saves += saved ? 100 : 1; });
     offscreen.beginFrame();
     offscreen.endFrame();
     EXPECT_EQ(offscreen.getLastFrameStats().commands, 1u) << "the sprite drawn into the capture";
