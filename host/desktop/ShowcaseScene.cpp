@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
@@ -141,18 +142,7 @@ void ShowcaseScene::addPictures()
                                      engine::MoveBy::create(1.5f, engine::Vec2(-200.0f, 0.0f)))));
         addChild(helmet, 0, kTagHelmet);
     }
-    // The cache calls back on the main thread; a scene that has gone by then hears nothing.
-    engine::TextureCache::getInstance()->addImageAsync(
-        "coins.png",
-        [this](engine::Texture2D* texture)
-        {
-            if (engine::Sprite* coin = engine::Sprite::createWithTexture(texture))
-            {
-                coin->setPosition(1100.0f, 470.0f);
-                addChild(coin, 0, kTagCoin);
-            }
-        },
-        this);
+    loadCard(0);
     if (engine::ParticleSystem* dust = engine::ParticleSystem::create("bikedust.plist"))
     {
         // A showcase emitter never runs out.
@@ -160,6 +150,30 @@ void ShowcaseScene::addPictures()
         dust->setPosition(640.0f, 220.0f);
         addChild(dust, 5, kTagDust);
     }
+}
+
+// The other bikes' cards arrive from the loader thread one after another: each one's callback
+// asks for the next. The cache calls back on the main thread, and never once the scene has gone.
+void ShowcaseScene::loadCard(int index)
+{
+    static constexpr const char* kCards[] = {"bike_02.jpg", "bike_03.jpg"};
+    if (index >= static_cast<int>(std::size(kCards)))
+    {
+        return;
+    }
+    engine::TextureCache::getInstance()->addImageAsync(
+        kCards[index],
+        [this, index](engine::Texture2D* texture)
+        {
+            if (engine::Sprite* card = engine::Sprite::createWithTexture(texture))
+            {
+                card->setScale(0.25f);
+                card->setPosition(975.0f + 200.0f * static_cast<float>(index), 565.0f);
+                addChild(card, 0, kTagLoadedCard + index);
+            }
+            loadCard(index + 1);
+        },
+        this);
 }
 
 void ShowcaseScene::addTouchListener()

@@ -45,8 +45,8 @@ public:
     static constexpr int kTagDust = 6;
     static constexpr int kTagReadout = 7;
     static constexpr int kTagHelp = 8;
-    // Shown once its picture has loaded in the background.
-    static constexpr int kTagCoin = 9;
+    // The cards loaded in the background, in the order they arrive: kTagLoadedCard + 0, + 1.
+    static constexpr int kTagLoadedCard = 20;
     // A finger's marker is tagged kTagFingerBase + its id.
     static constexpr int kTagFingerBase = 100;
 
@@ -55,6 +55,7 @@ public:
 
 private:
     void addPictures();
+    void loadCard(int index);
     void addTouchListener();
     bool touchBegan(engine::Touch* touch);
     void touchMoved(engine::Touch* touch);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -318,12 +319,13 @@ TEST_F(HostTest, RefusesBadCommandLines)
 
 // With --fixed-dt and --seed a script gives the same answers every time, byte for byte; the
 // showcase's actions and emitter move with the frame time, so a varying delta would show, and its
-// coin appears when its background load completes, which must be the same frame every time.
+// bike cards appear when their background loads complete, which must be the same frame every time.
 TEST_F(HostTest, AScriptUnderFixedDeltaAndSeedRepeatsExactly)
 {
     const std::string scriptPath = (m_dir / "script.txt").string();
     std::ofstream(scriptPath) << "# a short session\n"
                                  "wait-scene ShowcaseScene\n"
+                                 "wait 1\n"
                                  "dump\n"
                                  "down 0 300 200\n"
                                  "wait 17\n"
@@ -348,11 +350,18 @@ TEST_F(HostTest, AScriptUnderFixedDeltaAndSeedRepeatsExactly)
     const std::string first = run();
     const std::string second = run();
     EXPECT_EQ(first, second);
-    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 14) << first;
-    // The picture loaded in the background is there in the first frame after it was asked for.
-    const size_t start = first.find('\n') + 1;
-    const json firstDump = json::parse(first.substr(start, first.find('\n', start) - start));
-    EXPECT_NE(childWithTag(firstDump, 9), nullptr) << firstDump.dump();
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 15) << first;
+    // Each card loaded in the background arrives in the frame after it was asked for: the first
+    // (asked for before the first frame) in frame 1, the second (asked for then) in frame 2.
+    std::istringstream lines(first);
+    std::string line;
+    for (int i = 0; i < 3; ++i)
+    {
+        std::getline(lines, line);
+    }
+    const json firstDump = json::parse(line);
+    EXPECT_NE(childWithTag(firstDump, 20), nullptr) << firstDump.dump();
+    EXPECT_NE(childWithTag(firstDump, 21), nullptr) << firstDump.dump();
     EXPECT_NE(first.find("\"text\":\"fingers: none   tilt: +0.10 g   back: 1\""), std::string::npos) << first;
 }
 
