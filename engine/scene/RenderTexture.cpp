@@ -146,7 +146,9 @@ void RenderTexture::saveToFile(const std::string& name, Image::Format format,
             }
             else
             {
-                saved = image.saveToFile(path, format);
+                // The bare name: the platform resolves it inside the writable folder and refuses one
+                // that would leave it.
+                saved = image.saveToFile(name, format);
             }
             if (done)
             {

@@ -342,6 +342,14 @@ TEST_F(SceneDraw, RenderTextureSavesAnUprightJpegOnTheNextDrawReplacingTheOldOne
     EXPECT_TRUE(nearColour(jpeg.pixelRGBA(640, 360), 0x000000FF, 24)) << "not the photo: captured before it";
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
+    // A name that would leave the writable folder is refused.
+    bool escaped = true;
+    capture->saveToFile("../outside.jpg", Image::Format::Jpeg, [&](bool ok, const std::string&) { escaped = ok; });
+    step();
+    EXPECT_FALSE(escaped);
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(writable.path()).parent_path().parent_path() / "outside.jpg"));
+
     expectProbes(screen, {
                              {"photo top-left is red", 480 + 6, 450 - 6, 0xFF0000FF},
                              {"photo bottom-right is blue", 800 - 6, 270 + 6, 0x0000FFFF},
