@@ -265,8 +265,7 @@ bool LoadingScene::copyDataFile(const std::string& asset, const std::string& wri
     // Read back, so a copy only counts once the file holds exactly the asset's bytes.
     if (files->getDataFromFile(target) != bytes)
     {
-        engine::log("LoadingScene: cannot copy %s: %s does not read back as written", writable.c_str(),
-                    target.c_str());
+        engine::log("LoadingScene: cannot copy %s: %s does not read back as written", writable.c_str(), target.c_str());
         return false;
     }
     return true;

@@ -82,13 +82,13 @@ bool MainMenu::init()
     raiseBottomButton(0);
     if (engine::Node* left = child(layoutRoot, kLeftDecorationTag, "left decoration"))
     {
-        left->runAction(engine::MoveTo::create(kLeftDecorationSeconds,
-                                               engine::Vec2(kLeftDecorationX, left->getPositionY())));
+        left->runAction(
+            engine::MoveTo::create(kLeftDecorationSeconds, engine::Vec2(kLeftDecorationX, left->getPositionY())));
     }
     if (engine::Node* right = child(layoutRoot, kRightDecorationTag, "right decoration"))
     {
-        right->runAction(engine::MoveTo::create(kRightDecorationSeconds,
-                                                engine::Vec2(kRightDecorationX, right->getPositionY())));
+        right->runAction(
+            engine::MoveTo::create(kRightDecorationSeconds, engine::Vec2(kRightDecorationX, right->getPositionY())));
     }
 
     if (panel)
@@ -166,8 +166,8 @@ void MainMenu::listen(engine::Node* parent, int tag)
     {
         return;
     }
-    widget->addTouchEventListener(
-        [this](engine::Ref* sender, engine::Widget::TouchEventType type) { onButtonClick(sender, type); });
+    widget->addTouchEventListener([this](engine::Ref* sender, engine::Widget::TouchEventType type)
+                                  { onButtonClick(sender, type); });
 }
 
 void MainMenu::showLevel()

@@ -77,8 +77,8 @@ bool Settings::init()
     auto* back = layoutRoot ? dynamic_cast<engine::Widget*>(layoutRoot->getChildByTag(kBackTag)) : nullptr;
     if (back)
     {
-        back->addTouchEventListener(
-            [this](engine::Ref* sender, engine::Widget::TouchEventType type) { onButtonClick(sender, type); });
+        back->addTouchEventListener([this](engine::Ref* sender, engine::Widget::TouchEventType type)
+                                    { onButtonClick(sender, type); });
     }
     else
     {
@@ -106,8 +106,8 @@ engine::Slider* Settings::addSlider(float y, float value, int tag)
     slider->setMinimumValue(kMinimumVolume);
     slider->setMaximumValue(kMaximumVolume);
     slider->setValue(value);
-    slider->addEventListener(
-        [this](engine::Ref* sender, engine::Slider::EventType event) { valueChanged(sender, event); });
+    slider->addEventListener([this](engine::Ref* sender, engine::Slider::EventType event)
+                             { valueChanged(sender, event); });
     addChild(slider, 0, tag);
     return slider;
 }
@@ -133,7 +133,7 @@ void Settings::addVibrationToggle()
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) { return toggleVibration(touch); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                   vibrateToggle);
+                                                                                                  vibrateToggle);
 }
 
 // Without its back button the screen would have no way out (the back key is not heard here), so
@@ -147,8 +147,8 @@ void Settings::addFallbackBackButton()
         return;
     }
     back->setPosition(kFallbackBackPlace);
-    back->addTouchEventListener(
-        [this](engine::Ref* sender, engine::Widget::TouchEventType type) { onButtonClick(sender, type); });
+    back->addTouchEventListener([this](engine::Ref* sender, engine::Widget::TouchEventType type)
+                                { onButtonClick(sender, type); });
     addChild(back, 1, kBackTag);
 }
 
