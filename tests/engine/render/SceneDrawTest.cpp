@@ -1,5 +1,6 @@
 #include "GLTestContext.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/HeadlessGLView.h"
 #include "engine/core/RepeatForever.h"
@@ -310,8 +311,8 @@ TEST_F(SceneDraw, RenderTextureSavesAnUprightJpegOnTheNextDrawReplacingTheOldOne
 
     const std::string path = writable.path() + "screenshot.jpg";
     std::ofstream(path) << "an older ride's picture";
-    engine::RenderTexture* capture = engine::RenderTexture::create(1280, 720);
-    ASSERT_NE(capture, nullptr);
+    engine::RefPtr<engine::RenderTexture> capture(engine::RenderTexture::create(1280, 720));
+    ASSERT_TRUE(capture);
     capture->begin();
     scene->visit(*renderer(), engine::AffineTransform::identity(), true);
     capture->end();
