@@ -276,7 +276,7 @@ void HudLayer::pausescene()
     blocker->setSwallowTouches(true);
     blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker,
-                                                                                                   pauseOverlay);
+                                                                                                  pauseOverlay);
 
     addChild(pauseOverlay, kOverlayZ);
 }
@@ -289,8 +289,8 @@ bool HudLayer::attachOverlayButton(int tag)
         engine::log("HUD: %s has no button with tag %d", kPauseLayout, tag);
         return false;
     }
-    button->addTouchEventListener(
-        [this](engine::Ref* sender, engine::Widget::TouchEventType type) { onButtonClick(sender, type); });
+    button->addTouchEventListener([this](engine::Ref* sender, engine::Widget::TouchEventType type)
+                                  { onButtonClick(sender, type); });
     return true;
 }
 
@@ -306,9 +306,8 @@ void HudLayer::attachToggle(engine::Sprite* icon, bool isMusic)
 
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this, icon, isMusic](engine::Touch* touch, engine::Event*) {
-        return touchInside(icon, touch) && toggle(icon, isMusic);
-    };
+    listener->onTouchBegan = [this, icon, isMusic](engine::Touch* touch, engine::Event*)
+    { return touchInside(icon, touch) && toggle(icon, isMusic); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, icon);
 }
 
@@ -365,8 +364,8 @@ void HudLayer::pauseMethod(engine::Ref* /*sender*/)
     pausePanel->stopAllActions();
     pausePanel->runAction(engine::MoveTo::create(kPanelSlideSeconds, kPanelShown));
     stopPendingPause();
-    engine::Action* pause = runAction(engine::Sequence::create(engine::DelayTime::create(kPauseDelaySeconds),
-                                                               engine::CallFunc::create([this] { PauseWithAction(); })));
+    engine::Action* pause = runAction(engine::Sequence::create(
+        engine::DelayTime::create(kPauseDelaySeconds), engine::CallFunc::create([this] { PauseWithAction(); })));
     pause->setTag(kPauseActionTag);
 }
 

@@ -2,15 +2,53 @@
 
 #include "Classes/GamePlayLoad.h"
 #include "Classes/MainScene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
 namespace
 {
 
 using GamePlayLoadTest = HudFixture;
+
+// A real GLES 2 context on SDL's offscreen driver, current for the rest of the program.
+bool makeGLContext()
+{
+    static const bool made = []
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        {
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_Window* window = SDL_CreateWindow("loading", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+        return context && SDL_GL_MakeCurrent(window, context) == 0;
+    }();
+    return made;
+}
+
+int channelDistance(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int shift = 8; shift < 32; shift += 8)
+    {
+        const int d = std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff));
+        worst = std::max(worst, d);
+    }
+    return worst;
+}
 
 // The loading picture and its label are drawn in at least one frame before the ride is built;
 // the ride follows 0.1 s later, with no transition.
@@ -59,6 +97,54 @@ TEST_F(GamePlayLoadTest, DrawsThePictureAndLabelBeforeTheRideReplacesIt)
     EXPECT_LE(framesUntilRide * kFrameSeconds, GamePlayLoad::kRideDelaySeconds + 2 * kFrameSeconds);
     EXPECT_NE(runningLayer<MainScene>(), nullptr);
     EXPECT_EQ(runningLayer<GamePlayLoad>(), nullptr);
+}
+
+// Drawn for real: the first frame on screen is the loading picture, with the white label over it
+// at the bottom, and it is on screen before the ride exists.
+TEST_F(GamePlayLoadTest, TheFirstFrameOnScreenShowsThePictureAndTheLabel)
+{
+    ASSERT_TRUE(makeGLContext()) << SDL_GetError();
+    engine::Image expected;
+    ASSERT_TRUE(expected.loadFromFile(engine::FileUtils::getInstance()->fullPathForFilename("blurbg.jpg")));
+
+    engine::Image frame;
+    bool rideBuilt = true;
+    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    renderer->runAfterNextDraw(
+        [&]
+        {
+            frame = renderer->readPixels();
+            rideBuilt = runningLayer<MainScene>() != nullptr;
+        });
+    run(GamePlayLoad::createScene());
+    ASSERT_FALSE(frame.empty());
+    ASSERT_EQ(frame.width(), expected.width());
+    EXPECT_FALSE(rideBuilt);
+
+    // The picture: away from the label, the frame is the picture (JPEG noise aside).
+    int pictureMismatches = 0;
+    for (int y = 20; y < 500; y += 40)
+    {
+        for (int x = 20; x < 1280; x += 40)
+        {
+            pictureMismatches += channelDistance(frame.pixelRGBA(x, y), expected.pixelRGBA(x, y)) > 12 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(pictureMismatches, 0);
+
+    // The label: near-white text around (640, 144) from the bottom, where the picture is darker.
+    int whiteTextPixels = 0;
+    for (int y = 720 - 144 - 25; y < 720 - 144 + 25; ++y)
+    {
+        for (int x = 540; x < 740; ++x)
+        {
+            const uint32_t pixel = frame.pixelRGBA(x, y);
+            whiteTextPixels +=
+                channelDistance(pixel, 0xffffffff) < 40 && channelDistance(pixel, expected.pixelRGBA(x, y)) > 60 ? 1
+                                                                                                                 : 0;
+        }
+    }
+    EXPECT_GT(whiteTextPixels, 300);
 }
 
 } // namespace

@@ -5,12 +5,12 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/scene/MenuItemSprite.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/HeadlessGLView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/MenuItemSprite.h"
 
 #include <cstdlib>
 #include <random>

@@ -42,8 +42,7 @@ protected:
     static engine::Vec2 centreOf(const engine::Node* node);
     static void tapNode(const engine::Node* node);
     // The first child of the running scene (no transition under way) of type T, or nullptr.
-    template <typename T>
-    static T* runningLayer();
+    template <typename T> static T* runningLayer();
 
     // Presses pause and runs frames until the Director has stopped (at most two seconds).
     static void pauseGame(HudLayer* hud);
@@ -51,8 +50,7 @@ protected:
     std::filesystem::path m_dir;
 };
 
-template <typename T>
-T* HudFixture::runningLayer()
+template <typename T> T* HudFixture::runningLayer()
 {
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = director->isTransitionUnderway() ? nullptr : director->getRunningScene();

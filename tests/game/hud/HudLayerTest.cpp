@@ -77,8 +77,8 @@ TEST_F(HudLayerTest, TouchZonesSplitTheScreenAtTheMiddle)
         bool left, right;
     };
     const Case cases[] = {
-        {{1, 1}, true, false},       {{639, 719}, true, false},  {{641, 1}, false, true},
-        {{1279, 719}, false, true},  {{-1, 300}, false, false}, {{1281, 300}, false, false},
+        {{1, 1}, true, false},      {{639, 719}, true, false}, {{641, 1}, false, true},
+        {{1279, 719}, false, true}, {{-1, 300}, false, false}, {{1281, 300}, false, false},
     };
     for (const Case& c : cases)
     {

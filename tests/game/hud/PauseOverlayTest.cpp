@@ -54,7 +54,8 @@ protected:
         auto counter = std::make_shared<int>(0);
         auto* listener = engine::EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(true);
-        listener->onTouchBegan = [counter, node](engine::Touch* touch, engine::Event*) {
+        listener->onTouchBegan = [counter, node](engine::Touch* touch, engine::Event*)
+        {
             const engine::Vec2 local = node->convertToNodeSpace(touch->getLocation());
             const engine::Size size = node->getContentSize();
             if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height)
@@ -222,8 +223,10 @@ TEST_F(PauseOverlayTest, TogglesSaveAndApplyAtOnceAndTwoTapsComeBack)
         bool shownOn;
     };
     const Case cases[] = {
-        {"sound never stored", false, std::nullopt, true}, {"music never stored", true, std::nullopt, true},
-        {"sound off", false, 0.0f, false},                 {"music off", true, 0.0f, false},
+        {"sound never stored", false, std::nullopt, true},
+        {"music never stored", true, std::nullopt, true},
+        {"sound off", false, 0.0f, false},
+        {"music off", true, 0.0f, false},
         {"sound from the settings slider", false, 0.4f, true},
         {"music from the settings slider", true, 0.4f, true},
     };
@@ -242,9 +245,7 @@ TEST_F(PauseOverlayTest, TogglesSaveAndApplyAtOnceAndTwoTapsComeBack)
         engine::Texture2D* off = (c.music ? hud->musicOffTexture : hud->soundOffTexture).get();
         ASSERT_NE(on, nullptr);
         ASSERT_NE(off, nullptr);
-        const auto volume = [&] {
-            return c.music ? audio->getBackgroundMusicVolume() : audio->getEffectsVolume();
-        };
+        const auto volume = [&] { return c.music ? audio->getBackgroundMusicVolume() : audio->getEffectsVolume(); };
         EXPECT_EQ(icon->getTexture(), c.shownOn ? on : off);
 
         pauseGame(hud);
