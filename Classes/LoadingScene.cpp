@@ -47,9 +47,11 @@ constexpr std::array<Sound, 7> kSounds{{
     {"click3.mp3", false},
 }};
 
+} // namespace
+
 // Every picture the later screens open often enough to be worth having decoded before the menu
-// appears, in the order they are requested.
-constexpr std::array<const char*, 65> kPictures{
+// appears.
+const std::array<const char*, 65> LoadingScene::kPictures{
     "framesnap.png",
     "bike_01.jpg",
     "bike_02.jpg",
@@ -116,8 +118,6 @@ constexpr std::array<const char*, 65> kPictures{
     "blurr.jpg",
     "coins.png",
 };
-
-} // namespace
 
 LoadingScene* LoadingScene::create()
 {

@@ -3,6 +3,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
+#include <array>
 #include <string>
 
 namespace engine
@@ -47,6 +48,9 @@ public:
     static constexpr int kCompletionsBeforeMenu = 56;
     static constexpr float kMenuDelaySeconds = 0.1f;
     static constexpr float kFadeSeconds = 0.5f;
+
+    // The pictures, in the order they are requested.
+    static const std::array<const char*, 65> kPictures;
 
 private:
     // The first-run copies: each data file from the assets into the writable folder. True when
