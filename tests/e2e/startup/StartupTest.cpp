@@ -76,11 +76,28 @@ void textures(const json& node, std::vector<std::string>& out)
     }
 }
 
+// The first node under a dumped node that shows `texture`, or nullptr.
+const json* withTexture(const json& node, const std::string& texture)
+{
+    if (node.value("texture", "") == texture)
+    {
+        return &node;
+    }
+    for (const json& child : node["children"])
+    {
+        if (const json* found = withTexture(child, texture))
+        {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
-// A first launch shows the splash, copies both data files, reaches the menu, opens the settings
-// and comes back, and the back key on the menu ends the game cleanly.
-TEST_F(StartupTest, FirstLaunchFromTheSplashToTheMenuAndSettingsAndOut)
+// A first launch shows the splash, copies both data files, reaches the menu, shows the completed
+// tasks and the settings and comes back from each, and the back key on the menu ends the game cleanly.
+TEST_F(StartupTest, FirstLaunchFromTheSplashToTheMenuItsScreensAndOut)
 {
     HostProcess host(gameArgs());
     ASSERT_TRUE(host.ok());
@@ -98,7 +115,18 @@ TEST_F(StartupTest, FirstLaunchFromTheSplashToTheMenuAndSettingsAndOut)
     EXPECT_EQ(read(m_dir / "Difficult.plist"), asset("Difficult.plist"));
     EXPECT_EQ(read(m_dir / "task.plist"), asset("tasks.plist"));
 
+    // The completed-tasks list goes over the menu and comes off it again.
     step(host, "wait 60");
+    step(host, "tap-tag 10");
+    step(host, "wait-scene CompletedAchievement 10");
+    const json list = step(host, "dump");
+    const json* back = withTexture(list["scene"], "back.png");
+    ASSERT_NE(back, nullptr) << list.dump();
+    const json& r = (*back)["rect"];
+    step(host, "tap " + std::to_string(r[0].get<double>() + r[2].get<double>() / 2) + " " +
+                   std::to_string(r[1].get<double>() + r[3].get<double>() / 2));
+    step(host, "wait-scene MainMenu 10");
+
     step(host, "tap-tag 11");
     step(host, "wait-scene Settings 10");
     // The music slider (tag 1) dragged to its left end stores the smallest volume.
