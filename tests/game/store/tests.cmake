@@ -1,0 +1,8 @@
+rovastel_add_test(NAME store_tests LABEL game
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/StoreFixture.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ChosebikeTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ExtraStuffTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/GameOverSceneTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/MissingAssetsTest.cpp
+    LIBS game)
