@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace engine
@@ -18,10 +19,18 @@ using Plan = RubeScenePlan;
 constexpr int kMaxIterations = 1000;
 // Box2D's own limit on polygon vertices in this build.
 constexpr int kMaxPolygonVertices = b2_maxPolygonVertices;
-// Positions and shape geometry must lie within this distance of the origin (1,000 km). Far beyond
-// it float geometry overflows or loses every digit of a metre-sized shape, and Box2D's solver then
-// asserts in the middle of a step; no playable scene comes anywhere near it.
+// Upper limits on the size of physical values. They are generous for any playable scene and far
+// enough inside float's range that the solver's products stay finite: beyond them Box2D turns a
+// scene into infinities and NaNs mid-step, then asserts or spends seconds on every step.
+// Distances in metres (positions, anchors, shape geometry, lengths, limits; 1,000 km) and angles
+// in radians:
 constexpr float kMaxCoordinate = 1.0e6f;
+// Speeds in m/s and rad/s (also motor speeds), and gravity in m/s²:
+constexpr float kMaxSpeed = 1.0e6f;
+// Pure numbers: friction, restitution, gravity scale, damping ratios, gear and pulley ratios:
+constexpr float kMaxFactor = 1.0e3f;
+// Spring frequencies in Hz:
+constexpr float kMaxFrequency = 1.0e4f;
 // Polygons must keep this much area after welding: a margin over Box2D's own assertion
 // (area > FLT_EPSILON), so float rounding on either side cannot reach it.
 constexpr float kMinPolygonArea = 4.0f * b2_epsilon;
@@ -48,12 +57,47 @@ std::string readName(const nlohmann::json& object, const std::string& bareContex
     return reader.getString("name");
 }
 
-float nonNegative(const RubeJsonReader& reader, const char* key, float fallback = 0.0f)
+std::string limitText(float limit)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(limit));
+    return text;
+}
+
+// A float within ±limit.
+float bounded(const RubeJsonReader& reader, const char* key, float limit, float fallback = 0.0f)
+{
+    const float value = reader.getFloat(key, fallback);
+    if (std::fabs(value) > limit)
+    {
+        reader.fail(key, limitText(value) + " is beyond the limit of ±" + limitText(limit));
+    }
+    return value;
+}
+
+// A float in 0..limit.
+float nonNegative(const RubeJsonReader& reader, const char* key, float limit = FLT_MAX, float fallback = 0.0f)
 {
     const float value = reader.getFloat(key, fallback);
     if (value < 0.0f)
     {
         reader.fail(key, "must not be negative, got " + std::to_string(value));
+    }
+    if (value > limit)
+    {
+        reader.fail(key, limitText(value) + " is beyond the limit of " + limitText(limit));
+    }
+    return value;
+}
+
+// A vector with both components within ±limit.
+b2Vec2 boundedVec2(const RubeJsonReader& reader, const char* key, float limit)
+{
+    const b2Vec2 value = reader.getVec2(key);
+    if (std::fabs(value.x) > limit || std::fabs(value.y) > limit)
+    {
+        reader.fail(key, "(" + limitText(value.x) + ", " + limitText(value.y) + ") is beyond the limit of ±" +
+                             limitText(limit));
     }
     return value;
 }
@@ -117,7 +161,7 @@ RubeCustomProperties readProperties(const RubeJsonReader& owner)
 RubeWorldSettings readWorld(const RubeJsonReader& reader)
 {
     RubeWorldSettings world;
-    world.gravity = reader.getVec2("gravity");
+    world.gravity = boundedVec2(reader, "gravity", kMaxSpeed);
     world.allowSleep = reader.getBool("allowSleep");
     world.autoClearForces = reader.getBool("autoClearForces");
     world.warmStarting = reader.getBool("warmStarting");
@@ -126,7 +170,7 @@ RubeWorldSettings readWorld(const RubeJsonReader& reader)
 
     const int velocityIterations = reader.getInt("velocityIterations", 0, 0, kMaxIterations);
     const int positionIterations = reader.getInt("positionIterations", 0, 0, kMaxIterations);
-    const float stepsPerSecond = nonNegative(reader, "stepsPerSecond");
+    const float stepsPerSecond = nonNegative(reader, "stepsPerSecond", kMaxFrequency);
     if (velocityIterations > 0)
     {
         world.velocityIterations = velocityIterations;
@@ -150,7 +194,7 @@ void checkCoordinates(const RubeJsonReader& reader, const char* key, const std::
         {
             reader.fail(key, (points.size() > 1 ? "point " + std::to_string(i) + " " : std::string()) + "(" +
                                  std::to_string(points[i].x) + ", " + std::to_string(points[i].y) +
-                                 ") is more than 1e6 m from the origin");
+                                 ") is beyond the limit of ±" + limitText(kMaxCoordinate));
         }
     }
 }
@@ -309,7 +353,8 @@ Plan::Shape readShape(const RubeJsonReader& fixture)
         shape.radius = reader.getFloat("radius");
         if (!(shape.radius > 0.0f) || shape.radius > kMaxCoordinate)
         {
-            reader.fail("radius", "must be positive and at most 1e6 m, got " + std::to_string(shape.radius));
+            reader.fail("radius", "must be positive and at most " + limitText(kMaxCoordinate) + ", got " +
+                                      limitText(shape.radius));
         }
         checkCoordinates(reader, "center", {shape.center});
     }
@@ -377,8 +422,8 @@ Plan::Fixture readFixture(const nlohmann::json& object, const std::string& bodyC
 
     fixture.density = nonNegative(reader, "density");
     // A missing friction is 0, not Box2D's 0.2: the file's rule wins.
-    fixture.friction = nonNegative(reader, "friction");
-    fixture.restitution = nonNegative(reader, "restitution");
+    fixture.friction = nonNegative(reader, "friction", kMaxFactor);
+    fixture.restitution = nonNegative(reader, "restitution", kMaxFactor);
     fixture.sensor = reader.getBool("sensor");
     fixture.filter.categoryBits = static_cast<uint16>(reader.getInt("filter-categoryBits", 1, 0, 0xFFFF));
     fixture.filter.maskBits = static_cast<uint16>(reader.getInt("filter-maskBits", 0xFFFF, 0, 0xFFFF));
@@ -461,14 +506,13 @@ Plan::Body readBody(const nlohmann::json& object, size_t index)
 
     b2BodyDef& def = body.def;
     def.type = static_cast<b2BodyType>(reader.getInt("type", 0, 0, 2));
-    def.position = reader.getVec2("position");
-    checkCoordinates(reader, "position", {def.position});
-    def.angle = reader.getFloat("angle");
-    def.linearVelocity = reader.getVec2("linearVelocity");
-    def.angularVelocity = reader.getFloat("angularVelocity");
+    def.position = boundedVec2(reader, "position", kMaxCoordinate);
+    def.angle = bounded(reader, "angle", kMaxCoordinate);
+    def.linearVelocity = boundedVec2(reader, "linearVelocity", kMaxSpeed);
+    def.angularVelocity = bounded(reader, "angularVelocity", kMaxSpeed);
     def.linearDamping = nonNegative(reader, "linearDamping");
     def.angularDamping = nonNegative(reader, "angularDamping");
-    def.gravityScale = reader.getFloat("gravityScale", 1.0f);
+    def.gravityScale = bounded(reader, "gravityScale", kMaxFactor, 1.0f);
     def.allowSleep = reader.getBool("allowSleep", true);
     // A missing "awake" means the body starts asleep: the editor writes it for every awake body.
     def.awake = reader.getBool("awake", false);
@@ -480,7 +524,7 @@ Plan::Body readBody(const nlohmann::json& object, size_t index)
     {
         b2MassData mass;
         mass.mass = nonNegative(reader, "massData-mass");
-        mass.center = reader.getVec2("massData-center");
+        mass.center = boundedVec2(reader, "massData-center", kMaxCoordinate);
         mass.I = nonNegative(reader, "massData-I");
         // b2Body::SetMassData turns a mass of 0 into 1 and then needs the inertia about the
         // centre of mass to stay positive on a dynamic body that may rotate.
@@ -509,8 +553,8 @@ Plan::Body readBody(const nlohmann::json& object, size_t index)
 void readLimits(const RubeJsonReader& reader, bool& enable, float& lower, float& upper)
 {
     enable = reader.getBool("enableLimit");
-    lower = reader.getFloat("lowerLimit");
-    upper = reader.getFloat("upperLimit");
+    lower = bounded(reader, "lowerLimit", kMaxCoordinate);
+    upper = bounded(reader, "upperLimit", kMaxCoordinate);
     if (lower > upper)
     {
         reader.fail("lowerLimit",
@@ -561,8 +605,8 @@ Plan::Joint readJoint(const nlohmann::json& object, size_t index, size_t bodyCou
         reader.fail("bodyB", "a joint needs two different bodies; both are body " + std::to_string(joint.bodyA));
     }
     const bool collideConnected = reader.getBool("collideConnected");
-    const b2Vec2 anchorA = reader.getVec2("anchorA");
-    const b2Vec2 anchorB = reader.getVec2("anchorB");
+    const b2Vec2 anchorA = boundedVec2(reader, "anchorA", kMaxCoordinate);
+    const b2Vec2 anchorB = boundedVec2(reader, "anchorB", kMaxCoordinate);
 
     const std::string& type = joint.type;
     if (type == "revolute")
@@ -570,10 +614,10 @@ Plan::Joint readJoint(const nlohmann::json& object, size_t index, size_t bodyCou
         b2RevoluteJointDef def;
         def.localAnchorA = anchorA;
         def.localAnchorB = anchorB;
-        def.referenceAngle = reader.getFloat("refAngle");
+        def.referenceAngle = bounded(reader, "refAngle", kMaxCoordinate);
         readLimits(reader, def.enableLimit, def.lowerAngle, def.upperAngle);
         def.enableMotor = reader.getBool("enableMotor");
-        def.motorSpeed = reader.getFloat("motorSpeed");
+        def.motorSpeed = bounded(reader, "motorSpeed", kMaxSpeed);
         def.maxMotorTorque = nonNegative(reader, "maxMotorTorque");
         joint.def = def;
     }
@@ -583,10 +627,10 @@ Plan::Joint readJoint(const nlohmann::json& object, size_t index, size_t bodyCou
         def.localAnchorA = anchorA;
         def.localAnchorB = anchorB;
         def.localAxisA = unitAxis(reader, reader.has("localAxisA") ? "localAxisA" : "localAxis1");
-        def.referenceAngle = reader.getFloat("refAngle");
+        def.referenceAngle = bounded(reader, "refAngle", kMaxCoordinate);
         readLimits(reader, def.enableLimit, def.lowerTranslation, def.upperTranslation);
         def.enableMotor = reader.getBool("enableMotor");
-        def.motorSpeed = reader.getFloat("motorSpeed");
+        def.motorSpeed = bounded(reader, "motorSpeed", kMaxSpeed);
         def.maxMotorForce = nonNegative(reader, "maxMotorForce");
         joint.def = def;
     }
@@ -595,9 +639,9 @@ Plan::Joint readJoint(const nlohmann::json& object, size_t index, size_t bodyCou
         b2DistanceJointDef def;
         def.localAnchorA = anchorA;
         def.localAnchorB = anchorB;
-        def.length = nonNegative(reader, "length");
-        joint.frequencyHz = nonNegative(reader, "frequency");
-        joint.dampingRatio = nonNegative(reader, "dampingRatio");
+        def.length = nonNegative(reader, "length", kMaxCoordinate);
+        joint.frequencyHz = nonNegative(reader, "frequency", kMaxFrequency);
+        joint.dampingRatio = nonNegative(reader, "dampingRatio", kMaxFactor);
         joint.def = def;
     }
     else if (type == "rope")
@@ -605,7 +649,7 @@ Plan::Joint readJoint(const nlohmann::json& object, size_t index, size_t bodyCou
         b2DistanceJointDef def;
         def.localAnchorA = anchorA;
         def.localAnchorB = anchorB;
-        def.maxLength = nonNegative(reader, "maxLength");
+        def.maxLength = nonNegative(reader, "maxLength", kMaxCoordinate);
         joint.def = def;
     }
     else if (type == "wheel")
@@ -615,11 +659,11 @@ Plan::Joint readJoint(const nlohmann::json& object, size_t index, size_t bodyCou
         def.localAnchorB = anchorB;
         def.localAxisA = unitAxis(reader, "localAxisA");
         def.enableMotor = reader.getBool("enableMotor");
-        def.motorSpeed = reader.getFloat("motorSpeed");
+        def.motorSpeed = bounded(reader, "motorSpeed", kMaxSpeed);
         def.maxMotorTorque = nonNegative(reader, "maxMotorTorque");
         readLimits(reader, def.enableLimit, def.lowerTranslation, def.upperTranslation);
-        joint.frequencyHz = nonNegative(reader, "springFrequency");
-        joint.dampingRatio = nonNegative(reader, "springDampingRatio");
+        joint.frequencyHz = nonNegative(reader, "springFrequency", kMaxFrequency);
+        joint.dampingRatio = nonNegative(reader, "springDampingRatio", kMaxFactor);
         joint.def = def;
     }
     else if (type == "weld")
@@ -627,9 +671,9 @@ Plan::Joint readJoint(const nlohmann::json& object, size_t index, size_t bodyCou
         b2WeldJointDef def;
         def.localAnchorA = anchorA;
         def.localAnchorB = anchorB;
-        def.referenceAngle = reader.getFloat("refAngle");
-        joint.frequencyHz = nonNegative(reader, "frequency");
-        joint.dampingRatio = nonNegative(reader, "dampingRatio");
+        def.referenceAngle = bounded(reader, "refAngle", kMaxCoordinate);
+        joint.frequencyHz = nonNegative(reader, "frequency", kMaxFrequency);
+        joint.dampingRatio = nonNegative(reader, "dampingRatio", kMaxFactor);
         joint.def = def;
     }
     else if (type == "friction")
@@ -645,8 +689,8 @@ Plan::Joint readJoint(const nlohmann::json& object, size_t index, size_t bodyCou
     {
         b2MotorJointDef def;
         // Older files keep the linear offset in anchorA; newer ones write both.
-        def.linearOffset = reader.has("linearOffset") ? reader.getVec2("linearOffset") : anchorA;
-        def.angularOffset = reader.getFloat("refAngle");
+        def.linearOffset = reader.has("linearOffset") ? boundedVec2(reader, "linearOffset", kMaxCoordinate) : anchorA;
+        def.angularOffset = bounded(reader, "refAngle", kMaxCoordinate);
         def.maxForce = nonNegative(reader, "maxForce");
         def.maxTorque = nonNegative(reader, "maxTorque");
         def.correctionFactor = reader.getFloat("correctionFactor");
@@ -662,21 +706,21 @@ Plan::Joint readJoint(const nlohmann::json& object, size_t index, size_t bodyCou
         // The grab point, in world coordinates: the joint takes its anchor on body B from it.
         def.target = anchorB;
         def.maxForce = nonNegative(reader, "maxForce");
-        joint.frequencyHz = nonNegative(reader, "frequency");
-        joint.dampingRatio = nonNegative(reader, "dampingRatio");
-        joint.mouseTarget = reader.getVec2("target");
+        joint.frequencyHz = nonNegative(reader, "frequency", kMaxFrequency);
+        joint.dampingRatio = nonNegative(reader, "dampingRatio", kMaxFactor);
+        joint.mouseTarget = boundedVec2(reader, "target", kMaxCoordinate);
         joint.def = def;
     }
     else if (type == "pulley")
     {
         b2PulleyJointDef def;
-        def.groundAnchorA = reader.getVec2("groundAnchorA");
-        def.groundAnchorB = reader.getVec2("groundAnchorB");
+        def.groundAnchorA = boundedVec2(reader, "groundAnchorA", kMaxCoordinate);
+        def.groundAnchorB = boundedVec2(reader, "groundAnchorB", kMaxCoordinate);
         def.localAnchorA = anchorA;
         def.localAnchorB = anchorB;
-        def.lengthA = nonNegative(reader, "lengthA");
-        def.lengthB = nonNegative(reader, "lengthB");
-        def.ratio = reader.getFloat("ratio");
+        def.lengthA = nonNegative(reader, "lengthA", kMaxCoordinate);
+        def.lengthB = nonNegative(reader, "lengthB", kMaxCoordinate);
+        def.ratio = nonNegative(reader, "ratio", kMaxFactor);
         if (!(def.ratio > b2_epsilon))
         {
             reader.fail("ratio", "must be positive, got " + std::to_string(def.ratio));
@@ -686,7 +730,7 @@ Plan::Joint readJoint(const nlohmann::json& object, size_t index, size_t bodyCou
     else if (type == "gear")
     {
         b2GearJointDef def;
-        def.ratio = reader.getFloat("ratio");
+        def.ratio = bounded(reader, "ratio", kMaxFactor);
         for (const char* key : {"joint1", "joint2"})
         {
             if (!reader.has(key))

@@ -11,8 +11,11 @@ namespace engine
 // assert on (Debian's build keeps its assertions), so a bad file ends as a RubeSceneError whose
 // text names the object, the field and the fault, never as an abort. What it refuses, beyond
 // values that cannot be decoded at all:
-//   - positions and shape geometry more than 1e6 m from the origin (float geometry that far out
-//     overflows or loses all precision, and the solver asserts mid-step);
+//   - physical values too large for the solver: distances, positions, anchors, shape geometry,
+//     lengths, limits and angles beyond ±1e6 (m or rad); speeds and gravity beyond ±1e6; friction,
+//     restitution, gravity scale, damping ratios and gear or pulley ratios beyond 1e3; spring
+//     frequencies and step rates beyond 1e4 Hz. Past these, float geometry overflows or the solver
+//     turns the scene into NaNs mid-step and asserts or crawls;
 //   - body types other than 0, 1, 2; negative damping; mass data with a negative mass or inertia,
 //     or an inertia about the origin not above mass × |centre|² on a rotating dynamic body;
 //     fixtures whose mass or inertia overflows, or cancels to nothing about the centre of mass;

@@ -207,7 +207,14 @@ TEST(RubeScene, RefusesFaultyFilesWithTextsThatSayWhereAndLeavesTheWorldAlone)
          },
          "body 0 (\"ground\"), fixture 0, chain, field \"vertices\": point 1 ("},
         {"body beyond 1e6 m", [](json& d) { d["body"][0]["position"] = vec(0.0f, -2e6f); },
-         "body 0 (\"ground\"), field \"position\": (0.000000, -2000000.000000) is more than 1e6 m from the origin"},
+         "body 0 (\"ground\"), field \"position\": (0, -2e+06) is beyond the limit of ±1e+06"},
+        // Values so large that the solver spends seconds on every step once they meet a contact.
+        {"friction of 1e38", [](json& d) { fixture(d, 1)["friction"] = 1e38; },
+         "field \"friction\": 1e+38 is beyond the limit of 1000"},
+        {"spin of 1e38", [](json& d) { d["body"][1]["angularVelocity"] = -1e38; },
+         "field \"angularVelocity\": -1e+38 is beyond the limit of ±1e+06"},
+        {"anchor 1e10 m out", [](json& d) { d["joint"][1]["anchorB"] = vec(0.0f, 1e10f); },
+         "joint 1 (\"hinge\"), field \"anchorB\": (0, 1e+10) is beyond the limit of ±1e+06"},
         {"vertex arrays of different lengths",
          [](json& d) {
              setPolygon(d, {0, 1, 1}, {0, 0});
