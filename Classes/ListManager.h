@@ -28,10 +28,9 @@ public:
     // Replaces (or creates) the entry under `name` with a copy of `map`.
     void reset(const engine::ValueMap& map, const std::string& name);
 
-    static ListManager* m_pInstance;
-
 private:
     ListManager() = default;
 
+    static ListManager* m_pInstance;
     std::map<std::string, engine::ValueMap> m_lists;
 };
