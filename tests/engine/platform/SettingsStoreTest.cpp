@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -328,6 +329,59 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndAFreshStoreWorks)
         reopen();
         EXPECT_EQ(store()->getInt("coins"), 250);
         store()->close();
+    }
+}
+
+// Damage that appears while the store is open shows when a read or a set reaches a page that is
+// no longer cached. A read yields its fallback; a set goes into the fresh store that replaces the
+// damaged one, which is moved aside; the game carries on with it.
+TEST_F(SettingsStoreTest, DamageFoundWhileOpenMovesTheStoreAsideAndCarriesOn)
+{
+    // Several times more data than SQLite keeps cached, so most pages are read from the file.
+    const std::string filler(2000, 'x');
+    auto fillAndDamage = [&] {
+        for (int i = 0; i < 4000; ++i)
+        {
+            store()->setString("key " + std::to_string(i), filler);
+        }
+        reopen();
+        std::fstream file(m_file, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096);
+        std::mt19937 random(11);
+        const auto size = std::filesystem::file_size(m_file);
+        for (auto i = 4096u; i < size; ++i)
+        {
+            file.put(static_cast<char>(random()));
+        }
+    };
+
+    {
+        SCOPED_TRACE("read");
+        fillAndDamage();
+        LogCapture logged;
+        int fallbacks = 0;
+        for (int i = 0; i < 4000 && !logged.contains("moved aside"); ++i)
+        {
+            fallbacks += store()->getString("key " + std::to_string(i), "lost") == "lost" ? 1 : 0;
+        }
+        ASSERT_TRUE(logged.contains("moved aside"));
+        EXPECT_EQ(fallbacks, 1);
+        EXPECT_EQ(asideFiles().size(), 1u);
+        store()->setInt("coins", 300);
+        reopen();
+        EXPECT_EQ(store()->getInt("coins"), 300);
+        EXPECT_FALSE(store()->contains("key 1"));
+    }
+    {
+        SCOPED_TRACE("set");
+        fillAndDamage();
+        LogCapture logged;
+        store()->setString("key 0", "kept");
+        ASSERT_TRUE(logged.contains("moved aside"));
+        EXPECT_EQ(asideFiles().size(), 2u);
+        reopen();
+        EXPECT_EQ(store()->getString("key 0"), "kept");
+        EXPECT_FALSE(store()->contains("key 1"));
     }
 }
 
