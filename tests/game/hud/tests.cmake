@@ -4,4 +4,7 @@ rovastel_add_test(NAME hud_tests LABEL game
         ${CMAKE_CURRENT_LIST_DIR}/HudLayerTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PauseOverlayTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/GamePlayLoadTest.cpp
-    LIBS game SDL2::SDL2)
+        ${CMAKE_CURRENT_LIST_DIR}/RideHudTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../ride/RideRig.cpp
+    LIBS game SDL2::SDL2 nlohmann_json::nlohmann_json)
+target_include_directories(hud_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../ride)
