@@ -170,6 +170,7 @@ TEST_F(ContactRules, HelmetsAreSpentOneAtATimeAndThenTheNeckBreaks)
     ASSERT_NE(ride, nullptr);
     EXPECT_TRUE(ride->helmet->isVisible());
     EXPECT_FALSE(ride->sparehelmet->isVisible()) << "shown from its first fall";
+    frames(1);
     float x = -400.0f;
     const auto strike = [&](const char* ground)
     {

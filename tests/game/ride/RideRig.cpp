@@ -52,7 +52,7 @@ json weld(const std::string& name, int a, int b, json anchorA, json anchorB)
             {"anchorA", anchorA}, {"anchorB", anchorB}, {"refAngle", 0}, {"frequency", 0}};
 }
 
-json wheel(const std::string& name, int a, int b, json anchorA, float maxTorque)
+json wheel(const std::string& name, int a, int b, json anchorA, float maxTorque, bool motor = true)
 {
     return {{"name", name},
             {"type", "wheel"},
@@ -61,7 +61,7 @@ json wheel(const std::string& name, int a, int b, json anchorA, float maxTorque)
             {"anchorA", anchorA},
             {"anchorB", vec(0.0f, 0.0f)},
             {"localAxisA", vec(0.0f, 1.0f)},
-            {"enableMotor", true},
+            {"enableMotor", motor},
             {"motorSpeed", 0},
             {"maxMotorTorque", maxTorque},
             {"springFrequency", 4.0f},
@@ -110,7 +110,7 @@ json bikeScene(const RigPlacement& p)
         LegGuard,
     };
     const json bodies = json::array({
-        body("bikechassis", x, y, box(1.0f, 0.25f, kRigGroup, 2.0f)),
+        body("bikechassis", x, y, box(1.0f, 0.25f, kRigGroup, 10.0f)),
         body("backtyre", x - 0.8f, y - 0.6f, circle(0.4f, kRigGroup)),
         body("fronttyre", x + 0.8f, y - 0.6f, circle(0.4f, kRigGroup)),
         body("back", x - 0.2f, y + 0.7f, box(0.15f, 0.4f, kRigGroup, 0.5f)),
@@ -124,10 +124,11 @@ json bikeScene(const RigPlacement& p)
     json drive = revolute("drivejoint", Chassis, BackTyre, vec(-0.8f, -0.6f), vec(0.0f, 0.0f));
     drive["enableMotor"] = true;
     drive["motorSpeed"] = 0;
-    drive["maxMotorTorque"] = 60.0f;
+    drive["maxMotorTorque"] = 15.0f;
     const json joints = json::array({
         drive,
-        wheel("joint4", Chassis, FrontTyre, vec(0.8f, -0.6f), 20.0f),
+        // The front wheel rolls freely; its motor is only ever set to 0.
+        wheel("joint4", Chassis, FrontTyre, vec(0.8f, -0.6f), 20.0f, false),
         // The rider on the bike: these five break at a crash.
         revolute("joint5", Chassis, Back, vec(-0.2f, 0.3f), vec(0.0f, -0.4f)),
         revolute("joint11", Chassis, Leg1, vec(0.4f, 0.3f), vec(0.3f, 0.0f)),

@@ -397,3 +397,35 @@ TEST_F(RideStep, TheCameraFollowsTheRiderAndCountsWholePoints)
 }
 
 } // namespace
+
+// On the real terrain under gravity: the wheels find the road through its tags, the held
+// accelerator rides the bike to the right, and a rider who lands on his back ends the ride.
+TEST_F(RideStep, OnTheGroundTheWheelsFindTheRoadAndARiderOnHisBackCrashes)
+{
+    ridetest::RigPlacement onGround;
+    onGround.y = 6.1f;
+    onGround.gravityY = -10.0f;
+    writeRig(onGround);
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    seconds(1.0f);
+    EXPECT_TRUE(ride->backonroad);
+    EXPECT_FALSE(ride->frontoffroad);
+    EXPECT_TRUE(ride->rideactive);
+
+    const float startX = ride->back->GetPosition().x;
+    input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
+    seconds(2.0f);
+    input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
+    EXPECT_GT(ride->back->GetPosition().x - startX, 3.0f);
+    EXPECT_GT(ride->distance, 100);
+    EXPECT_TRUE(ride->rideactive);
+
+    ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    turnRig(180.0f);
+    seconds(1.5f);
+    EXPECT_FALSE(ride->rideactive);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::kbc), 1);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::kbd), 0);
+}

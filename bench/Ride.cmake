@@ -1,0 +1,8 @@
+# The ride's whole frame against the bare world step inside it, allocations per steady frame, and
+# a frame after 30 simulated minutes against one in the first minute.
+rovastel_add_bench(NAME ride_bench
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/RideBench.cpp
+        ${PROJECT_SOURCE_DIR}/tests/game/ride/RideRig.cpp
+    LIBS game engine nlohmann_json::nlohmann_json)
+target_include_directories(ride_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/game/ride)

@@ -1,0 +1,278 @@
+#include "RideRig.h"
+
+#include "Classes/ListManager.h"
+#include "Classes/MainScene.h"
+#include "Classes/SavedKeys.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/core/HeadlessGLView.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include <unistd.h>
+
+// The ride's frame, each figure against its own limit in the same run:
+// - one whole frame of a ride (the Director's frame: actions, the ride's update with its world
+//   step, the terrain streaming, the HUD, and the drawing commands with no GL behind them) against
+//   the bare b2World::Step inside it, as Box2D's own profile times it; goal at most 1.3;
+// - heap allocations (operator new) per steady-state frame; goal 0;
+// - a frame after 30 simulated minutes of riding against one in the first minute.
+//
+// The ride is bike 0 on a flat course with the accelerator held, so it runs steadily for as long
+// as the benchmark wants. The shipped bike and monster files are used when they exist, otherwise
+// the test rig; the counter "shipped_rig" says which.
+
+namespace
+{
+std::atomic<unsigned long long> g_allocations{0};
+}
+
+// The counting allocator hands out malloc'ed blocks and its delete frees them; GCC cannot see that
+// the two replacements belong together once they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+    {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+#pragma GCC diagnostic pop
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60.0f;
+
+engine::ValueMap flatLibrary()
+{
+    engine::ValueVector segments;
+    for (int s = 0; s < 3; ++s)
+    {
+        engine::ValueVector ground;
+        engine::ValueVector roof;
+        for (float x = 0.0f; x <= 1600.0f; x += 40.0f)
+        {
+            ground.emplace_back(engine::ValueMap{{"x", std::to_string(x)}, {"y", "160"}});
+            roof.emplace_back(engine::ValueMap{{"x", std::to_string(x)}, {"y", "600"}});
+        }
+        segments.emplace_back(engine::ValueMap{{"down_coor", ground},
+                                               {"up_coor", roof},
+                                               {"obs", engine::ValueVector{}},
+                                               {"sensor_body", engine::ValueVector{}}});
+    }
+    return engine::ValueMap{{"Difficult", segments}};
+}
+
+// One ride in a temporary assets and writable folder, driven by the real Director.
+class BenchRide
+{
+public:
+    BenchRide()
+    {
+        engine::setLogToStderr(false);
+        m_dir = fs::temp_directory_path() / ("rovastel-ride-bench-" + std::to_string(::getpid()));
+        const fs::path assets = m_dir / "assets";
+        fs::create_directories(assets);
+        fs::create_directories(m_dir / "data");
+        const fs::path shipped = ROVASTEL_SOURCE_DIR "/assets";
+        shippedRig = fs::exists(shipped / "improvebike.json") && fs::exists(shipped / "monster_7.json");
+        for (const auto& entry : fs::directory_iterator(shipped))
+        {
+            if (entry.path().filename() != "Difficult.plist")
+            {
+                fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+            }
+        }
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setAssetsRoot(assets.string());
+        files->setWritablePath((m_dir / "data").string());
+        files->writeValueMapToFile(flatLibrary(), (assets / "Difficult.plist").string());
+        if (!shippedRig)
+        {
+            ridetest::RigPlacement placement;
+            placement.x = 30.0f;
+            placement.y = 6.05f;
+            placement.gravityY = -10.0f;
+            std::ofstream(assets / "improvebike.json") << ridetest::bikeScene(placement).dump();
+            std::ofstream(assets / "monster_7.json") << ridetest::monsterScene(placement).dump();
+        }
+        ListManager::getInstance()->reset(flatLibrary(), "Difficult");
+        engine::SettingsStore::getInstance()->open((m_dir / "data" / "settings.sqlite").string());
+        SavedKeys::set(SavedKeys::tutorial, true);
+        engine::Random::shared().seed(7);
+
+        engine::Director* director = engine::Director::getInstance();
+        director->reset();
+        auto* view = engine::HeadlessGLView::create(engine::Size(1280, 720));
+        view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ShowAll);
+        director->setOpenGLView(view);
+        director->setDrawingEnabled(true);
+        MainScene::biketype = 0;
+        director->runWithScene(MainScene::createScene());
+        director->mainLoop(kFrame);
+        for (engine::Node* child : director->getRunningScene()->getChildren())
+        {
+            if (auto* layer = dynamic_cast<MainScene*>(child))
+            {
+                ride = layer;
+            }
+        }
+        // The throttle held without the first press, so the monster never sets off and the ride
+        // goes on for as long as the benchmark runs.
+        if (ride != nullptr && ride->rigready)
+        {
+            ride->accelerating = true;
+            ride->drivejoint->SetMotorSpeed(static_cast<float>(-ride->bikespeed));
+        }
+    }
+
+    ~BenchRide()
+    {
+        engine::Director::getInstance()->reset();
+        engine::AutoreleasePool::shared().clear();
+        engine::SettingsStore::getInstance()->close();
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    bool ready() const
+    {
+        return ride != nullptr && ride->rigready;
+    }
+
+    static void frame()
+    {
+        engine::Director::getInstance()->mainLoop(kFrame);
+    }
+
+    void frames(int count) const
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            frame();
+        }
+    }
+
+    MainScene* ride = nullptr;
+    bool shippedRig = false;
+
+private:
+    fs::path m_dir;
+};
+
+void BM_RideFrameAgainstStep(benchmark::State& state)
+{
+    BenchRide bench;
+    if (!bench.ready())
+    {
+        state.SkipWithError("no ride: the bike did not load");
+        return;
+    }
+    bench.frames(600);
+    // The frame in its two halves: the scheduler's work (actions, the ride's update with its step,
+    // the HUD) with drawing off, then the drawing commands of the same frame.
+    engine::Director* director = engine::Director::getInstance();
+    director->setDrawingEnabled(false);
+    double updateNs = 0.0;
+    double drawNs = 0.0;
+    double stepNs = 0.0;
+    unsigned long long allocations = 0;
+    unsigned commands = 0;
+    for (auto _ : state)
+    {
+        const unsigned long long before = g_allocations.load(std::memory_order_relaxed);
+        const auto t0 = Clock::now();
+        BenchRide::frame();
+        const auto t1 = Clock::now();
+        director->drawScene();
+        const auto t2 = Clock::now();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        updateNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        drawNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        stepNs += static_cast<double>(bench.ride->world->GetProfile().step) * 1.0e6;
+        commands = director->getRenderer()->getLastFrameStats().commands;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_us"] = (updateNs + drawNs) / n / 1000.0;
+    state.counters["update_us"] = updateNs / n / 1000.0;
+    state.counters["draw_us"] = drawNs / n / 1000.0;
+    state.counters["step_us"] = stepNs / n / 1000.0;
+    state.counters["frame/step"] = (updateNs + drawNs) / stepNs;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["draw_commands"] = commands;
+    state.counters["ride_active"] = bench.ride->rideactive ? 1 : 0;
+    state.counters["distance_pts"] = bench.ride->distance;
+    state.counters["shipped_rig"] = bench.shippedRig ? 1 : 0;
+}
+BENCHMARK(BM_RideFrameAgainstStep)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The same frame in the first minute and after 30 minutes of riding (108 000 frames).
+void BM_RideFrameLateAgainstEarly(benchmark::State& state)
+{
+    constexpr int kMeasured = 600;
+    constexpr int kThirtyMinutes = 30 * 60 * 60;
+    for (auto _ : state)
+    {
+        BenchRide bench;
+        if (!bench.ready())
+        {
+            state.SkipWithError("no ride: the bike did not load");
+            return;
+        }
+        const auto measure = [&]
+        {
+            const auto t0 = Clock::now();
+            bench.frames(kMeasured);
+            return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kMeasured;
+        };
+        bench.frames(1800);
+        const double earlyUs = measure();
+        bench.frames(kThirtyMinutes - 1800 - 2 * kMeasured);
+        const double lateUs = measure();
+        state.counters["early_us"] = earlyUs;
+        state.counters["late_us"] = lateUs;
+        state.counters["late/early"] = lateUs / earlyUs;
+        state.counters["ride_active"] = bench.ride->rideactive ? 1 : 0;
+        state.counters["distance_pts"] = bench.ride->distance;
+        state.counters["bodies"] = bench.ride->world->GetBodyCount();
+        state.counters["shipped_rig"] = bench.shippedRig ? 1 : 0;
+    }
+}
+BENCHMARK(BM_RideFrameLateAgainstEarly)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
