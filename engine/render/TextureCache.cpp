@@ -6,6 +6,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 
+#include <SDL_thread.h>
+
 #include <utility>
 
 namespace engine

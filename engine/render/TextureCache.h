@@ -2,7 +2,6 @@
 
 #include "engine/render/Image.h"
 
-#include <SDL_thread.h>
 
 #include <condition_variable>
 #include <cstdint>
@@ -12,6 +11,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+struct SDL_Thread;
 
 namespace engine
 {
