@@ -33,8 +33,8 @@ void RideFixture::SetUp()
     fs::create_directories(m_dir / "data");
     fs::create_directories(m_assets);
     const char* shipped = std::getenv("ROVASTEL_ASSETS");
-    const fs::path source = shipped != nullptr ? fs::path(shipped) : fs::path(ROVASTEL_SOURCE_DIR "/assets");
-    for (const auto& entry : fs::directory_iterator(source))
+    m_shipped = shipped != nullptr ? fs::path(shipped) : fs::path(ROVASTEL_SOURCE_DIR "/assets");
+    for (const auto& entry : fs::directory_iterator(m_shipped))
     {
         fs::create_directory_symlink(entry.path(), m_assets / entry.path().filename());
     }
@@ -85,6 +85,27 @@ void RideFixture::writeRig(const ridetest::RigPlacement& placement)
         writeAsset(name, bike);
     }
     writeAsset("monster_7.json", ridetest::monsterScene(placement).dump());
+}
+
+bool RideFixture::useShippedRigs()
+{
+    const char* files[] = {"improvebike.json", "improvebike_2.json", "improvebike_3.json", "monster_7.json",
+                           "Difficult.plist"};
+    for (const char* name : files)
+    {
+        if (!fs::exists(m_shipped / name))
+        {
+            return false;
+        }
+    }
+    for (const char* name : files)
+    {
+        removeAsset(name);
+        fs::create_symlink(m_shipped / name, m_assets / name);
+    }
+    ListManager::getInstance()->reset(engine::FileUtils::getInstance()->getValueMapFromFile("Difficult.plist"),
+                                      "Difficult");
+    return true;
 }
 
 void RideFixture::removeAsset(const std::string& name)

@@ -26,6 +26,9 @@ protected:
     // Writes the rig (the same one for the three bikes) into the assets folder.
     void writeRig(const ridetest::RigPlacement& placement);
     void removeAsset(const std::string& name);
+    // Puts the shipped bike and monster files back in place of the test rig, and the shipped
+    // segment library in place of the flat one; false when the shipped files are not there.
+    bool useShippedRigs();
     void writeAsset(const std::string& name, const std::string& bytes);
     // A settings store of its own, empty, for the next ride.
     void freshStore();
@@ -62,6 +65,7 @@ protected:
 
     static constexpr float kFrame = 1.0f / 60.0f;
 
+    std::filesystem::path m_shipped;
     std::filesystem::path m_dir;
     std::filesystem::path m_assets;
     int m_stores = 0;

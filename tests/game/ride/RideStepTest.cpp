@@ -429,3 +429,41 @@ TEST_F(RideStep, OnTheGroundTheWheelsFindTheRoadAndARiderOnHisBackCrashes)
     EXPECT_EQ(SavedKeys::get(SavedKeys::kbc), 1);
     EXPECT_EQ(SavedKeys::get(SavedKeys::kbd), 0);
 }
+
+// The shipped bikes and monster on the shipped course: every name bound, the monster behind the
+// bike in the same world, the bike settled on its wheels, and the held accelerator taking it on.
+TEST_F(RideStep, TheShippedBikesSettleOnTheCourseAndRide)
+{
+    if (!useShippedRigs())
+    {
+        GTEST_SKIP() << "the shipped bike and monster files are not in the assets yet";
+    }
+    for (int type = 0; type < 3; ++type)
+    {
+        SCOPED_TRACE("bike " + std::to_string(type));
+        MainScene* ride = startRide(type);
+        ASSERT_NE(ride, nullptr);
+        ASSERT_TRUE(ride->rigready);
+        EXPECT_EQ(std::count(ride->riderjoints.begin(), ride->riderjoints.end(), nullptr), 0);
+        for (b2Joint* joint : {ride->monsjoint0, ride->monsjoint1})
+        {
+            ASSERT_NE(joint, nullptr);
+            EXPECT_EQ(joint->GetType(), e_wheelJoint);
+        }
+        for (b2Body* body : {ride->monsmainbody, ride->monstounge, ride->monscutter, ride->monsbody13, ride->monsbody1})
+        {
+            EXPECT_NE(body, nullptr);
+        }
+        EXPECT_LT(ride->monscutter->GetPosition().x, ride->back->GetPosition().x) << "the monster starts behind";
+        EXPECT_FALSE(ride->imageinfos.empty());
+
+        seconds(1.0f);
+        EXPECT_TRUE(ride->rideactive);
+        EXPECT_TRUE(ride->backonroad);
+        const float startX = ride->back->GetPosition().x;
+        input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
+        seconds(1.5f);
+        input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
+        EXPECT_GT(ride->back->GetPosition().x - startX, 2.0f);
+    }
+}
