@@ -126,7 +126,6 @@ void HudLayer::buildElements()
     pauseButton->setTag(kPauseTag);
     pauseButton->setPosition(w - pauseButton->getBoundingBox().size.width, h - 50);
 
-    // The pressed picture is enlarged about the button's centre, not its corner.
     engine::Sprite* slowNormal = targetSprite("slomo_btn.png", engine::Size(96, 96));
     engine::Sprite* slowPressed = Pictures::sprite("slomo_btn_touch.png");
     engine::Sprite* slowDisabled = Pictures::sprite("slomo_btn.png");
@@ -135,6 +134,7 @@ void HudLayer::buildElements()
     slowMotionButton = engine::MenuItemSprite::create(slowNormal, slowPressed, slowDisabled, callback);
     slowMotionButton->setTag(kSlowMotionTag);
     slowMotionButton->setPosition(0.06f * w, 0.1f * h);
+    // The pressed picture is enlarged about the button's centre, not its corner.
     slowPressed->setScale(kSlowMotionPressedScale);
     const engine::Size pressedSize = slowPressed->getContentSize();
     slowPressed->setPosition(-(kSlowMotionPressedScale - 1) * pressedSize.width / 2,
@@ -281,17 +281,16 @@ void HudLayer::pausescene()
     addChild(pauseOverlay, kOverlayZ);
 }
 
-bool HudLayer::attachOverlayButton(int tag)
+void HudLayer::attachOverlayButton(int tag)
 {
     auto* button = dynamic_cast<engine::Widget*>(pausePanel->getChildByTag(tag));
     if (!button)
     {
         engine::log("HUD: %s has no button with tag %d", kPauseLayout, tag);
-        return false;
+        return;
     }
     button->addTouchEventListener([this](engine::Ref* sender, engine::Widget::TouchEventType type)
                                   { onButtonClick(sender, type); });
-    return true;
 }
 
 void HudLayer::attachToggle(engine::Sprite* icon, bool isMusic)

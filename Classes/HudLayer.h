@@ -8,7 +8,6 @@
 
 namespace engine
 {
-class EventListenerTouchOneByOne;
 class Label;
 class MenuItemSprite;
 class Node;
@@ -108,7 +107,7 @@ public:
 private:
     void buildElements();
     engine::Label* addLabel(int value, const engine::Vec2& position, int localZ);
-    bool attachOverlayButton(int tag);
+    void attachOverlayButton(int tag);
     void attachToggle(engine::Sprite* icon, bool isMusic);
     bool toggle(engine::Sprite* icon, bool isMusic);
     void showToggle(engine::Sprite* icon, bool isMusic, bool on);
