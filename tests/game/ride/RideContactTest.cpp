@@ -4,6 +4,7 @@
 #include "Classes/HudLayer.h"
 #include "Classes/SavedKeys.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Label.h"
@@ -234,6 +235,28 @@ TEST_F(ContactRules, OnlyTheFirstOfTwoFatalContactsInOneStepCounts)
     seconds(1.5f);
     const Effects effects = playedEffects();
     EXPECT_EQ(std::count(effects.begin(), effects.end(), "cameracap.mp3"), 1);
+}
+
+// A caught rider stays welded to the cutter while the countdown tick drives the monster on, until
+// the world freezes 1.3 s after the catch.
+TEST_F(ContactRules, TheMonsterDragsTheCaughtRiderUntilTheFreeze)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    engine::EventDispatcher* input = engine::Director::getInstance()->getEventDispatcher();
+    input->dispatchTouchBegan(1, engine::Vec2(960.0f, 360.0f));
+    placeProbe("headdata", "breakjoint_mons");
+    frames(1);
+    ASSERT_TRUE(weldedToCutter(*ride));
+    EXPECT_EQ(motorSpeed(ride->monsjoint0), 0.0f);
+
+    seconds(0.4f);
+    EXPECT_EQ(motorSpeed(ride->monsjoint0), -68.0f) << "the tick drives the monster again";
+    EXPECT_TRUE(weldedToCutter(*ride));
+    seconds(1.0f);
+    EXPECT_FALSE(engine::Director::getInstance()->getScheduler()->isUpdateScheduled(ride));
+    EXPECT_TRUE(weldedToCutter(*ride));
+    input->dispatchTouchEnded(1, engine::Vec2(960.0f, 360.0f));
 }
 
 // Once the ride is over new contacts do nothing, but wheels leaving the road still say so.

@@ -169,6 +169,13 @@ TEST_F(RideStep, TheBrakeStopsTheDriveAndTheAcceleratorComesBackAfterIt)
     ASSERT_NE(ride, nullptr);
     LogLines log;
 
+    // A touch outside both zones (off the left edge) is claimed by neither and ends nowhere.
+    ride->drivejoint->SetMotorSpeed(-3.0f);
+    input()->dispatchTouchBegan(kBrakeFinger, engine::Vec2(-10.0f, 360.0f));
+    input()->dispatchTouchEnded(kBrakeFinger, engine::Vec2(-10.0f, 360.0f));
+    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), -3.0f);
+    EXPECT_FALSE(ride->slowbike);
+
     // Brake alone: motor and braked wheel stop; letting go changes nothing.
     ride->tyrejoint->GetBodyB()->SetAngularVelocity(5.0f);
     ride->drivejoint->SetMotorSpeed(-3.0f);
