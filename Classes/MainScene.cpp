@@ -312,6 +312,7 @@ bool MainScene::init()
         { return onTutorialBegan(touch, event); };
         listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTutorialEnded(touch, event); };
         director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, tutorialImage);
+        tutorialpending = true;
     }
     else
     {
@@ -371,7 +372,7 @@ bool MainScene::inside(engine::Node* zone, engine::Touch* touch)
 
 bool MainScene::onBrakeBegan(engine::Touch* touch, engine::Event*)
 {
-    if (!rigready || !inside(ridehud->leftTouchZone, touch))
+    if (!rigready || tutorialpending || !inside(ridehud->leftTouchZone, touch))
     {
         return false;
     }
@@ -392,7 +393,7 @@ void MainScene::onBrakeEnded(engine::Touch*, engine::Event*)
 
 bool MainScene::onAcceleratorBegan(engine::Touch* touch, engine::Event*)
 {
-    if (!rigready || !inside(ridehud->rightTouchZone, touch))
+    if (!rigready || tutorialpending || !inside(ridehud->rightTouchZone, touch))
     {
         return false;
     }
@@ -425,6 +426,7 @@ bool MainScene::onTutorialBegan(engine::Touch* touch, engine::Event*)
 
 void MainScene::onTutorialEnded(engine::Touch*, engine::Event*)
 {
+    tutorialpending = false;
     unscheduleUpdate();
     ridehud->tutorialImage->setVisible(false);
     showHint(true);

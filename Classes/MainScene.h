@@ -68,7 +68,9 @@ struct RUBEImageInfomons : RUBEImageInfo
 // A sprite that follows a body turns by −(body angle) × 57.29578 degrees. Every time here is the
 // scheduler's scaled time, so a slow motion slows the whole ride.
 //
-// A bike type outside 0..2 rides bike 0 (logged). A bike file that does not load, or that lacks a
+// A bike type outside 0..2 rides bike 0 (logged). In the tutorial ride the brake and accelerator
+// wait for the tutorial picture to be tapped away, so no press can start the ride (or the monster)
+// before the hint is shown. A bike file that does not load, or that lacks a
 // body or joint the ride drives, builds no ride: the layer logs why and sends the player back to
 // the store. A monster file that does not load gives a ride without a monster.
 //
@@ -226,6 +228,9 @@ public:
     int stoppies = 0;
     // False when the bike could not be loaded: no step, no controls, back to the store.
     bool rigready = false;
+    // True from the start of a first ride until its tutorial picture is tapped away: the zones
+    // the picture does not cover claim no touch until then.
+    bool tutorialpending = false;
 
 private:
     enum class Effect;

@@ -252,6 +252,13 @@ TEST_F(RideStep, TheTutorialFreezesTheFirstRideUntilTheFirstPress)
     EXPECT_EQ(ride->hint, nullptr);
     EXPECT_TRUE(updating(ride));
 
+    // A press where the tutorial picture does not reach waits for the tutorial.
+    const engine::Vec2 corner(1270.0f, 10.0f);
+    input()->dispatchTouchBegan(kAcceleratorFinger, corner);
+    input()->dispatchTouchEnded(kAcceleratorFinger, corner);
+    EXPECT_FALSE(ride->accelerating);
+    EXPECT_FALSE(ride->slowbike);
+
     const engine::Vec2 centre(640.0f, 360.0f);
     input()->dispatchTouchBegan(0, centre);
     input()->dispatchTouchEnded(0, centre);
