@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -146,37 +145,6 @@ TEST_F(HostTest, DrivesTheShowcaseWithFingersBackKeyTiltAndHeldControls)
     EXPECT_TRUE((*host.ask("sounds"))["sounds"].empty()) << "sounds reads the log since the last call";
 
     EXPECT_EQ(host.finish(), 0) << host.errorOutput();
-}
-
-// The windowed path (a real, visible window on an X server) when Xvfb is installed: the window
-// is made, shows the scene letterboxed at its own size, and takes input like the headless one.
-TEST_F(HostTest, RunsInAWindowUnderAnXServer)
-{
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-    {
-        GTEST_SKIP() << "xvfb-run is not installed";
-    }
-    const std::string file = (m_dir / "window.png").string();
-    HostProcess host({"--showcase", "--window", "800x600", "--fixed-dt", "--frames", "20", "--data",
-                      (m_dir / "data").string(), "--script", "-"},
-                     {"env", "-u", "SDL_VIDEODRIVER", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24"});
-    auto reply = host.ask("wait-scene ShowcaseScene 10");
-    ASSERT_TRUE(reply) << host.errorOutput();
-    ASSERT_FALSE(reply->contains("error")) << reply->dump();
-    host.ask("down 3 640 360");
-    host.ask("wait 1");
-    EXPECT_EQ(readout(*host.ask("dump")), "fingers: 3 (640, 360)   tilt: +0.00 g   back: 0");
-    reply = host.ask("screenshot " + file);
-    ASSERT_FALSE(reply->contains("error")) << reply->dump();
-    EXPECT_EQ(host.finish(), 0) << host.errorOutput();
-    EXPECT_NE(host.errorOutput().find("host: x11 video"), std::string::npos) << host.errorOutput();
-
-    engine::Image picture;
-    ASSERT_TRUE(picture.loadFromFile(file));
-    EXPECT_EQ(picture.width(), 800);
-    EXPECT_EQ(picture.height(), 600);
-    EXPECT_EQ(picture.pixelRGBA(400, 10) & 0xFFFFFF00u, 0u) << "letterbox above the design area";
-    EXPECT_NE(picture.pixelRGBA(400, 300) & 0xFFFFFF00u, 0u);
 }
 
 // `messages` reports each message box once; while a box is up it takes the touches and the

@@ -7,10 +7,11 @@ if(TARGET rovastel)
             ${CMAKE_CURRENT_LIST_DIR}/InputMapperTest.cpp
         LIBS rovastel_host)
     add_dependencies(host_tests rovastel)
-    # The background test moves the X input focus itself; Xlib comes with SDL's development files.
+    # The window tests run their own X server and move its input focus; Xlib comes with SDL's
+    # development files.
     find_package(X11)
     if(X11_FOUND)
-        target_sources(host_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/BackgroundTest.cpp)
+        target_sources(host_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/WindowTest.cpp ${CMAKE_CURRENT_LIST_DIR}/XServer.cpp)
         target_link_libraries(host_tests PRIVATE X11::X11)
     endif()
 endif()

@@ -1,0 +1,95 @@
+#include "XServer.h"
+
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+XServer::XServer()
+{
+    int fds[2];
+    if (!installed() || ::pipe(fds) != 0)
+    {
+        return;
+    }
+    m_pid = ::fork();
+    if (m_pid == 0)
+    {
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    // Xvfb writes its display number once it accepts clients.
+    char number[16] = {};
+    const ssize_t n = ::read(fds[0], number, sizeof number - 1);
+    ::close(fds[0]);
+    if (n > 0)
+    {
+        m_name = ":" + std::string(number, static_cast<size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
+        m_display = XOpenDisplay(m_name.c_str());
+    }
+    // A focus change the server refuses (a window not yet mapped) must not end the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
+
+XServer::~XServer()
+{
+    if (m_display != nullptr)
+    {
+        XCloseDisplay(m_display);
+    }
+    if (m_pid > 0)
+    {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool XServer::installed()
+{
+    return std::system("command -v Xvfb > /dev/null 2>&1") == 0;
+}
+
+bool XServer::ok() const
+{
+    return m_display != nullptr;
+}
+
+const std::string& XServer::name() const
+{
+    return m_name;
+}
+
+Window XServer::findWindow(const std::string& title) const
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned i = 0; i < count && found == 0; ++i)
+        {
+            char* name = nullptr;
+            if (XFetchName(m_display, children[i], &name) != 0 && name != nullptr)
+            {
+                found = title == name ? children[i] : 0;
+                XFree(name);
+            }
+        }
+        XFree(children);
+    }
+    return found;
+}
+
+void XServer::focus(Window window) const
+{
+    XSetInputFocus(m_display, window, RevertToNone, CurrentTime);
+    XSync(m_display, False);
+}
