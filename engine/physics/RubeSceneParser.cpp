@@ -31,6 +31,9 @@ constexpr float kMaxSpeed = 1.0e6f;
 constexpr float kMaxFactor = 1.0e3f;
 // Spring frequencies in Hz:
 constexpr float kMaxFrequency = 1.0e4f;
+// Smallest positive mass (kg) and rotational inertia about the centre of mass (kg·m²) a moving
+// body may have: the solver works with their inverses, which overflow below this.
+constexpr float kMinMass = 1.0e-20f;
 // Polygons must keep this much area after welding: a margin over Box2D's own assertion
 // (area > FLT_EPSILON), so float rounding on either side cannot reach it.
 constexpr float kMinPolygonArea = 4.0f * b2_epsilon;
@@ -439,11 +442,20 @@ Plan::Fixture readFixture(const nlohmann::json& object, const std::string& bodyC
 // newest fixture first, as Box2D keeps its list), after each fixture that triggers it.
 void checkMassFromFixtures(const RubeJsonReader& reader, const Plan::Body& body)
 {
+    const auto refuse = [&](size_t k, const char* why)
+    {
+        const std::string& fixtureName = body.fixtures[k].name;
+        const std::string name = fixtureName.empty() ? "" : " (" + inQuotes(fixtureName) + ")";
+        reader.fail("fixture " + std::to_string(k) + name + " gives the body a mass or rotational inertia " + why);
+    };
     if (body.def.type != b2_dynamicBody)
     {
         return;
     }
     std::vector<b2MassData> parts;
+    size_t last = 0;
+    float finalMass = 0.0f;
+    float finalInertia = 0.0f;
     for (size_t k = 0; k < body.fixtures.size(); ++k)
     {
         const Plan::Fixture& fixture = body.fixtures[k];
@@ -488,13 +500,25 @@ void checkMassFromFixtures(const RubeJsonReader& reader, const Plan::Body& body)
             inertia -= mass * b2Dot(center, center);
             sound = inertia > 0.0f;
         }
+        else
+        {
+            inertia = 0.0f;
+        }
         if (!sound)
         {
-            const std::string name = fixture.name.empty() ? "" : " (" + inQuotes(fixture.name) + ")";
-            reader.fail("fixture " + std::to_string(k) + name +
-                        " gives the body a mass or rotational inertia Box2D cannot represent (too large, or not "
-                        "positive about the centre of mass)");
+            refuse(k, "Box2D cannot represent (too large, or not positive about the centre of mass)");
         }
+        last = k;
+        finalMass = mass;
+        finalInertia = inertia;
+    }
+
+    // Mass data from the file replaces what the fixtures give; otherwise their final sum must not
+    // be so small that its inverse overflows.
+    if (!body.massData &&
+        ((finalMass > 0.0f && finalMass < kMinMass) || (finalInertia > 0.0f && finalInertia < kMinMass)))
+    {
+        refuse(last, "too small for the solver (below 1e-20)");
     }
 }
 
@@ -529,12 +553,18 @@ Plan::Body readBody(const nlohmann::json& object, size_t index)
         // b2Body::SetMassData turns a mass of 0 into 1 and then needs the inertia about the
         // centre of mass to stay positive on a dynamic body that may rotate.
         const float effectiveMass = mass.mass > 0.0f ? mass.mass : 1.0f;
-        if (def.type == b2_dynamicBody && mass.I > 0.0f && !def.fixedRotation &&
-            !(mass.I - effectiveMass * b2Dot(mass.center, mass.center) > 0.0f))
+        if (mass.mass > 0.0f && mass.mass < kMinMass)
         {
-            reader.fail("massData-I", "inertia " + std::to_string(mass.I) +
+            reader.fail("massData-mass",
+                        limitText(mass.mass) + " kg is below the smallest mass, " + limitText(kMinMass));
+        }
+        if (def.type == b2_dynamicBody && mass.I > 0.0f && !def.fixedRotation &&
+            !(mass.I - effectiveMass * b2Dot(mass.center, mass.center) >= kMinMass))
+        {
+            reader.fail("massData-I", "inertia " + limitText(mass.I) +
                                           " about the origin must exceed mass × |center|² (" +
-                                          std::to_string(effectiveMass * b2Dot(mass.center, mass.center)) + ")");
+                                          limitText(effectiveMass * b2Dot(mass.center, mass.center)) +
+                                          ") by at least " + limitText(kMinMass));
         }
         body.massData = mass;
     }

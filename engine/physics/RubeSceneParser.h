@@ -18,6 +18,7 @@ namespace engine
 //     turns the scene into NaNs mid-step and asserts or crawls;
 //   - body types other than 0, 1, 2; negative damping; mass data with a negative mass or inertia,
 //     or an inertia about the origin not above mass × |centre|² on a rotating dynamic body;
+//     positive masses and inertias about the centre of mass below 1e-20, whose inverses overflow;
 //     fixtures whose mass or inertia overflows, or cancels to nothing about the centre of mass;
 //   - fixtures with no shape or more than one; negative density, friction or restitution; filter
 //     bits outside 16 bits; circles without a positive radius; polygons that are not 3 to 8

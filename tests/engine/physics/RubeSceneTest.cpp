@@ -157,6 +157,16 @@ TEST(RubeScene, RefusesFaultyFilesWithTextsThatSayWhereAndLeavesTheWorldAlone)
              d["body"][1]["massData-I"] = 2;
          },
          "body 1 (\"wheel\"), field \"massData-I\": inertia"},
+        // Masses whose inverses overflow make every later step crawl.
+        {"mass of one denormal", [](json& d) { d["body"][1]["massData-mass"] = "00000001"; },
+         "body 1 (\"wheel\"), field \"massData-mass\": 1.4013e-45 kg is below the smallest mass"},
+        {"inertia of 1e-38",
+         [](json& d)
+         {
+             d["body"][1]["massData-mass"] = 0.05f;
+             d["body"][1]["massData-I"] = 1e-38;
+         },
+         "body 1 (\"wheel\"), field \"massData-I\""},
         {"fixture without a shape", [](json& d) { fixture(d, 1).erase("circle"); },
          "body 1 (\"wheel\"), fixture 0: has no shape"},
         {"fixture with two shapes", [](json& d) { fixture(d, 1)["polygon"] = fixture(d, 2)["polygon"]; },
