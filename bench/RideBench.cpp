@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -31,7 +32,9 @@
 //   step, the terrain streaming, the HUD, and the drawing commands with no GL behind them) against
 //   the bare b2World::Step inside it, as Box2D's own profile times it; goal at most 1.3;
 // - heap allocations (operator new) per steady-state frame; goal 0;
-// - a frame after 30 simulated minutes of riding against one in the first minute.
+// - a frame after 30 simulated minutes of riding against one in the first minute, each the fastest
+//   of 20 blocks of 30 frames, with the world step and its position solver of the same block (far
+//   from the origin the position solver stops converging early).
 //
 // The ride is bike 0 on a flat course with the accelerator held, so it runs steadily for as long
 // as the benchmark wants. The shipped bike and monster files are used when they exist, otherwise
@@ -242,7 +245,9 @@ BENCHMARK(BM_RideFrameAgainstStep)->Iterations(3000)->Unit(benchmark::kMicroseco
 // The same frame in the first minute and after 30 minutes of riding (108 000 frames).
 void BM_RideFrameLateAgainstEarly(benchmark::State& state)
 {
-    constexpr int kMeasured = 600;
+    constexpr int kBlocks = 20;
+    constexpr int kBlockFrames = 30;
+    constexpr int kMeasured = kBlocks * kBlockFrames;
     constexpr int kThirtyMinutes = 30 * 60 * 60;
     for (auto _ : state)
     {
@@ -252,19 +257,47 @@ void BM_RideFrameLateAgainstEarly(benchmark::State& state)
             state.SkipWithError("no ride: the bike did not load");
             return;
         }
+        // The fastest of several short blocks, so other work on the machine does not decide it;
+        // with the world step of that block, to tell the physics from the rest.
+        struct Block
+        {
+            double frameUs = 0.0;
+            double stepUs = 0.0;
+            double solvePositionUs = 0.0;
+        };
         const auto measure = [&]
         {
-            const auto t0 = Clock::now();
-            bench.frames(kMeasured);
-            return std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kMeasured;
+            Block best;
+            for (int block = 0; block < kBlocks; ++block)
+            {
+                double stepMs = 0.0;
+                double positionMs = 0.0;
+                const auto t0 = Clock::now();
+                for (int i = 0; i < kBlockFrames; ++i)
+                {
+                    BenchRide::frame();
+                    stepMs += bench.ride->world->GetProfile().step;
+                    positionMs += bench.ride->world->GetProfile().solvePosition;
+                }
+                const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kBlockFrames;
+                if (block == 0 || us < best.frameUs)
+                {
+                    best = Block{us, stepMs * 1000.0 / kBlockFrames, positionMs * 1000.0 / kBlockFrames};
+                }
+            }
+            return best;
         };
         bench.frames(1800);
-        const double earlyUs = measure();
+        const Block early = measure();
         bench.frames(kThirtyMinutes - 1800 - 2 * kMeasured);
-        const double lateUs = measure();
-        state.counters["early_us"] = earlyUs;
-        state.counters["late_us"] = lateUs;
-        state.counters["late/early"] = lateUs / earlyUs;
+        const Block late = measure();
+        state.counters["early_us"] = early.frameUs;
+        state.counters["early_step_us"] = early.stepUs;
+        state.counters["early_solve_position_us"] = early.solvePositionUs;
+        state.counters["late_solve_position_us"] = late.solvePositionUs;
+        state.counters["late_us"] = late.frameUs;
+        state.counters["late_step_us"] = late.stepUs;
+        state.counters["late/early"] = late.frameUs / early.frameUs;
         state.counters["ride_active"] = bench.ride->rideactive ? 1 : 0;
         state.counters["distance_pts"] = bench.ride->distance;
         state.counters["bodies"] = bench.ride->world->GetBodyCount();
