@@ -59,20 +59,21 @@ struct RUBEImageInfomons : RUBEImageInfo
 // listener: every rule of the game that depends on two things touching lives in BeginContact.
 //
 // Contact callbacks arrive inside b2World::Step, where Box2D forbids creating or destroying joints,
-// so they only raise one-shot flags (`breakrider`, `weldmonster`, `slowmonster`, ...) that the next
-// `update` carries out and clears. A fatal contact clears `rideactive`, saves the ride's statistics
-// and schedules `gameover` 1.3 s later; `gameover` freezes the world and starts the end-of-ride
-// photo, which writes "screenshot.jpg" and leaves for the levels-and-tasks screen 1.2 s after.
+// so they only raise one-shot flags (`breakrider`, `weldmonster`, `slowmonster`, ...) that `update`
+// carries out and clears once the step has returned (the flags of touches wait for the next one). A fatal contact
+// clears `rideactive`, saves the ride's statistics and schedules `gameover` 1.3 s later; `gameover` freezes the world
+// and starts the end-of-ride photo, which writes "screenshot.jpg" and leaves for the levels-and-tasks screen 1.2 s
+// after.
 //
 // Units: Box2D in metres, radians and seconds; the layer in points, 32 to the metre, no offset.
 // A sprite that follows a body turns by −(body angle) × 57.29578 degrees. Every time here is the
 // scheduler's scaled time, so a slow motion slows the whole ride.
 //
-// A bike type outside 0..2 rides bike 0 (logged). In the tutorial ride the brake and accelerator
-// wait for the tutorial picture to be tapped away, so no press can start the ride (or the monster)
-// before the hint is shown. A bike file that does not load, or that lacks a
+// A bike type outside 0..2 rides bike 0 (logged). A bike file that does not load, or that lacks a
 // body or joint the ride drives, builds no ride: the layer logs why and sends the player back to
-// the store. A monster file that does not load gives a ride without a monster.
+// the store. A monster file that does not load gives a ride without a monster. In the tutorial
+// ride the brake and accelerator wait for the tutorial picture to be tapped away, so no press can
+// start the ride (or the monster) before the hint is shown.
 //
 // Members keep the names the rest of the game and the tests use; they are public so that the
 // autopilot and the tests can read the ride's state. Main thread only.
