@@ -939,8 +939,8 @@ void MainScene::crash(bool marked)
     endRide();
 }
 
-// What every fatal rule shares: the rules go quiet, the rider is broken off the bike at the next
-// update, the statistics are saved now, and the world runs on for 1.3 s before it freezes.
+// What every fatal rule shares: the rules go quiet, the rider is broken off the bike once the step
+// has returned, the statistics are saved now, and the world runs on for 1.3 s before it freezes.
 void MainScene::endRide()
 {
     rideactive = false;
