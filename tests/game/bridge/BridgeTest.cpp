@@ -137,6 +137,8 @@ class StdoutCapture
 public:
     StdoutCapture() : m_file(::testing::TempDir() + "bridge-stdout-" + std::to_string(getpid()) + ".txt")
     {
+        // Should the VM stop the process (a fatal misuse of JNI), its last words are in this file.
+        std::fprintf(stderr, "the VM's output during this test goes to %s\n", m_file.c_str());
         std::fflush(stdout);
         m_saved = dup(STDOUT_FILENO);
         std::FILE* file = std::fopen(m_file.c_str(), "w");
