@@ -259,9 +259,16 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
             error = "usage: autopilot on|off";
             return false;
         }
-        // The autopilot drives a ride; until the game has one there is nothing for it to play.
-        error = "no ride in this build";
-        return false;
+        if (!m_services.autopilot || !m_services.autopilot(on, error))
+        {
+            if (error.empty())
+            {
+                error = "no ride in this build";
+            }
+            return false;
+        }
+        answer["on"] = on;
+        return true;
     }
     if (name == "screenshot")
     {

@@ -39,6 +39,9 @@ public:
         std::function<bool(const std::string& file, std::string& error)> screenshot;
         // Passes the input collected by the mapper on to the game at once.
         std::function<void()> dispatchInput;
+        // Hands the ride's controls to the autopilot or takes them back; false with `error` set
+        // when this build has no ride.
+        std::function<bool(bool on, std::string& error)> autopilot;
         // The assets folder (ending with '/'), to print texture files as asset names.
         std::string assetsRoot;
     };

@@ -21,6 +21,7 @@
 #include "engine/render/TextureCache.h"
 #include "host/desktop/ApplicationFactory.h"
 #include "host/desktop/AutomationDriver.h"
+#include "host/desktop/RideReader.h"
 #include "host/desktop/SdlGLView.h"
 
 namespace host
@@ -46,7 +47,8 @@ std::string withSlash(std::string dir)
 
 DesktopHost::DesktopHost(HostOptions options, std::string executablePath)
     : m_options(std::move(options)), m_executablePath(std::move(executablePath)),
-      m_input([this](float x, float y) { return m_view ? m_view->convertToDesign(x, y) : engine::Vec2(x, y); })
+      m_input([this](float x, float y) { return m_view ? m_view->convertToDesign(x, y) : engine::Vec2(x, y); }),
+      m_autopilot(m_input)
 {
 }
 
@@ -57,10 +59,10 @@ DesktopHost::~DesktopHost()
 
 int DesktopHost::run()
 {
-    if (m_options.demo || m_options.bike)
+    if (m_options.demo && !hasGameApplication())
     {
-        // The ride arrives with the game; until then there is nothing to start in.
-        std::cerr << "rovastel: " << (m_options.demo ? "--demo" : "--bike") << ": no ride in this build\n";
+        // The ride is the game's; a build with only the showcase has nothing to start in.
+        std::cerr << "rovastel: --demo: no ride in this build\n";
         return kExitUsage;
     }
     if (!start())
@@ -112,6 +114,11 @@ int DesktopHost::run()
             break;
         }
 
+        if (m_demoPending && startDemoRide(m_options.bike.value_or(0)))
+        {
+            m_demoPending = false;
+        }
+        m_autopilot.update(readRide());
         dispatchInput();
         sendAcceleration();
         syncViewport();
@@ -214,7 +221,22 @@ bool DesktopHost::start()
         services.screenshot = [this](const std::string& file, std::string& why) { return screenshot(file, why); };
         services.dispatchInput = [this] { dispatchInput(); };
         services.assetsRoot = m_assetsRoot;
+        services.autopilot = [this](bool on, std::string& why)
+        {
+            if (!hasGameApplication() || m_options.showcase)
+            {
+                why = "no ride in this build";
+                return false;
+            }
+            m_autopilot.setEnabled(on);
+            return true;
+        };
         m_driver = std::make_unique<AutomationDriver>(*input, std::cout, m_input, std::move(services));
+    }
+    if (m_options.demo)
+    {
+        m_demoPending = true;
+        m_autopilot.setEnabled(true);
     }
     m_lastCounter = SDL_GetPerformanceCounter();
     return true;

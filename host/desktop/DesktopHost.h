@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "host/desktop/Autopilot.h"
 #include "host/desktop/HostOptions.h"
 #include "host/desktop/InputMapper.h"
 
@@ -25,7 +26,7 @@ class SdlGLView;
 // opens SDL, makes the window and its GLES 2 context (or, headless, an offscreen one), creates the
 // application object and runs its launch hooks, then drives the frame loop: input first (SDL
 // events through the InputMapper, the automation driver's commands), then one Director frame,
-// then the picture. Minimising the window or losing its focus sends the application to the
+// then the picture. The autopilot's inputs join the player's before they go out. Minimising the window or losing its focus sends the application to the
 // background; restoring it or regaining focus brings it back.
 //
 // Frame timing: the frame interval is the Director's (1/60 s). A window paces itself to it; each
@@ -72,6 +73,9 @@ private:
     engine::RefPtr<SdlGLView> m_view;
     std::string m_viewError;
     InputMapper m_input;
+    Autopilot m_autopilot;
+    // --demo: the ride starts as soon as the game's start-up reaches the menu.
+    bool m_demoPending = false;
     std::unique_ptr<std::istream> m_scriptFile;
     std::unique_ptr<AutomationDriver> m_driver;
     std::vector<SDL_GameController*> m_controllers;

@@ -155,6 +155,11 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         error = "--showcase has no ride; it cannot go with --demo or --bike";
         return std::nullopt;
     }
+    if (options.bike && !options.demo)
+    {
+        error = "--bike chooses the demo's bike; it needs --demo (a player picks the bike in the store)";
+        return std::nullopt;
+    }
     return options;
 }
 

@@ -280,9 +280,14 @@ void InputMapper::setScriptTilt(float g)
     m_scriptTiltG = std::isfinite(g) ? std::clamp(g, -1.0f, 1.0f) : 0.0f;
 }
 
+void InputMapper::setAutopilotTilt(float g)
+{
+    m_autopilotTiltG = std::isfinite(g) ? std::clamp(g, -1.0f, 1.0f) : 0.0f;
+}
+
 float InputMapper::tiltX() const
 {
-    float x = m_scriptTiltG + m_stickTiltG;
+    float x = m_scriptTiltG + m_autopilotTiltG + m_stickTiltG;
     x += isHeld(Control::TiltForward) ? kFullTiltG : 0.0f;
     x -= isHeld(Control::TiltBack) ? kFullTiltG : 0.0f;
     return std::clamp(x, -1.0f, 1.0f);

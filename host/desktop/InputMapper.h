@@ -23,6 +23,7 @@ namespace host
 //   (brake) of the design space, each with its own id, so the game's touch zones see an
 //   ordinary touch. Several sources (a key, a controller button, the driver) may hold the same
 //   control: the finger goes down when the first one holds it and up when the last one lets go.
+//   The autopilot is one more source, so a player can still add a brake to its ride.
 // - Tilt is the acceleration's x component in g: kFullTiltG for a tilt key or a full stick,
 //   the sum of every source clamped to ±1 g. Positive tilts the nose down (forward), as a phone
 //   turned that way reports. The host sends it every frame, 0 when nothing is held.
@@ -47,6 +48,7 @@ public:
         Keyboard,
         Controller,
         Script,
+        Autopilot,
     };
 
     struct Touch
@@ -92,8 +94,9 @@ public:
 
     void setHeld(Control control, Source source, bool held);
     bool isHeld(Control control) const;
-    // The driver's tilt, in g, held until changed.
+    // The driver's tilt and the autopilot's, in g, each held until changed.
     void setScriptTilt(float g);
+    void setAutopilotTilt(float g);
     // Acceleration x in g for this frame.
     float tiltX() const;
 
@@ -104,6 +107,8 @@ public:
     static constexpr int kMouseFingerId = 0;
     static constexpr int kThrottleFingerId = 101;
     static constexpr int kBrakeFingerId = 102;
+    // The autopilot's own taps (the tutorial picture).
+    static constexpr int kAutopilotFingerId = 103;
     static constexpr engine::Vec2 kThrottlePoint{960.0f, 360.0f};
     static constexpr engine::Vec2 kBrakePoint{320.0f, 360.0f};
 
@@ -123,6 +128,7 @@ private:
     std::set<SDL_Keycode> m_heldKeys;
     bool m_mouseDown = false;
     float m_scriptTiltG = 0.0f;
+    float m_autopilotTiltG = 0.0f;
     float m_stickTiltG = 0.0f;
     bool m_leftTriggerHeld = false;
     bool m_throttleButtonHeld = false;

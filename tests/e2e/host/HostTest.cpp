@@ -268,8 +268,8 @@ TEST_F(HostTest, RefusesBadCommandLines)
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--warp"}, "unknown option --warp"},
         {{"--headless", "--fullscreen"}, "cannot go with --headless"},
-        {{"--headless", "--demo"}, "--demo: no ride in this build"},
-        {{"--headless", "--bike", "1"}, "--bike: no ride in this build"},
+        {{"--headless", "--bike", "1"}, "--bike chooses the demo's bike; it needs --demo"},
+        {{"--showcase", "--demo"}, "--showcase has no ride"},
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,85 @@
+#include "host/desktop/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/desktop/InputMapper.h"
+
+namespace host
+{
+
+Autopilot::Autopilot(InputMapper& input) : m_input(input) {}
+
+void Autopilot::setEnabled(bool on)
+{
+    if (m_enabled && !on)
+    {
+        release();
+    }
+    m_enabled = on;
+    m_framesSinceTap = kTutorialTapFrames;
+}
+
+bool Autopilot::isEnabled() const
+{
+    return m_enabled;
+}
+
+void Autopilot::update(const std::optional<RideView>& ride)
+{
+    if (!m_enabled)
+    {
+        return;
+    }
+    // Another screen, or a ride that is over: the game goes on through its screens on its own.
+    if (!ride)
+    {
+        release();
+        return;
+    }
+    if (ride->tutorialPending)
+    {
+        release();
+        // The picture takes a tap of its own before the zones answer; one tap, then a pause in
+        // case the first one arrived while the picture was still being laid out.
+        if (++m_framesSinceTap >= kTutorialTapFrames)
+        {
+            m_framesSinceTap = 0;
+            m_input.injectTouch(InputMapper::Touch::Phase::Began, InputMapper::kAutopilotFingerId,
+                                ride->tutorialCentre);
+            m_input.injectTouch(InputMapper::Touch::Phase::Ended, InputMapper::kAutopilotFingerId,
+                                ride->tutorialCentre);
+        }
+        return;
+    }
+    if (!ride->active)
+    {
+        release();
+        return;
+    }
+    steer(*ride);
+}
+
+// Keeps the chassis at the angle of the ground it is on or is about to land on. The tilt sets the
+// chassis' turn rate directly, so a proportional turn rate settles without overshoot.
+void Autopilot::steer(const RideView& ride)
+{
+    const float wanted = ride.slopeAhead;
+    const float turn = std::clamp(-(ride.pitch - wanted) * kPitchGain, -kMaxTurnRate, kMaxTurnRate);
+    const float tilt = ride.tiltFactor != 0.0f ? std::clamp(turn / ride.tiltFactor, -kMaxTiltG, kMaxTiltG) : 0.0f;
+    hold(true, false, tilt);
+}
+
+void Autopilot::release()
+{
+    hold(false, false, 0.0f);
+}
+
+void Autopilot::hold(bool throttle, bool brake, float tiltG)
+{
+    m_input.setHeld(InputMapper::Control::Throttle, InputMapper::Source::Autopilot, throttle);
+    m_input.setHeld(InputMapper::Control::Brake, InputMapper::Source::Autopilot, brake);
+    m_input.setAutopilotTilt(tiltG);
+}
+
+} // namespace host

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "host/desktop/RideView.h"
+
+namespace host
+{
+
+class InputMapper;
+
+// A bot that plays a ride through the inputs a player has: the throttle and brake fingers held in
+// the ride's screen halves and the phone's tilt, all through the InputMapper like the keyboard's.
+// It reads the ride (a RideView, once a frame) to decide, and never touches the ride itself.
+//
+// On the ground it holds the throttle and keeps the chassis parallel to the road just ahead; in
+// the air it turns the chassis to the slope where the bike will come down, so it lands on both
+// wheels. It brakes before trouble: when a spike is close ahead and the bike is too slow to fly
+// over it, or the roof is about to be hit at speed. A first ride's tutorial picture is tapped
+// away, as a player would. The ride's tilt only acts while the throttle is held, so the bot steers
+// only then.
+//
+// Off, it holds nothing; switched off, it lets go of everything it held. Main thread only.
+class Autopilot
+{
+public:
+    explicit Autopilot(InputMapper& input);
+
+    void setEnabled(bool on);
+    bool isEnabled() const;
+
+    // Once a frame before the frame's input goes to the game; `ride` is nullopt when no ride is
+    // running (another screen, a transition, the pause overlay).
+    void update(const std::optional<RideView>& ride);
+
+    // The ride turns the chassis at tiltFactor × tilt rad/s while the throttle is held; the bot
+    // asks for this many rad/s per radian of pitch error, no more than kMaxTurnRate.
+    static constexpr float kPitchGain = 6.0f;      // (rad/s) per rad
+    static constexpr float kMaxTurnRate = 6.0f;    // rad/s
+    static constexpr float kMaxTiltG = 1.0f;       // g, a phone held on its side
+    // Frames between two taps on a tutorial picture that stays up.
+    static constexpr uint64_t kTutorialTapFrames = 30;
+
+private:
+    void steer(const RideView& ride);
+    void release();
+    void hold(bool throttle, bool brake, float tiltG);
+
+    InputMapper& m_input;
+    bool m_enabled = false;
+    uint64_t m_framesSinceTap = kTutorialTapFrames;
+};
+
+} // namespace host
