@@ -100,6 +100,14 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
               return options.bike.has_value();
           },
           "0, 1 or 2"}},
+        // The Java host's stand-in: the bridge's calls go to the classes on this path.
+        {"--java-classpath",
+         {[&](const std::string& v)
+          {
+              options.javaClassPath = v;
+              return !v.empty();
+          },
+          "a class path (folders or jars separated by ':')"}},
     };
 
     for (size_t i = 0; i < args.size(); ++i)
@@ -180,6 +188,9 @@ std::string HostOptions::usage()
            "  --demo           start in a ride played by the autopilot\n"
            "  --bike N         the bike of that ride (0, 1 or 2)\n"
            "  --showcase       run the engine showcase instead of the game\n"
+           "  --java-classpath PATH\n"
+           "                   start a Java VM with PATH as its class path and send the game's calls to\n"
+           "                   the Java host there (host/desktop/java has a stand-in that prints them)\n"
            "  --help           print this text\n";
 }
 

@@ -26,6 +26,7 @@ struct HostOptions
     bool demo = false;              // start straight in a ride played by the autopilot
     std::optional<int> bike;        // the bike of that ride, 0..2
     bool showcase = false;          // run the engine showcase instead of the game
+    std::string javaClassPath;      // non-empty: start a Java VM with this class path for the bridge
     bool help = false;
 
     // Parses the arguments after the program name. On failure answers nullopt and sets `error`.
