@@ -21,9 +21,7 @@ struct Call
 class LocalString
 {
 public:
-    LocalString(JNIEnv* env, const char* text) : m_env(env), m_string(env->NewStringUTF(text))
-    {
-    }
+    LocalString(JNIEnv* env, const char* text) : m_env(env), m_string(env->NewStringUTF(text)) {}
     ~LocalString()
     {
         if (m_string != nullptr)
@@ -220,7 +218,8 @@ void JavaCallHelpers::jniCommonVoidCall(const char* methodName, const char* clas
 
 bool JavaCallHelpers::jniCommonBoolCall(const char* methodName, const char* classPath)
 {
-    return callStatic({methodName, classPath, "()Z"}, false, [](JNIEnv* env, jclass classId, jmethodID methodId)
+    return callStatic({methodName, classPath, "()Z"}, false,
+                      [](JNIEnv* env, jclass classId, jmethodID methodId)
                       { return env->CallStaticBooleanMethodA(classId, methodId, nullptr) != JNI_FALSE; });
 }
 
@@ -276,7 +275,8 @@ int JavaCallHelpers::jniCommonIntCall(const char* methodName, const char* classP
 
 float JavaCallHelpers::jniCommonFloatCall(const char* methodName, const char* classPath)
 {
-    return callStatic({methodName, classPath, "()F"}, 0.0f, [](JNIEnv* env, jclass classId, jmethodID methodId)
+    return callStatic({methodName, classPath, "()F"}, 0.0f,
+                      [](JNIEnv* env, jclass classId, jmethodID methodId)
                       { return static_cast<float>(env->CallStaticFloatMethodA(classId, methodId, nullptr)); });
 }
 
@@ -291,8 +291,8 @@ std::string JavaCallHelpers::jniCommonstringcall(const char* methodName, const c
                               return std::string();
                           }
                           // An answer that came with an exception is dropped by callStatic.
-                          std::string copy = env->ExceptionCheck() ? std::string()
-                                                                   : engine::JavaBridge::toStdString(env, answer);
+                          std::string copy =
+                              env->ExceptionCheck() ? std::string() : engine::JavaBridge::toStdString(env, answer);
                           env->DeleteLocalRef(answer);
                           return copy;
                       });

@@ -47,9 +47,7 @@ void NativeUtils::showLeaderboard(const char* id)
     JavaCallHelpers::jniCommonVoidCall("showLeaderboard", kClassPath, id);
 }
 
-void NativeUtils::initAd()
-{
-}
+void NativeUtils::initAd() {}
 
 void NativeUtils::showAd()
 {

@@ -186,9 +186,9 @@ void JavaBridge::setClassLoader(jobject classLoader)
     }
 
     jclass loaderClass = env->FindClass("java/lang/ClassLoader");
-    jmethodID loadClass =
-        loaderClass != nullptr ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;")
-                               : nullptr;
+    jmethodID loadClass = loaderClass != nullptr
+                              ? env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;")
+                              : nullptr;
     const std::string why = takeException(env);
     if (loaderClass != nullptr)
     {

@@ -21,8 +21,8 @@ extern "C" JNIEXPORT void JNI_OnUnload(JavaVM* /*vm*/, void* /*reserved*/)
 // The game's calls come from the GL thread, where FindClass would search the system's classes
 // only; the bridge looks application classes up through this loader instead.
 extern "C" JNIEXPORT void JNICALL Java_com_brevtalon_rovastel_AppActivity_nativeSetClassLoader(JNIEnv* /*env*/,
-                                                                                            jclass /*activity*/,
-                                                                                            jobject loader)
+                                                                                               jclass /*activity*/,
+                                                                                               jobject loader)
 {
     engine::JavaBridge::setClassLoader(loader);
 }

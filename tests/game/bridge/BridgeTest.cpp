@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,26 +78,33 @@ std::vector<Operation> everyOperation()
         {"isSignedIn", [] { NativeUtils::isSignedIn(); }, {"isSignedIn ()Z"}},
         {"signIn", [] { NativeUtils::signIn(); }, {"gameServicesSignIn ()V"}},
         {"signOut", [] { NativeUtils::signOut(); }, {"gameServicesSignOut ()V"}},
-        {"submitScore", [] { NativeUtils::submitScore("leaderboardid", 12345); },
+        {"submitScore",
+         [] { NativeUtils::submitScore("leaderboardid", 12345); },
          {"submitScore (Ljava/lang/String;J)V leaderboardid 12345"}},
-        {"submitScore negative", [] { NativeUtils::submitScore("leaderboardid", -7); },
+        {"submitScore negative",
+         [] { NativeUtils::submitScore("leaderboardid", -7); },
          {"submitScore (Ljava/lang/String;J)V leaderboardid -7"}},
-        {"submitScore lowest int", [] { NativeUtils::submitScore("leaderboardid", INT_MIN); },
+        {"submitScore lowest int",
+         [] { NativeUtils::submitScore("leaderboardid", INT_MIN); },
          {"submitScore (Ljava/lang/String;J)V leaderboardid -2147483648"}},
-        {"unlockAchievement", [] { NativeUtils::unlockAchievement("first"); },
+        {"unlockAchievement",
+         [] { NativeUtils::unlockAchievement("first"); },
          {"unlockAchievement (Ljava/lang/String;)V first"}},
-        {"incrementAchievement", [] { NativeUtils::incrementAchievement("steps", -3); },
+        {"incrementAchievement",
+         [] { NativeUtils::incrementAchievement("steps", -3); },
          {"incrementAchievement (Ljava/lang/String;I)V steps -3"}},
         {"showAchievements", [] { NativeUtils::showAchievements(); }, {"showAchievements ()V"}},
         {"showLeaderboards", [] { NativeUtils::showLeaderboards(); }, {"showLeaderboards ()V"}},
-        {"showLeaderboard", [] { NativeUtils::showLeaderboard("leaderboardid"); },
+        {"showLeaderboard",
+         [] { NativeUtils::showLeaderboard("leaderboardid"); },
          {"showLeaderboard (Ljava/lang/String;)V leaderboardid"}},
         {"initAd", [] { NativeUtils::initAd(); }, {}},
         {"showAd", [] { NativeUtils::showAd(); }, {"showAd ()V"}},
         {"hideAd", [] { NativeUtils::hideAd(); }, {"hideAd ()V"}},
         {"rateApp", [] { NativeUtils::rateApp(); }, {"rate ()V"}},
         {"moreApps", [] { NativeUtils::moreApps(); }, {"moreApps ()V"}},
-        {"share", [] { NativeUtils::share(std::string("ride with me")); },
+        {"share",
+         [] { NativeUtils::share(std::string("ride with me")); },
          {"share (Ljava/lang/String;)V ride with me"}},
         {"facebookLogin", [] { NativeUtils::facebookLogin(); }, {"facebookLogin ()V"}},
         {"showInterstitialAD", [] { NativeUtils::showInterstitialAD(); }, {"showInterstitialAd ()V"}},
@@ -264,8 +271,8 @@ protected:
     // it has no such class at all.
     jobject isolatedLoader(const std::string& folder)
     {
-        jmethodID make = m_env->GetStaticMethodID(m_hostClass, "isolatedLoader",
-                                                  "(Ljava/lang/String;)Ljava/lang/ClassLoader;");
+        jmethodID make =
+            m_env->GetStaticMethodID(m_hostClass, "isolatedLoader", "(Ljava/lang/String;)Ljava/lang/ClassLoader;");
         jstring path = m_env->NewStringUTF(folder.c_str());
         jobject loader = m_env->CallStaticObjectMethod(m_hostClass, make, path);
         EXPECT_FALSE(m_env->ExceptionCheck());
@@ -277,7 +284,8 @@ protected:
     // The host's class as `loader` sees it.
     jclass classIn(jobject loader)
     {
-        jmethodID find = m_env->GetStaticMethodID(m_hostClass, "hostClassIn", "(Ljava/lang/ClassLoader;)Ljava/lang/Class;");
+        jmethodID find =
+            m_env->GetStaticMethodID(m_hostClass, "hostClassIn", "(Ljava/lang/ClassLoader;)Ljava/lang/Class;");
         auto copy = static_cast<jclass>(m_env->CallStaticObjectMethod(m_hostClass, find, loader));
         EXPECT_FALSE(m_env->ExceptionCheck());
         m_refs.push_back(copy);
@@ -359,8 +367,8 @@ TEST_F(BridgeTest, OtherHelpersConvertTheirArgumentsAndAnswers)
          "takeTextAndFlag (Ljava/lang/String;Z)V t true"},
         {"bool of int", [&] { return std::to_string(JavaCallHelpers::jniCommonBoolCall("isOdd", cls, 3u)); }, "1",
          "isOdd (I)Z 3"},
-        {"int of text", [&] { return std::to_string(JavaCallHelpers::jniCommonIntCall("lengthOf", cls, "abcd")); },
-         "4", "lengthOf (Ljava/lang/String;)I abcd"},
+        {"int of text", [&] { return std::to_string(JavaCallHelpers::jniCommonIntCall("lengthOf", cls, "abcd")); }, "4",
+         "lengthOf (Ljava/lang/String;)I abcd"},
         {"int of text and flag",
          [&] { return std::to_string(JavaCallHelpers::jniCommonIntCall("lengthIf", cls, "abc", false)); }, "-1",
          "lengthIf (Ljava/lang/String;Z)I abc false"},

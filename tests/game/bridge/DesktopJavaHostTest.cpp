@@ -74,8 +74,8 @@ TEST(DesktopJavaHost, MenuCallsReachTheStandIn)
 TEST(DesktopJavaHost, ClassPathWithoutTheHostLeavesEveryServiceAbsent)
 {
     const fs::path data = freshDataFolder("empty");
-    HostProcess host({"--headless", "--fixed-dt", "--data", data.string(), "--script", "-", "--java-classpath",
-                      data.string()});
+    HostProcess host(
+        {"--headless", "--fixed-dt", "--data", data.string(), "--script", "-", "--java-classpath", data.string()});
     ASSERT_TRUE(host.ok());
     for (const char* line : {"wait-scene MainMenu 3000", "tap-tag 6", "wait 10"})
     {
