@@ -1,6 +1,7 @@
 #include "Classes/Chosebike.h"
 
 #include "Classes/ExtraStuff.h"
+#include "Classes/JavaCallHelpers.h"
 #include "Classes/MainMenu.h"
 #include "Classes/Pictures.h"
 #include "Classes/SavedKeys.h"
@@ -419,6 +420,7 @@ void Chosebike::backOrPlay(engine::Ref* sender)
 void Chosebike::islikedonfb()
 {
     scheduleOnce([this](float dt) { callnotification(dt); }, kLikeDelaySeconds, kLikeKey);
+    JavaCallHelpers::jniCommonVoidCall("likeonfb", kHostActivityClass);
 }
 
 void Chosebike::callnotification(float /*dt*/)
