@@ -67,7 +67,16 @@ void Autopilot::steer(const RideView& ride)
     const float wanted = ride.slopeAhead;
     const float turn = std::clamp(-(ride.pitch - wanted) * kPitchGain, -kMaxTurnRate, kMaxTurnRate);
     const float tilt = ride.tiltFactor != 0.0f ? std::clamp(turn / ride.tiltFactor, -kMaxTiltG, kMaxTiltG) : 0.0f;
-    hold(true, false, tilt);
+
+    // A climb leaves the ground with the chassis' upward speed and rises v²/2g more: when that
+    // reaches the roof, the rider's back or head would hit it, so the motor stops until it does
+    // not. The monster behind matters more than the roof ahead.
+    const bool onGround = ride.frontOnGround || ride.backOnGround;
+    const float rise =
+        ride.speedY > 0.0f && ride.gravity > 0.0f ? ride.speedY * ride.speedY / (2.0f * ride.gravity) : 0.0f;
+    const bool roofTrouble = onGround && rise > ride.roofClearance - kRoofMarginMetres;
+    const bool brake = roofTrouble && ride.monsterGap > kMonsterMarginMetres;
+    hold(true, brake, tilt);
 }
 
 void Autopilot::release()

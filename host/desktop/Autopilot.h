@@ -16,8 +16,8 @@ class InputMapper;
 //
 // On the ground it holds the throttle and keeps the chassis parallel to the road just ahead; in
 // the air it turns the chassis to the slope where the bike will come down, so it lands on both
-// wheels. It brakes before trouble: when a spike is close ahead and the bike is too slow to fly
-// over it, or the roof is about to be hit at speed. A first ride's tutorial picture is tapped
+// wheels. It brakes before trouble: on a climb fast enough to throw the bike into the roof, as
+// long as the monster is not close behind. A first ride's tutorial picture is tapped
 // away, as a player would. The ride's tilt only acts while the throttle is held, so the bot steers
 // only then.
 //
@@ -36,9 +36,13 @@ public:
 
     // The ride turns the chassis at tiltFactor × tilt rad/s while the throttle is held; the bot
     // asks for this many rad/s per radian of pitch error, no more than kMaxTurnRate.
-    static constexpr float kPitchGain = 6.0f;      // (rad/s) per rad
-    static constexpr float kMaxTurnRate = 6.0f;    // rad/s
-    static constexpr float kMaxTiltG = 1.0f;       // g, a phone held on its side
+    static constexpr float kPitchGain = 6.0f;   // (rad/s) per rad
+    static constexpr float kMaxTurnRate = 6.0f; // rad/s
+    static constexpr float kMaxTiltG = 1.0f;    // g, a phone held on its side
+    // Brakes while on the ground when the climb the bike is on would carry it this close to the
+    // roof (metres), unless the monster is within kMonsterMarginMetres behind.
+    static constexpr float kRoofMarginMetres = 0.5f;
+    static constexpr float kMonsterMarginMetres = 12.0f;
     // Frames between two taps on a tutorial picture that stays up.
     static constexpr uint64_t kTutorialTapFrames = 30;
 

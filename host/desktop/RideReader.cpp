@@ -34,7 +34,7 @@ constexpr float kSlopeSpanMetres = 1.0f;
 constexpr float kRiderHeightMetres = 1.5f;
 // A wheel this close above the road line is on it.
 constexpr float kTouchMetres = 0.15f;
-// When no spike lies ahead.
+// When no spike lies ahead, or no monster behind.
 constexpr float kNoSpikeMetres = 1.0e6f;
 
 // The line's height at x (both in points), by straight interpolation; nullopt outside the line.
@@ -175,6 +175,9 @@ std::optional<RideView> readRide()
         aheadX = at.x + std::max(0.0f, view.speedX) * fall;
     }
     view.slopeAhead = slopeAt(hill.groundPoints, aheadX);
+
+    view.gravity = ride->world ? -ride->world->GetGravity().y : view.gravity;
+    view.monsterGap = ride->monscutter != nullptr ? at.x - ride->monscutter->GetPosition().x : kNoSpikeMetres;
 
     view.spikeAhead = kNoSpikeMetres;
     const float wheelX = ride->backtyre != nullptr ? ride->backtyre->GetPosition().x : at.x;

@@ -31,6 +31,9 @@ struct RideView
     float slopeAhead = 0.0f;
     float heightAboveGround = 0.0f; // the chassis above the ground line below it
     float roofClearance = 0.0f;     // the roof line above the chassis, less the chassis' height
+    // The monster's jaws behind the chassis, metres (a large value without a monster).
+    float monsterGap = 0.0f;
+    float gravity = 10.0f; // m/s², downwards
     // The next spike in front of the back wheel, metres ahead of it (a large value when none).
     float spikeAhead = 0.0f;
 };
