@@ -19,6 +19,15 @@
 
 using engine::JavaBridge;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check at exit stops every thread to scan memory, and the VM's threads fault when
+// stopped that way; what the VM holds until the process ends is not ours to check anyway.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+
 namespace
 {
 
