@@ -28,6 +28,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/TransitionMoveIn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -871,6 +872,7 @@ void MainScene::applyRule(const Rule& rule)
     {
     case Effect::FrontOnRoad:
         frontoffroad = false;
+        ++frontroadcontacts;
         break;
     case Effect::Helmet:
         helmetRule();
@@ -899,6 +901,7 @@ void MainScene::applyRule(const Rule& rule)
         break;
     case Effect::BackOnRoad:
         backonroad = true;
+        ++backroadcontacts;
         break;
     }
 }
@@ -957,13 +960,17 @@ void MainScene::EndContact(b2Contact* contact)
     {
         return;
     }
+    // A wheel is off the road when its last road contact ends, not its first: a tyre rolling over
+    // the joint of two edges, or of two terrain bodies, touches both for a while.
     if (pairIs(a, b, kBackTyreTag, Hill::kRoadTag))
     {
-        backonroad = false;
+        backroadcontacts = std::max(0, backroadcontacts - 1);
+        backonroad = backroadcontacts > 0;
     }
     if (pairIs(a, b, kFrontTyreTag, Hill::kRoadTag))
     {
-        frontoffroad = true;
+        frontroadcontacts = std::max(0, frontroadcontacts - 1);
+        frontoffroad = frontroadcontacts == 0;
     }
 }
 

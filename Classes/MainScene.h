@@ -232,6 +232,11 @@ public:
     // True from the start of a first ride until its tutorial picture is tapped away: the zones
     // the picture does not cover claim no touch until then.
     bool tutorialpending = false;
+    // Road contacts of each tyre begun while the ride was live and not yet ended: `backonroad` and
+    // `frontoffroad` follow them, so a wheel on two pieces of road at once stays on the road when
+    // it leaves one of them.
+    int backroadcontacts = 0;
+    int frontroadcontacts = 0;
 
 private:
     enum class Effect;

@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
+#include "engine/physics/BodyTag.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -257,6 +258,36 @@ TEST_F(ContactRules, TheMonsterDragsTheCaughtRiderUntilTheFreeze)
     EXPECT_FALSE(engine::Director::getInstance()->getScheduler()->isUpdateScheduled(ride));
     EXPECT_TRUE(weldedToCutter(*ride));
     input->dispatchTouchEnded(1, engine::Vec2(960.0f, 360.0f));
+}
+
+// A tyre on two pieces of road at once (two edges of a chain, two terrain bodies at their seam) is
+// off the road only when it has left both.
+TEST_F(ContactRules, AWheelLeavesTheRoadWhenItsLastRoadContactEnds)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    b2World& world = *ride->world;
+    for (const char* tyre : {"backtire", "fronttire"})
+    {
+        SCOPED_TRACE(tyre);
+        const Probe first = placeProbe(tyre, "road", -400.0f);
+        b2BodyDef def;
+        def.position.Set(-400.0f, 10.0f);
+        b2Body* second = world.CreateBody(&def);
+        b2PolygonShape shape;
+        shape.SetAsBox(0.5f, 0.5f);
+        second->CreateFixture(&shape, 1.0f);
+        engine::setBodyTag(*second, "road");
+        frames(1);
+        const auto onRoad = [&] { return std::string(tyre) == "backtire" ? ride->backonroad : !ride->frontoffroad; };
+        ASSERT_TRUE(onRoad());
+
+        world.DestroyBody(first.resting);
+        EXPECT_TRUE(onRoad()) << "still on the second piece";
+        world.DestroyBody(second);
+        EXPECT_FALSE(onRoad());
+        world.DestroyBody(first.moving);
+    }
 }
 
 // Once the ride is over new contacts do nothing, but wheels leaving the road still say so.
