@@ -45,10 +45,7 @@ void Autopilot::update(const std::optional<RideView>& ride)
         if (++m_framesSinceTap >= kTutorialTapFrames)
         {
             m_framesSinceTap = 0;
-            m_input.injectTouch(InputMapper::Touch::Phase::Began, InputMapper::kAutopilotFingerId,
-                                ride->tutorialCentre);
-            m_input.injectTouch(InputMapper::Touch::Phase::Ended, InputMapper::kAutopilotFingerId,
-                                ride->tutorialCentre);
+            tap(ride->tutorialCentre);
         }
         return;
     }
@@ -77,6 +74,25 @@ void Autopilot::steer(const RideView& ride)
     const bool roofTrouble = onGround && rise > ride.roofClearance - kRoofMarginMetres;
     const bool brake = roofTrouble && ride.monsterGap > kMonsterMarginMetres;
     hold(true, brake, tilt);
+}
+
+void Autopilot::updateLevelsScreen(const std::optional<engine::Vec2>& continuePoint)
+{
+    if (!m_enabled || !continuePoint)
+    {
+        m_levelsFrames = 0;
+        return;
+    }
+    if (++m_levelsFrames == kLevelsScreenFrames)
+    {
+        tap(*continuePoint);
+    }
+}
+
+void Autopilot::tap(engine::Vec2 point)
+{
+    m_input.injectTouch(InputMapper::Touch::Phase::Began, InputMapper::kAutopilotFingerId, point);
+    m_input.injectTouch(InputMapper::Touch::Phase::Ended, InputMapper::kAutopilotFingerId, point);
 }
 
 void Autopilot::release()

@@ -18,7 +18,8 @@ class InputMapper;
 // the air it turns the chassis to the slope where the bike will come down, so it lands on both
 // wheels. It brakes before trouble: on a climb fast enough to throw the bike into the roof, as
 // long as the monster is not close behind. A first ride's tutorial picture is tapped
-// away, as a player would. The ride's tilt only acts while the throttle is held, so the bot steers
+// away, as a player would, and after the ride the levels screen's continue button is pressed, so
+// the game goes on to the results. The ride's tilt only acts while the throttle is held, so the bot steers
 // only then.
 //
 // Off, it holds nothing; switched off, it lets go of everything it held. Main thread only.
@@ -33,6 +34,9 @@ public:
     // Once a frame before the frame's input goes to the game; `ride` is nullopt when no ride is
     // running (another screen, a transition, the pause overlay).
     void update(const std::optional<RideView>& ride);
+    // After a ride: the levels screen's continue button, once it takes a press. The bot lets the
+    // screen show for kLevelsScreenFrames, then presses it, as a player would, for the results.
+    void updateLevelsScreen(const std::optional<engine::Vec2>& continuePoint);
 
     // The ride turns the chassis at tiltFactor × tilt rad/s while the throttle is held; the bot
     // asks for this many rad/s per radian of pitch error, no more than kMaxTurnRate.
@@ -43,17 +47,20 @@ public:
     // roof (metres), unless the monster is within kMonsterMarginMetres behind.
     static constexpr float kRoofMarginMetres = 0.5f;
     static constexpr float kMonsterMarginMetres = 12.0f;
+    static constexpr uint64_t kLevelsScreenFrames = 180;
     // Frames between two taps on a tutorial picture that stays up.
     static constexpr uint64_t kTutorialTapFrames = 30;
 
 private:
     void steer(const RideView& ride);
     void release();
+    void tap(engine::Vec2 point);
     void hold(bool throttle, bool brake, float tiltG);
 
     InputMapper& m_input;
     bool m_enabled = false;
     uint64_t m_framesSinceTap = kTutorialTapFrames;
+    uint64_t m_levelsFrames = 0;
 };
 
 } // namespace host

@@ -119,6 +119,7 @@ int DesktopHost::run()
             m_demoPending = false;
         }
         m_autopilot.update(readRide());
+        m_autopilot.updateLevelsScreen(levelsContinuePoint());
         dispatchInput();
         sendAcceleration();
         syncViewport();

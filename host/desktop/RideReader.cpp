@@ -9,12 +9,14 @@
 #include "host/desktop/SceneInspector.h"
 
 #if ROVASTEL_HOST_RUNS_GAME
+#include "Classes/Achievement.h"
 #include "Classes/ExtraStuff.h"
 #include "Classes/GamePlayLoad.h"
 #include "Classes/Hill.h"
 #include "Classes/HudLayer.h"
 #include "Classes/MainMenu.h"
 #include "Classes/MainScene.h"
+#include "engine/scene/MenuItemSprite.h"
 #endif
 
 namespace host
@@ -87,7 +89,8 @@ float wrapAngle(float radians)
     return a;
 }
 
-MainScene* runningRide()
+// The running scene's direct child of class T, when no transition is under way.
+template <typename T> T* runningLayer()
 {
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = director->getRunningScene();
@@ -97,19 +100,26 @@ MainScene* runningRide()
     }
     for (engine::Node* child : scene->getChildren())
     {
-        if (auto* ride = dynamic_cast<MainScene*>(child))
+        if (auto* layer = dynamic_cast<T*>(child))
         {
-            return ride;
+            return layer;
         }
     }
     return nullptr;
+}
+
+engine::Vec2 centreOf(const engine::Node& node)
+{
+    const auto rect = SceneInspector::worldRect(node);
+    return engine::Vec2(static_cast<float>(rect[0].get<double>() + rect[2].get<double>() / 2.0),
+                        static_cast<float>(rect[1].get<double>() + rect[3].get<double>() / 2.0));
 }
 
 } // namespace
 
 std::optional<RideView> readRide()
 {
-    MainScene* ride = runningRide();
+    MainScene* ride = runningLayer<MainScene>();
     if (ride == nullptr || engine::Director::getInstance()->isPaused())
     {
         return std::nullopt;
@@ -119,9 +129,7 @@ std::optional<RideView> readRide()
     view.tutorialPending = ride->tutorialpending;
     if (view.tutorialPending && ridehud != nullptr && ridehud->tutorialImage != nullptr)
     {
-        const auto rect = SceneInspector::worldRect(*ridehud->tutorialImage);
-        view.tutorialCentre = engine::Vec2(static_cast<float>(rect[0].get<double>() + rect[2].get<double>() / 2.0),
-                                           static_cast<float>(rect[1].get<double>() + rect[3].get<double>() / 2.0));
+        view.tutorialCentre = centreOf(*ridehud->tutorialImage);
     }
     if (!view.active)
     {
@@ -192,21 +200,24 @@ std::optional<RideView> readRide()
     return view;
 }
 
+std::optional<engine::Vec2> levelsContinuePoint()
+{
+    const Achievement* levels = runningLayer<Achievement>();
+    if (levels == nullptr || levels->continueItem == nullptr || !levels->continueItem->isEnabled() ||
+        !levels->continueItem->isVisible() || engine::Director::getInstance()->isPaused())
+    {
+        return std::nullopt;
+    }
+    return centreOf(*levels->continueItem);
+}
+
 bool startDemoRide(int bike)
 {
+    if (runningLayer<MainMenu>() == nullptr)
+    {
+        return false;
+    }
     engine::Director* director = engine::Director::getInstance();
-    engine::Scene* scene = director->getRunningScene();
-    if (scene == nullptr || director->isTransitionUnderway())
-    {
-        return false;
-    }
-    const auto& children = scene->getChildren();
-    const bool atMenu = std::any_of(children.begin(), children.end(),
-                                    [](engine::Node* child) { return dynamic_cast<MainMenu*>(child) != nullptr; });
-    if (!atMenu)
-    {
-        return false;
-    }
     // As the store's begin button does: the bike chosen, then the short loading screen.
     ExtraStuff::biketype = bike;
     MainScene::biketype = bike;
@@ -217,6 +228,11 @@ bool startDemoRide(int bike)
 #else
 
 std::optional<RideView> readRide()
+{
+    return std::nullopt;
+}
+
+std::optional<engine::Vec2> levelsContinuePoint()
 {
     return std::nullopt;
 }

@@ -12,6 +12,10 @@ namespace host
 // in a build without the game.
 std::optional<RideView> readRide();
 
+// The levels screen after a ride, once its continue button takes a press: the button's centre
+// in design points. Nothing on any other screen, or while the button still waits.
+std::optional<engine::Vec2> levelsContinuePoint();
+
 // The demo's way in: once the game's start-up has reached the main menu, the ride on `bike`
 // (0..2) starts the way the store's begin button starts one. True when it did.
 bool startDemoRide(int bike);

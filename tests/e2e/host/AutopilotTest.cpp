@@ -167,6 +167,9 @@ protected:
         {
             result.saved[key] = step(host, std::string("get int ") + key, log).value("value", -1);
         }
+        // The bot (back in charge if the test took over) presses continue for the results.
+        step(host, "autopilot on", log);
+        step(host, "wait-scene GameOverScene 600", log);
         EXPECT_EQ(host.finish(), 0) << host.errorOutput();
         return result;
     }
@@ -198,8 +201,9 @@ protected:
     int m_runs = 0;
 };
 
-// With each bike the autopilot rides from the start of the demo until a fatal contact, and the
-// statistics saved for the levels and results screens are those of that ride.
+// With each bike the autopilot rides from the start of the demo until a fatal contact, the
+// statistics saved for the levels and results screens are those of that ride, and the game goes
+// on through the levels screen to the results.
 TEST_F(AutopilotTest, RidesEachBikeUntilAFatalContactAndTheSavedStatisticsMatch)
 {
     for (int bike = 0; bike < 3; ++bike)
