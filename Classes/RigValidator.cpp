@@ -1,0 +1,369 @@
+#include "Classes/RigValidator.h"
+
+#include "engine/physics/RubeScene.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using Kind = RigValidator::Kind;
+
+const std::vector<std::string> kBikeBodies = {"head",        "back",      "leg_1",     "leg_2",   "hand_1", "hand_2",
+                                              "bikechassis", "fronttyre", "backtyre", "legguard"};
+const std::vector<std::string> kRiderJoints = {"joint5", "joint11", "joint9", "joint2", "joint10"};
+const std::vector<std::string> kBikeJoints = {"drivejoint", "joint4", "joint5", "joint11", "joint9", "joint2", "joint10"};
+const std::vector<std::string> kMonsterBodies = {"mainbody", "tounge", "cutter", "body13", "body1"};
+const std::vector<std::string> kMonsterJoints = {"joint0", "joint1"};
+
+// The rider is everything of a bike file that is not bike.
+const std::set<std::string> kBikeParts = {"bikechassis", "fronttyre", "backtyre", "legguard"};
+
+std::string quoted(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
+
+class Checker
+{
+public:
+    Checker(const engine::RubeScene& scene, RigValidator::Report& report) : m_scene(scene), m_report(report)
+    {
+    }
+
+    void fail(const std::string& problem)
+    {
+        m_report.problems.push_back(problem);
+    }
+
+    // The body of that name if it is there once; a problem otherwise.
+    b2Body* body(const std::string& name)
+    {
+        const std::vector<b2Body*> found = m_scene.getBodiesByName(name);
+        if (found.empty())
+        {
+            fail("body " + quoted(name) + " is missing" +
+                 (m_scene.getJointByName(name) != nullptr ? " (the name is used by a joint)" : ""));
+            return nullptr;
+        }
+        if (found.size() > 1)
+        {
+            fail("body " + quoted(name) + " appears " + std::to_string(found.size()) + " times");
+        }
+        if (found.front()->GetType() != b2_dynamicBody)
+        {
+            fail("body " + quoted(name) + " must be dynamic");
+        }
+        return found.front();
+    }
+
+    b2Joint* joint(const std::string& name)
+    {
+        const std::vector<b2Joint*> found = m_scene.getJointsByName(name);
+        if (found.empty())
+        {
+            fail("joint " + quoted(name) + " is missing" +
+                 (m_scene.getBodyByName(name) != nullptr ? " (the name is used by a body)" : ""));
+            return nullptr;
+        }
+        if (found.size() > 1)
+        {
+            fail("joint " + quoted(name) + " appears " + std::to_string(found.size()) + " times");
+        }
+        return found.front();
+    }
+
+    std::string nameOf(const b2Body* body) const
+    {
+        return m_scene.getBodyName(body);
+    }
+
+    void motorJoint(const std::string& name, b2Joint* joint, b2JointType type)
+    {
+        if (joint == nullptr)
+        {
+            return;
+        }
+        if (joint->GetType() != type)
+        {
+            fail("joint " + quoted(name) + " must be a " + (type == e_revoluteJoint ? "revolute" : "wheel") + " joint");
+            return;
+        }
+        bool enabled = false;
+        float torque = 0.0f;
+        if (type == e_revoluteJoint)
+        {
+            const auto* revolute = static_cast<const b2RevoluteJoint*>(joint);
+            enabled = revolute->IsMotorEnabled();
+            torque = revolute->GetMaxMotorTorque();
+        }
+        else
+        {
+            const auto* wheel = static_cast<const b2WheelJoint*>(joint);
+            enabled = wheel->IsMotorEnabled();
+            torque = wheel->GetMaxMotorTorque();
+        }
+        if (!enabled)
+        {
+            fail("joint " + quoted(name) + " needs its motor enabled");
+        }
+        else if (!(torque > 0.0f))
+        {
+            fail("joint " + quoted(name) + " has no motor torque");
+        }
+    }
+
+    void circle(const std::string& name, const b2Body* body)
+    {
+        if (body == nullptr)
+        {
+            return;
+        }
+        const b2Fixture* fixture = body->GetFixtureList();
+        if (fixture == nullptr || fixture->GetNext() != nullptr || fixture->GetType() != b2Shape::e_circle)
+        {
+            fail("body " + quoted(name) + " must be a single circle");
+            return;
+        }
+        if (!(fixture->GetShape()->m_radius > 0.0f))
+        {
+            fail("body " + quoted(name) + " has a wheel of no radius");
+        }
+    }
+
+private:
+    const engine::RubeScene& m_scene;
+    RigValidator::Report& m_report;
+};
+
+void checkBike(Checker& check, const engine::RubeScene& scene)
+{
+    std::vector<b2Body*> bodies;
+    for (const std::string& name : kBikeBodies)
+    {
+        bodies.push_back(check.body(name));
+    }
+    b2Body* chassis = scene.getBodyByName("bikechassis");
+    check.circle("fronttyre", scene.getBodyByName("fronttyre"));
+    check.circle("backtyre", scene.getBodyByName("backtyre"));
+
+    b2Joint* drive = check.joint("drivejoint");
+    check.motorJoint("drivejoint", drive, e_revoluteJoint);
+    if (drive != nullptr && check.nameOf(drive->GetBodyA()) != "backtyre" &&
+        check.nameOf(drive->GetBodyB()) != "backtyre")
+    {
+        check.fail("joint \"drivejoint\" must drive \"backtyre\"");
+    }
+
+    b2Joint* brake = check.joint("joint4");
+    if (brake != nullptr)
+    {
+        if (brake->GetType() != e_revoluteJoint && brake->GetType() != e_wheelJoint)
+        {
+            check.fail("joint \"joint4\" must be a revolute or wheel joint");
+        }
+        const std::string tyre = check.nameOf(brake->GetBodyB());
+        if (tyre != "fronttyre" && tyre != "backtyre")
+        {
+            check.fail("joint \"joint4\" must have a tyre as body B, has " + quoted(tyre));
+        }
+    }
+
+    for (const std::string& name : kRiderJoints)
+    {
+        b2Joint* joint = check.joint(name);
+        if (joint == nullptr)
+        {
+            continue;
+        }
+        const b2Body* a = joint->GetBodyA();
+        const b2Body* b = joint->GetBodyB();
+        const b2Body* rider = a == chassis ? b : (b == chassis ? a : nullptr);
+        if (chassis == nullptr || rider == nullptr || kBikeParts.count(check.nameOf(rider)) != 0)
+        {
+            check.fail("joint " + quoted(name) + " must join \"bikechassis\" to a rider body");
+        }
+    }
+}
+
+void checkMonster(Checker& check)
+{
+    for (const std::string& name : kMonsterBodies)
+    {
+        check.body(name);
+    }
+    for (const std::string& name : kMonsterJoints)
+    {
+        b2Joint* joint = check.joint(name);
+        check.motorJoint(name, joint, e_wheelJoint);
+        if (joint == nullptr || joint->GetType() != e_wheelJoint)
+        {
+            continue;
+        }
+        if (check.nameOf(joint->GetBodyA()) != "mainbody")
+        {
+            check.fail("joint " + quoted(name) + " must have \"mainbody\" as body A");
+        }
+        check.circle(check.nameOf(joint->GetBodyB()), joint->GetBodyB());
+    }
+}
+
+void checkNumbers(Checker& check, const engine::RubeScene& scene)
+{
+    if (!(scene.worldSettings().gravity.y < 0.0f))
+    {
+        check.fail("gravity must point down");
+    }
+    for (const engine::RubeScene::Body& body : scene.bodies())
+    {
+        if (body.body->GetType() != b2_dynamicBody)
+        {
+            continue;
+        }
+        for (const engine::RubeScene::Fixture& fixture : body.fixtures)
+        {
+            for (const b2Fixture* part : fixture.parts)
+            {
+                if (!part->IsSensor() && !(part->GetDensity() > 0.0f))
+                {
+                    check.fail("body " + quoted(body.name) + ", fixture " + quoted(fixture.name) +
+                               ": density must be positive");
+                }
+            }
+        }
+    }
+}
+
+// A picture path must stay inside the assets folder: no absolute path, no "..", no empty name.
+bool insideAssets(const std::string& file)
+{
+    if (file.empty())
+    {
+        return false;
+    }
+    const fs::path path(file);
+    if (path.is_absolute() || path.has_root_name() || path.has_root_directory())
+    {
+        return false;
+    }
+    return std::none_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+void checkImages(Checker& check, const engine::RubeScene& scene, Kind kind, const std::string& assetsDir)
+{
+    std::set<const b2Body*> pictured;
+    for (const engine::RubeImage& image : scene.images())
+    {
+        const std::string label = "image " + quoted(image.name);
+        if (!insideAssets(image.file))
+        {
+            check.fail(label + ": picture " + quoted(image.file) + " must be a relative path inside the assets");
+            continue;
+        }
+        std::error_code error;
+        if (!fs::is_regular_file(fs::path(assetsDir) / image.file, error))
+        {
+            check.fail(label + ": picture " + quoted(image.file) + " is not in the assets");
+        }
+        if (image.body != nullptr)
+        {
+            pictured.insert(image.body);
+        }
+    }
+    const std::vector<std::string>& required = RigValidator::requiredBodies(kind);
+    for (const std::string& name : required)
+    {
+        if (name == "legguard")
+        {
+            // Drawn as part of the chassis picture.
+            continue;
+        }
+        const b2Body* body = scene.getBodyByName(name);
+        if (body != nullptr && pictured.count(body) == 0)
+        {
+            check.fail("body " + quoted(name) + " has no picture");
+        }
+    }
+}
+
+} // namespace
+
+bool RigValidator::Report::ok() const
+{
+    return problems.empty();
+}
+
+std::string RigValidator::Report::summary() const
+{
+    std::string text;
+    for (const std::string& problem : problems)
+    {
+        if (!text.empty())
+        {
+            text += "; ";
+        }
+        text += problem;
+    }
+    return text;
+}
+
+const std::vector<std::string>& RigValidator::requiredBodies(Kind kind)
+{
+    return kind == Kind::Bike ? kBikeBodies : kMonsterBodies;
+}
+
+const std::vector<std::string>& RigValidator::requiredJoints(Kind kind)
+{
+    return kind == Kind::Bike ? kBikeJoints : kMonsterJoints;
+}
+
+const std::vector<std::string>& RigValidator::riderJoints()
+{
+    return kRiderJoints;
+}
+
+RigValidator::Report RigValidator::validate(std::string_view jsonText, Kind kind, const std::string& assetsDir)
+{
+    Report report;
+    engine::RubeScene scene;
+    std::string error;
+    const std::unique_ptr<b2World> world = scene.loadNewWorld(jsonText, error);
+    if (!world)
+    {
+        report.problems.push_back("the scene does not load: " + error);
+        return report;
+    }
+    Checker check(scene, report);
+    if (kind == Kind::Bike)
+    {
+        checkBike(check, scene);
+    }
+    else
+    {
+        checkMonster(check);
+    }
+    checkNumbers(check, scene);
+    checkImages(check, scene, kind, assetsDir);
+    return report;
+}
+
+RigValidator::Report RigValidator::validateFile(const std::string& path, Kind kind)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        Report report;
+        report.problems.push_back("cannot read " + quoted(path));
+        return report;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return validate(text.str(), kind, fs::path(path).parent_path().string());
+}
