@@ -23,7 +23,9 @@ namespace engine
 // before the first body is created, and a failure leaves the world (and this object's previous
 // results) as they were, with an error text that names the object, the field and the fault,
 // e.g. `body 3 ("wheel"), fixture 0, field "vertices": a polygon needs 3 to 8 vertices, has 9`.
-// Bad files never reach a Box2D assertion. The loader does not log; callers log the error text.
+// Bad files never reach a Box2D assertion, and values too large or too small for the solver to
+// survive are refused too (the full list is in RubeSceneParser.h). The loader does not log;
+// callers log the error text.
 //
 // How the file's Box2D 2.3 semantics map onto 2.4.1 (details in RubeSceneBuilder.h):
 //   - user data of everything created is 0; the game keeps tags in b2BodyUserData::pointer;
@@ -35,7 +37,7 @@ namespace engine
 //   - mass data is applied only when the file has it.
 //
 // Loading into an existing world puts the new bodies at the file's own coordinates and leaves the
-// world's gravity and switches alone. Results are cleared at the start of every successful load.
+// world's gravity and switches alone. A successful load replaces this object's previous results.
 // The pointers handed out stay valid while the bodies and joints exist in their world; this object
 // does not own them. Not thread-safe; use it on the thread that owns the world.
 class RubeScene
