@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -130,7 +131,9 @@ std::vector<Reference> namesIn(const std::vector<fs::path>& sources, const fs::p
 std::vector<Reference> scanReferences(const fs::path& root, const fs::path& assets, bool testsOnly = false)
 {
     std::vector<fs::path> sources;
-    auto addTree = [&](const fs::path& dir, bool codeOnly) {
+    // Only the files of the given extensions: the layout folder's notes and scripts name source
+    // files, not assets.
+    auto addTree = [&](const fs::path& dir, std::initializer_list<const char*> extensions) {
         if (!fs::is_directory(dir))
         {
             return;
@@ -138,7 +141,9 @@ std::vector<Reference> scanReferences(const fs::path& root, const fs::path& asse
         for (const auto& entry : fs::recursive_directory_iterator(dir))
         {
             const std::string ext = entry.path().extension().string();
-            if (entry.is_regular_file() && (!codeOnly || ext == ".cpp" || ext == ".h"))
+            const bool wanted = std::any_of(extensions.begin(), extensions.end(),
+                                            [&](const char* e) { return ext == e; });
+            if (entry.is_regular_file() && wanted)
             {
                 sources.push_back(entry.path());
             }
@@ -146,12 +151,12 @@ std::vector<Reference> scanReferences(const fs::path& root, const fs::path& asse
     };
     if (testsOnly)
     {
-        addTree(root / "tests", true);
+        addTree(root / "tests", {".cpp", ".h"});
         std::sort(sources.begin(), sources.end());
         return namesIn(sources, root);
     }
-    addTree(root / "Classes", true);
-    addTree(root / "assets-src" / "layouts", false);
+    addTree(root / "Classes", {".cpp", ".h"});
+    addTree(root / "assets-src" / "layouts", {".json"});
     if (fs::is_directory(assets))
     {
         for (const auto& entry : fs::directory_iterator(assets))
