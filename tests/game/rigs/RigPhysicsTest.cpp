@@ -1,0 +1,283 @@
+#include "tests/game/rigs/RigWorld.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+using rigtest::RigWorld;
+
+constexpr float kUpright = 0.8f; // radians either way: well short of a rider on his back
+
+struct DriveLog
+{
+    float topSpeed = 0.0f;
+    float maxTilt = 0.0f;
+    float distance = 0.0f;
+};
+
+// Drives at `speed` for `seconds`, watching the chassis.
+DriveLog drive(RigWorld& rig, float speed, float seconds)
+{
+    DriveLog run;
+    b2Body* chassis = rig.bike("bikechassis");
+    const float startX = chassis->GetPosition().x;
+    rig.setThrottle(speed);
+    rig.run(seconds, [&] {
+        run.topSpeed = std::max(run.topSpeed, chassis->GetLinearVelocity().x);
+        run.maxTilt = std::max(run.maxTilt, std::fabs(chassis->GetAngle()));
+    });
+    run.distance = chassis->GetPosition().x - startX;
+    return run;
+}
+
+std::string joined(const std::set<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+    {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
+}
+
+// Each bike on its own world: it settles on its wheels, then full throttle for 10 s takes it a
+// long way right without tipping and without the rider touching the ground, on flat ground and
+// over a ramp with a jump off its crest and rolling ground after it. The top speeds are printed.
+TEST(RigRide, EveryBikeRidesRightAndStaysUprightAtFullThrottle)
+{
+    for (int type = 0; type < 3; ++type)
+    {
+        for (const bool ramp : {false, true})
+        {
+            SCOPED_TRACE(std::string(rigtest::kBikeFiles[type]) + (ramp ? " over the ramp" : " on flat ground"));
+            RigWorld rig(rigtest::kBikeFiles[type]);
+            ASSERT_TRUE(rig.loaded()) << rig.error();
+            rig.addGround(ramp ? rigtest::rampGround() : rigtest::flatGround());
+            rig.run(1.0f);
+            b2Body* chassis = rig.bike("bikechassis");
+            EXPECT_LT(std::fabs(chassis->GetAngle()), 0.06f) << "settled level";
+            EXPECT_LT(chassis->GetLinearVelocity().Length(), 0.05f) << "settled at rest";
+
+            const DriveLog run = drive(rig, rigtest::kBikeSpeeds[type], 10.0f);
+            EXPECT_GT(run.distance, 150.0f);
+            EXPECT_LT(run.maxTilt, kUpright);
+            EXPECT_TRUE(rig.groundTouches().empty()) << joined(rig.groundTouches());
+            std::printf("%s %s: top speed %.2f m/s, %.1f m in 10 s, most tilt %.2f rad\n", rigtest::kBikeFiles[type],
+                        ramp ? "ramp" : "flat", run.topSpeed, run.distance, run.maxTilt);
+        }
+    }
+}
+
+// Letting go of the throttle leaves the drive motor holding the back wheel: the bike brakes to a
+// stop on its back wheel without going over the bars.
+TEST(RigRide, ReleasingTheThrottleBrakesWithoutAStoppie)
+{
+    for (int type = 0; type < 3; ++type)
+    {
+        SCOPED_TRACE(rigtest::kBikeFiles[type]);
+        RigWorld rig(rigtest::kBikeFiles[type]);
+        rig.addGround(rigtest::flatGround());
+        rig.run(1.0f);
+        drive(rig, rigtest::kBikeSpeeds[type], 5.0f);
+        b2Body* chassis = rig.bike("bikechassis");
+        const float speed = chassis->GetLinearVelocity().x;
+        ASSERT_GT(speed, 15.0f);
+        const DriveLog stop = drive(rig, 0.0f, 8.0f);
+        EXPECT_LT(chassis->GetLinearVelocity().Length(), 0.5f) << "stopped";
+        EXPECT_LT(stop.maxTilt, kUpright);
+        EXPECT_TRUE(rig.groundTouches().empty()) << joined(rig.groundTouches());
+        std::printf("%s: brakes from %.1f m/s in %.1f m\n", rigtest::kBikeFiles[type], speed, stop.distance);
+    }
+}
+
+// Flip counting puts the chassis back to angle 0 from about a full turn, so its raw angle jumps
+// by 2π while nothing has moved. Nothing joined to the chassis may hold an angle to it, or that
+// jump would wrench it round: the rig must ride on exactly as before.
+TEST(RigRide, AFullTurnJumpOfTheChassisAngleChangesNothing)
+{
+    for (int type = 0; type < 3; ++type)
+    {
+        for (const float turn : {2.0f * b2_pi, -2.0f * b2_pi})
+        {
+            SCOPED_TRACE(std::string(rigtest::kBikeFiles[type]) + (turn > 0 ? " back flip" : " front flip"));
+            RigWorld reset(rigtest::kBikeFiles[type]);
+            RigWorld plain(rigtest::kBikeFiles[type]);
+            for (RigWorld* rig : {&reset, &plain})
+            {
+                rig->addGround(rigtest::flatGround());
+                rig->run(1.0f);
+                drive(*rig, rigtest::kBikeSpeeds[type], 2.0f);
+            }
+            b2Body* chassis = reset.bike("bikechassis");
+            chassis->SetTransform(chassis->GetPosition(), chassis->GetAngle() + turn);
+            const DriveLog after = drive(reset, rigtest::kBikeSpeeds[type], 2.0f);
+            drive(plain, rigtest::kBikeSpeeds[type], 2.0f);
+
+            EXPECT_LT(after.maxTilt, kUpright + std::fabs(turn));
+            EXPECT_TRUE(reset.groundTouches().empty()) << joined(reset.groundTouches());
+            for (const char* name : {"back", "head", "hand_1", "leg_2", "fronttyre"})
+            {
+                const b2Vec2 moved = reset.bike(name)->GetPosition() - reset.bike("bikechassis")->GetPosition();
+                const b2Vec2 still = plain.bike(name)->GetPosition() - plain.bike("bikechassis")->GetPosition();
+                EXPECT_LT((moved - still).Length(), 0.05f) << name << " left its place on the bike";
+            }
+        }
+    }
+}
+
+// Breaking the five rider joints at speed throws the rider off: he comes away from the bike, lands
+// on the ground in one piece (his limbs still joined), and the bike rides on without him.
+TEST(RigRide, BreakingTheRiderJointsSeparatesTheRider)
+{
+    for (int type = 0; type < 3; ++type)
+    {
+        SCOPED_TRACE(rigtest::kBikeFiles[type]);
+        RigWorld rig(rigtest::kBikeFiles[type]);
+        rig.addGround(rigtest::flatGround());
+        rig.run(1.0f);
+        drive(rig, rigtest::kBikeSpeeds[type], 2.0f);
+        const b2Vec2 seated = rig.bike("back")->GetPosition() - rig.bike("bikechassis")->GetPosition();
+        ASSERT_TRUE(rig.groundTouches().empty());
+
+        rig.breakRider();
+        for (const char* name : {"joint5", "joint11", "joint9", "joint2", "joint10"})
+        {
+            EXPECT_EQ(rig.bikeJoint(name) == nullptr, false) << "the scene keeps its (now stale) record";
+        }
+        rig.run(2.0f);
+        const b2Vec2 apart = rig.bike("back")->GetPosition() - rig.bike("bikechassis")->GetPosition();
+        EXPECT_GT((apart - seated).Length(), 2.0f) << "the rider stayed on the bike";
+        EXPECT_TRUE(rig.groundTouches().count("back") != 0 || rig.groundTouches().count("head") != 0)
+            << "the rider never came down: " << joined(rig.groundTouches());
+        EXPECT_LT(b2Distance(rig.bike("back")->GetPosition(), rig.bike("head")->GetPosition()), 0.9f);
+        EXPECT_LT(b2Distance(rig.bike("back")->GetPosition(), rig.bike("leg_1")->GetPosition()), 1.4f);
+        EXPECT_LT(b2Distance(rig.bike("back")->GetPosition(), rig.bike("hand_2")->GetPosition()), 1.2f);
+        EXPECT_GT(rig.bike("bikechassis")->GetPosition().y, rigtest::kGroundY) << "the bike fell through the ground";
+    }
+}
+
+float fileMonsterX()
+{
+    const nlohmann::json scene = nlohmann::json::parse(rigtest::readAsset("monster_7.json"));
+    for (const nlohmann::json& body : scene["body"])
+    {
+        if (body["name"] == "mainbody")
+        {
+            return body["position"]["x"].get<float>();
+        }
+    }
+    return NAN;
+}
+
+// The monster added to a bike's world stands where its file puts it: behind the bike, right of
+// the course's start at x 0, on the ground the course starts on, and still until it is driven.
+TEST(RigMonster, LoadedIntoABikeWorldItStaysWhereTheFilePutsIt)
+{
+    for (int type = 0; type < 3; ++type)
+    {
+        SCOPED_TRACE(rigtest::kBikeFiles[type]);
+        RigWorld rig(rigtest::kBikeFiles[type]);
+        rig.addGround(rigtest::flatGround());
+        const b2Vec2 gravity = rig.world().GetGravity();
+        ASSERT_TRUE(rig.loadMonster()) << rig.error();
+        EXPECT_EQ(rig.world().GetGravity(), gravity);
+        b2Body* body = rig.monster("mainbody");
+        EXPECT_FLOAT_EQ(body->GetPosition().x, fileMonsterX());
+
+        rig.run(3.0f);
+        EXPECT_NEAR(body->GetPosition().x, fileMonsterX(), 0.15f);
+        EXPECT_LT(body->GetLinearVelocity().Length(), 0.05f);
+        EXPECT_LT(std::fabs(body->GetAngle()), 0.08f);
+        for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
+        {
+            EXPECT_GT(f->GetAABB(0).lowerBound.x, 0.0f) << "left of the course's start";
+        }
+        const float cutterFront = rig.monster("cutter")->GetPosition().x + 0.75f;
+        EXPECT_LT(cutterFront + 1.0f, rig.bike("back")->GetPosition().x - 0.25f) << "a metre clear of the rider";
+        EXPECT_LT(rig.bike("backtyre")->GetPosition().x - rig.monster("mainbody")->GetPosition().x, 12.0f)
+            << "close enough to be on the first screen with the bike";
+        EXPECT_TRUE(rig.monsterTouches().empty());
+    }
+}
+
+// On flat ground the monster at its bike's chase speed runs down a bike at rest within seconds,
+// catches a rider who rides off and then lets go, and never catches one who holds full throttle
+// from the start (it is driven 0.35 s after the first press, as in a ride). Top speeds printed.
+TEST(RigMonster, SlowerThanABikeAtFullThrottleFasterThanOneAtRest)
+{
+    struct Case
+    {
+        const char* name;
+        float throttleSeconds; // then the throttle is let go; <0: never pressed
+        bool caught;
+    };
+    const Case cases[] = {
+        {"at rest", -1.0f, true},
+        {"rides 2 s then lets go", 2.0f, true},
+        {"full throttle", 30.0f, false},
+    };
+    for (int type = 0; type < 3; ++type)
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(rigtest::kBikeFiles[type]) + ", " + c.name);
+            RigWorld rig(rigtest::kBikeFiles[type]);
+            rig.addGround(rigtest::flatGround(1000.0f));
+            ASSERT_TRUE(rig.loadMonster()) << rig.error();
+            rig.run(1.0f);
+            b2Body* mons = rig.monster("mainbody");
+            b2Body* chassis = rig.bike("bikechassis");
+            float monsterTop = 0.0f;
+            float bikeTop = 0.0f;
+            float caughtAt = -1.0f;
+            int frame = 0;
+            if (c.throttleSeconds > 0.0f)
+            {
+                rig.setThrottle(rigtest::kBikeSpeeds[type]);
+            }
+            rig.run(20.0f, [&] {
+                ++frame;
+                const float t = static_cast<float>(frame) / 60.0f;
+                if (frame == 21)
+                {
+                    rig.setMonsterSpeed(rigtest::kMonsterSpeeds[type]);
+                }
+                if (c.throttleSeconds > 0.0f && std::fabs(t - c.throttleSeconds) < 0.5f / 60.0f)
+                {
+                    rig.setThrottle(0.0f);
+                }
+                monsterTop = std::max(monsterTop, mons->GetLinearVelocity().x);
+                bikeTop = std::max(bikeTop, chassis->GetLinearVelocity().x);
+                if (caughtAt < 0.0f && !rig.monsterTouches().empty())
+                {
+                    caughtAt = t;
+                }
+            });
+            if (c.caught)
+            {
+                std::printf("%s, %s: caught after %.2f s\n", rigtest::kBikeFiles[type], c.name, caughtAt);
+                EXPECT_GT(caughtAt, 0.0f) << "never caught";
+                EXPECT_LT(caughtAt, c.throttleSeconds < 0.0f ? 3.0f : 12.0f);
+            }
+            else
+            {
+                EXPECT_LT(caughtAt, 0.0f) << "caught after " << caughtAt << " s: " << joined(rig.monsterTouches());
+                EXPECT_LT(monsterTop, bikeTop);
+                EXPECT_GT(monsterTop, 0.75f * bikeTop) << "a little slower, not far slower";
+                std::printf("%s: bike top speed %.2f m/s, monster at %.0f rad/s %.2f m/s, %.1f m behind after 20 s\n",
+                            rigtest::kBikeFiles[type], bikeTop, rigtest::kMonsterSpeeds[type], monsterTop,
+                            chassis->GetPosition().x - mons->GetPosition().x);
+            }
+        }
+    }
+}
+
+} // namespace
