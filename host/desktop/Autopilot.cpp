@@ -67,12 +67,15 @@ void Autopilot::steer(const RideView& ride)
 
     // A climb leaves the ground with the chassis' upward speed and rises v²/2g more: when that
     // reaches the roof, the rider's back or head would hit it, so the motor stops until it does
-    // not. The monster behind matters more than the roof ahead.
+    // not. The monster behind matters more than the roof or the spikes ahead.
     const bool onGround = ride.frontOnGround || ride.backOnGround;
     const float rise =
         ride.speedY > 0.0f && ride.gravity > 0.0f ? ride.speedY * ride.speedY / (2.0f * ride.gravity) : 0.0f;
     const bool roofTrouble = onGround && rise > ride.roofClearance - kRoofMarginMetres;
-    const bool brake = roofTrouble && ride.monsterGap > kMonsterMarginMetres;
+    // A long jump lands where it lands: coming to spikes at speed, the bike may fly far enough to
+    // come down on them, so it reaches them no faster than a short hop.
+    const bool spikeTrouble = onGround && ride.spikeAhead < kSpikeWatchMetres && ride.speedX > kSpikeSpeed;
+    const bool brake = (roofTrouble || spikeTrouble) && ride.monsterGap > kMonsterMarginMetres;
     hold(true, brake, tilt);
 }
 

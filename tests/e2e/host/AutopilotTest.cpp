@@ -216,8 +216,13 @@ TEST_F(AutopilotTest, RidesEachBikeUntilAFatalContactAndTheSavedStatisticsMatch)
                   << saved["distancecovered"].get<int>() / 10 << " m in " << result.fatalFrame << " frames, "
                   << (result.byAutopilot ? "ended by a fatal contact" : "still riding when the test ended it") << "\n";
 
-        // The bot got going: more than a screen's width of course behind it.
+        // The bot got going: more than a screen's width of course behind it, and a bot that kept
+        // the ride alive for the whole bound averaged at least 10 m/s (a third of top speed).
         EXPECT_GT(saved["distancecovered"].get<int>(), 1280) << tail(result.transcript);
+        if (!result.byAutopilot)
+        {
+            EXPECT_GT(saved["distancecovered"].get<int>(), kAutopilotFrames / 60 * 10 * 32);
+        }
         // The distance saved is the one the HUD showed when the ride ended, give or take the
         // one frame of travel the camera still made in that frame.
         const int savedTenths = saved["distancecovered"].get<int>() / 10;
