@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -47,6 +48,10 @@ struct Renderer::Queue
     std::vector<Command> commands;
     std::vector<Quad> quads;
     std::vector<std::pair<AffineTransform, std::function<void(const AffineTransform&)>>> customs;
+    // Scratch of `execute`: the sorted order and the batch being gathered. Kept with the queue
+    // so the frame's queue reuses their storage every frame instead of allocating it again.
+    std::vector<const Command*> order;
+    std::vector<const Command*> batch;
     GLuint framebuffer = 0;
     int width = 0;
     int height = 0;
@@ -301,15 +306,25 @@ bool Renderer::hasWorkAfterNextDraw() const
 
 void Renderer::execute(Queue& queue, bool draw)
 {
-    // Stable: nodes at the same global z-order keep their visiting order.
-    std::vector<const Command*> order;
-    order.reserve(queue.commands.size());
+    // Stable: nodes at the same global z-order keep their visiting order. The commands sit in
+    // visiting order in one array, so their addresses break ties; with that total order a plain
+    // sort gives the stable result without the temporary buffer std::stable_sort allocates on
+    // every call. A NaN z-order (which orders against nothing) counts as 0 so the order stays
+    // strict.
+    std::vector<const Command*>& order = queue.order;
+    order.clear();
     for (const Command& command : queue.commands)
     {
         order.push_back(&command);
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Command* a, const Command* b) { return a->globalZ < b->globalZ; });
+    const auto zOf = [](const Command* command) { return std::isnan(command->globalZ) ? 0.0f : command->globalZ; };
+    std::sort(order.begin(), order.end(),
+              [&zOf](const Command* a, const Command* b)
+              {
+                  const float za = zOf(a);
+                  const float zb = zOf(b);
+                  return za < zb || (za == zb && std::less<const Command*>()(a, b));
+              });
     m_current.commands += static_cast<unsigned>(order.size());
 
     g_executingStats = &m_current;
@@ -323,7 +338,8 @@ void Renderer::execute(Queue& queue, bool draw)
         glActiveTexture(GL_TEXTURE0);
     }
 
-    std::vector<const Command*> batch;
+    std::vector<const Command*>& batch = queue.batch;
+    batch.clear();
     size_t batchQuads = 0;
     for (const Command* command : order)
     {

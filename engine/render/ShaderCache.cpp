@@ -91,7 +91,7 @@ ShaderCache::ShaderCache()
     addProgram(std::make_unique<GLProgram>(kPositionColor, kPositionColorVertex, kPositionColorFragment));
 }
 
-GLProgram* ShaderCache::getProgram(const std::string& name) const
+GLProgram* ShaderCache::getProgram(std::string_view name) const
 {
     const auto found = m_programs.find(name);
     return found == m_programs.end() ? nullptr : found->second.get();

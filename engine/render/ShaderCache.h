@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine
 {
@@ -22,15 +23,17 @@ public:
 
     static ShaderCache* getInstance();
 
-    // nullptr for an unknown name.
-    GLProgram* getProgram(const std::string& name) const;
+    // nullptr for an unknown name. Looked up without making a string, so a node may ask for its
+    // program on every draw without allocating.
+    GLProgram* getProgram(std::string_view name) const;
     // Adds (or replaces) a program under its name; the cache owns it.
     GLProgram* addProgram(std::unique_ptr<GLProgram> program);
 
 private:
     ShaderCache();
 
-    std::map<std::string, std::unique_ptr<GLProgram>> m_programs;
+    // Ordered with a transparent comparison, so a name's view finds its entry as it is.
+    std::map<std::string, std::unique_ptr<GLProgram>, std::less<>> m_programs;
 };
 
 } // namespace engine
