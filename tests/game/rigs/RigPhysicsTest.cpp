@@ -281,3 +281,41 @@ TEST(RigMonster, SlowerThanABikeAtFullThrottleFasterThanOneAtRest)
 }
 
 } // namespace
+
+namespace
+{
+
+// From a standstill at the foot of a climb as steep as the course's steepest (21 degrees), each
+// bike at full throttle gets up it without looping over, and the monster at its speed does too.
+TEST(RigRide, EveryBikeAndTheMonsterClimbTheSteepestHillFromAStandstill)
+{
+    const float foot = 10.8f;
+    const float height = 4.0f;
+    for (int type = 0; type < 3; ++type)
+    {
+        SCOPED_TRACE(rigtest::kBikeFiles[type]);
+        RigWorld rig(rigtest::kBikeFiles[type]);
+        rig.addGround(rigtest::hillGround(foot, 21.0f, height));
+        rig.run(1.0f);
+        const DriveLog climb = drive(rig, rigtest::kBikeSpeeds[type], 8.0f);
+        b2Body* chassis = rig.bike("bikechassis");
+        EXPECT_GT(chassis->GetPosition().y, rigtest::kGroundY + height) << "did not get up";
+        EXPECT_GT(chassis->GetPosition().x, foot + 20.0f);
+        EXPECT_LT(climb.maxTilt, 0.37f + kUpright);
+        EXPECT_TRUE(rig.groundTouches().empty()) << joined(rig.groundTouches());
+    }
+    RigWorld rig(rigtest::kBikeFiles[0]);
+    rig.addGround(rigtest::hillGround(foot, 21.0f, height));
+    ASSERT_TRUE(rig.loadMonster());
+    // The monster alone: nothing of the bike in its way.
+    for (const engine::RubeScene::Body& body : rig.bikeScene().bodies())
+    {
+        rig.world().DestroyBody(body.body);
+    }
+    rig.run(1.0f);
+    rig.setMonsterSpeed(rigtest::kMonsterSpeeds[0]);
+    rig.run(12.0f);
+    EXPECT_GT(rig.monster("mainbody")->GetPosition().y, rigtest::kGroundY + height) << "the monster did not get up";
+}
+
+} // namespace

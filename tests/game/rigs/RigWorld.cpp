@@ -75,6 +75,27 @@ std::vector<b2Vec2> rampGround(float rampX, float length)
     return points;
 }
 
+std::vector<b2Vec2> hillGround(float footX, float degrees, float height, float length)
+{
+    const float slope = std::tan(degrees * b2_pi / 180.0f);
+    const float round = 2.0f;
+    std::vector<b2Vec2> points = {b2Vec2(0.0f, kGroundY)};
+    // A parabola into the climb and out of it, so the slope changes over `round` metres.
+    for (float u = 0.0f; u <= round; u += 0.25f)
+    {
+        points.emplace_back(footX + u, kGroundY + slope * u * u / (2.0f * round));
+    }
+    const float climbStart = footX + round;
+    const float climbEnd = climbStart + (height - slope * round) / slope;
+    points.emplace_back(climbEnd, kGroundY + height - slope * round / 2.0f);
+    for (float u = 0.25f; u <= round; u += 0.25f)
+    {
+        points.emplace_back(climbEnd + u, kGroundY + height - slope * round / 2.0f + slope * u - slope * u * u / (2.0f * round));
+    }
+    points.emplace_back(length, points.back().y);
+    return points;
+}
+
 RigWorld::RigWorld(const std::string& bikeFile)
 {
     m_world = m_bike.loadNewWorld(readAsset(bikeFile), m_error);

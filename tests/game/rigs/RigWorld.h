@@ -31,6 +31,9 @@ std::vector<b2Vec2> flatGround(float length = 700.0f);
 // Flat, then a smooth ramp up (steepest about 12 degrees) to a plateau, down again, then gentle
 // rolls. The first ramp starts at `rampX`.
 std::vector<b2Vec2> rampGround(float rampX = 40.0f, float length = 700.0f);
+// Flat to `footX`, then a climb at `degrees` (rounded into and out of over 2 m) up `height` m to a
+// plateau, as steep as the course's steepest hills.
+std::vector<b2Vec2> hillGround(float footX, float degrees, float height, float length = 200.0f);
 
 class RigWorld : public b2ContactListener
 {
