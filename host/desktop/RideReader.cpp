@@ -34,6 +34,9 @@ constexpr float kGroundLookaheadMetres = 2.0f;
 constexpr float kSlopeSpanMetres = 1.0f;
 // The chassis' own height above its centre, so the roof clearance is what the rider has left.
 constexpr float kRiderHeightMetres = 1.5f;
+// How far ahead the roof is looked at along a climb, and in what steps.
+constexpr float kMaxRoofReachMetres = 60.0f;
+constexpr float kRoofStepMetres = 1.0f;
 // A wheel this close above the road line is on it.
 constexpr float kTouchMetres = 0.15f;
 // When no spike lies ahead, or no monster behind.
@@ -168,9 +171,20 @@ std::optional<RideView> readRide()
     view.backOnGround = ride->backonroad || backGap < kTouchMetres;
     view.frontOnGround = !ride->frontoffroad || frontGap < kTouchMetres;
     const float ground = heightAt(hill.groundPoints, at.x * k).value_or(at.y * k) / k;
-    const float roof = heightAt(hill.roofPoints, at.x * k).value_or(at.y * k + 1000.0f) / k;
     view.heightAboveGround = at.y - ground;
-    view.roofClearance = roof - at.y - kRiderHeightMetres;
+    // The room under the roof over the stretch a climb would carry the bike through before it
+    // stops rising: where the roof comes down ahead, that is where the rider would meet it.
+    view.gravity = ride->world ? -ride->world->GetGravity().y : view.gravity;
+    const float rising = view.gravity > 0.0f ? std::max(0.0f, view.speedY) / view.gravity : 0.0f;
+    const float reach = std::min(kMaxRoofReachMetres, std::max(0.0f, view.speedX) * rising);
+    view.roofClearance = kNoSpikeMetres;
+    for (float dx = 0.0f; dx <= reach; dx += kRoofStepMetres)
+    {
+        if (const auto roof = heightAt(hill.roofPoints, (at.x + dx) * k))
+        {
+            view.roofClearance = std::min(view.roofClearance, *roof / k - at.y - kRiderHeightMetres);
+        }
+    }
     view.slopeUnder = slopeAt(hill.groundPoints, at.x);
 
     // Where the bike comes down: the ground ahead at the end of a free fall from here.
@@ -184,7 +198,6 @@ std::optional<RideView> readRide()
     }
     view.slopeAhead = slopeAt(hill.groundPoints, aheadX);
 
-    view.gravity = ride->world ? -ride->world->GetGravity().y : view.gravity;
     view.monsterGap = ride->monscutter != nullptr ? at.x - ride->monscutter->GetPosition().x : kNoSpikeMetres;
 
     view.spikeAhead = kNoSpikeMetres;

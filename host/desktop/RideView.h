@@ -30,7 +30,9 @@ struct RideView
     float slopeUnder = 0.0f;
     float slopeAhead = 0.0f;
     float heightAboveGround = 0.0f; // the chassis above the ground line below it
-    float roofClearance = 0.0f;     // the roof line above the chassis, less the chassis' height
+    // The least room between the chassis (less the rider's height) and the roof, over the
+    // stretch the bike would cover while its present climb goes on rising.
+    float roofClearance = 0.0f;
     // The monster's jaws behind the chassis, metres (a large value without a monster).
     float monsterGap = 0.0f;
     float gravity = 10.0f; // m/s², downwards

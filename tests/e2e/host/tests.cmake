@@ -9,6 +9,7 @@ if(TARGET rovastel)
     add_dependencies(host_tests rovastel)
     # The autopilot's rides: the shipped rigs when they are there, else the ride tests' own rig.
     target_sources(host_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/AutopilotTest.cpp
+                                      ${CMAKE_CURRENT_LIST_DIR}/AutopilotDecisionTest.cpp
                                       ${PROJECT_SOURCE_DIR}/tests/game/ride/RideRig.cpp)
     target_include_directories(host_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/game/ride)
     # The window tests run their own X server and move its input focus; Xlib comes with SDL's
