@@ -319,3 +319,128 @@ TEST(RigRide, EveryBikeAndTheMonsterClimbTheSteepestHillFromAStandstill)
 }
 
 } // namespace
+
+namespace
+{
+
+bool collide(const b2Fixture* a, const b2Fixture* b)
+{
+    b2ContactFilter filter;
+    return filter.ShouldCollide(const_cast<b2Fixture*>(a), const_cast<b2Fixture*>(b));
+}
+
+bool isBikePart(const std::string& name)
+{
+    return name == "bikechassis" || name == "fronttyre" || name == "backtyre" || name == "legguard";
+}
+
+// Who may touch whom. Bike and rider never touch each other (the rider would fight the bike while
+// he is on it); both meet the ground, roof, spikes and the terrain's sensors, which use the
+// default filter; the monster meets the ground and the rider but not the bike, and its saw meets
+// the rider only, so it never snags on the ground.
+TEST(RigMonster, CollisionFilteringKeepsBikeRiderAndMonsterApart)
+{
+    for (int type = 0; type < 3; ++type)
+    {
+        SCOPED_TRACE(rigtest::kBikeFiles[type]);
+        RigWorld rig(rigtest::kBikeFiles[type]);
+        ASSERT_TRUE(rig.loadMonster());
+        b2BodyDef groundDef;
+        b2Body* ground = rig.world().CreateBody(&groundDef);
+        b2EdgeShape edge;
+        edge.SetTwoSided(b2Vec2(0.0f, 0.0f), b2Vec2(1.0f, 0.0f));
+        b2FixtureDef groundFixture;
+        groundFixture.shape = &edge;
+        const b2Fixture* terrain = ground->CreateFixture(&groundFixture);
+
+        const auto& rigBodies = rig.bikeScene().bodies();
+        for (const auto& a : rigBodies)
+        {
+            const b2Fixture* fa = a.body->GetFixtureList();
+            EXPECT_TRUE(collide(fa, terrain)) << a.name << " passes through the ground";
+            for (const auto& b : rigBodies)
+            {
+                if (&a != &b)
+                {
+                    EXPECT_FALSE(collide(fa, b.body->GetFixtureList())) << a.name << " touches " << b.name;
+                }
+            }
+        }
+        for (const char* name : {"mainbody", "tounge", "cutter", "body13", "body1", "wheel_back", "wheel_front"})
+        {
+            const b2Fixture* monster = rig.monster(name)->GetFixtureList();
+            const bool isCutter = std::string(name) == "cutter";
+            const bool isWheel = std::string(name).rfind("wheel", 0) == 0;
+            EXPECT_EQ(collide(monster, terrain), !isCutter) << name;
+            for (const auto& part : rigBodies)
+            {
+                const bool expected = !isBikePart(part.name) && !isWheel;
+                EXPECT_EQ(collide(monster, part.body->GetFixtureList()), expected) << name << " and " << part.name;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// A standing rider caught by the saw is welded to it the way the ride does it (a point 1 m ahead
+// of the saw's centre to one 0.5 m behind the torso's, rigidly, at angle 0), the motors stop and
+// the countdown tick drives them again every 0.35 s. The weld closes without flinging anyone, and
+// the monster drags the rider along until the ride freezes 1.3 s later.
+TEST(RigMonster, ACaughtRiderIsWeldedToTheSawAndDragged)
+{
+    for (int type = 0; type < 3; ++type)
+    {
+        SCOPED_TRACE(rigtest::kBikeFiles[type]);
+        RigWorld rig(rigtest::kBikeFiles[type]);
+        rig.addGround(rigtest::flatGround());
+        ASSERT_TRUE(rig.loadMonster());
+        rig.run(1.0f);
+        rig.setMonsterSpeed(rigtest::kMonsterSpeeds[type]);
+        int frames = 0;
+        while (rig.monsterTouches().empty() && frames < 300)
+        {
+            rig.step();
+            ++frames;
+        }
+        ASSERT_FALSE(rig.monsterTouches().empty()) << "never caught";
+        EXPECT_TRUE(rig.monsterTouches().count("back") != 0 || rig.monsterTouches().count("head") != 0)
+            << joined(rig.monsterTouches());
+
+        b2Body* cutter = rig.monster("cutter");
+        b2Body* back = rig.bike("back");
+        rig.step(); // the weld comes in the update after the contact
+        rig.breakRider();
+        b2WeldJointDef weld;
+        weld.bodyA = cutter;
+        weld.bodyB = back;
+        weld.localAnchorA.Set(1.0f, 0.0f);
+        weld.localAnchorB.Set(-0.5f, 0.0f);
+        const float gap = b2Distance(cutter->GetWorldPoint(weld.localAnchorA), back->GetWorldPoint(weld.localAnchorB));
+        rig.world().CreateJoint(&weld);
+        rig.setMonsterSpeed(0.0f);
+        EXPECT_LT(gap, 1.2f) << "the weld would yank the rider across";
+
+        float fastest = 0.0f;
+        const float startX = back->GetPosition().x;
+        int frame = 0;
+        rig.run(1.3f, [&] {
+            if (++frame % 21 == 0)
+            {
+                rig.setMonsterSpeed(rigtest::kMonsterSpeeds[type]);
+            }
+            fastest = std::max(fastest, back->GetLinearVelocity().Length());
+        });
+        EXPECT_LT(fastest, 15.0f) << "the weld flung the rider";
+        EXPECT_LT(b2Distance(cutter->GetWorldPoint(weld.localAnchorA), back->GetWorldPoint(weld.localAnchorB)), 0.1f);
+        EXPECT_GT(back->GetPosition().x - startX, 0.5f) << "not dragged";
+        EXPECT_GT(back->GetPosition().y, rigtest::kGroundY - 0.5f);
+        std::printf("%s: caught %.2f s after the chase began, weld gap %.2f m, dragged %.1f m in 1.3 s\n",
+                    rigtest::kBikeFiles[type], frames / 60.0f, gap, back->GetPosition().x - startX);
+    }
+}
+
+} // namespace
