@@ -202,13 +202,14 @@ std::optional<RideView> readRide()
 
     view.spikeAhead = kNoSpikeMetres;
     const float wheelX = ride->backtyre != nullptr ? ride->backtyre->GetPosition().x : at.x;
-    for (const engine::Vec2& spike : hill.obstaclePoints)
+    // The terrain lays its spikes left to right (it places them in that order as the bike comes),
+    // so the first one not yet behind the wheel is the next.
+    const float behind = (wheelX - kSlopeSpanMetres) * k;
+    const auto next = std::upper_bound(hill.obstaclePoints.begin(), hill.obstaclePoints.end(), behind,
+                                       [](float x, const engine::Vec2& p) { return x < p.x; });
+    if (next != hill.obstaclePoints.end())
     {
-        const float ahead = spike.x / k - wheelX;
-        if (ahead > -kSlopeSpanMetres)
-        {
-            view.spikeAhead = std::min(view.spikeAhead, ahead);
-        }
+        view.spikeAhead = next->x / k - wheelX;
     }
     return view;
 }
