@@ -16,10 +16,11 @@ namespace
 namespace fs = std::filesystem;
 using Kind = RigValidator::Kind;
 
-const std::vector<std::string> kBikeBodies = {"head",        "back",      "leg_1",     "leg_2",   "hand_1", "hand_2",
-                                              "bikechassis", "fronttyre", "backtyre", "legguard"};
+const std::vector<std::string> kBikeBodies = {"head",   "back",        "leg_1",     "leg_2",    "hand_1",
+                                              "hand_2", "bikechassis", "fronttyre", "backtyre", "legguard"};
 const std::vector<std::string> kRiderJoints = {"joint5", "joint11", "joint9", "joint2", "joint10"};
-const std::vector<std::string> kBikeJoints = {"drivejoint", "joint4", "joint5", "joint11", "joint9", "joint2", "joint10"};
+const std::vector<std::string> kBikeJoints = {"drivejoint", "joint4", "joint5", "joint11",
+                                              "joint9",     "joint2", "joint10"};
 const std::vector<std::string> kMonsterBodies = {"mainbody", "tounge", "cutter", "body13", "body1"};
 const std::vector<std::string> kMonsterJoints = {"joint0", "joint1"};
 
@@ -34,9 +35,7 @@ std::string quoted(const std::string& name)
 class Checker
 {
 public:
-    Checker(const engine::RubeScene& scene, RigValidator::Report& report) : m_scene(scene), m_report(report)
-    {
-    }
+    Checker(const engine::RubeScene& scene, RigValidator::Report& report) : m_scene(scene), m_report(report) {}
 
     void fail(const std::string& problem)
     {

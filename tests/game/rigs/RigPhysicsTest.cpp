@@ -30,10 +30,12 @@ DriveLog drive(RigWorld& rig, float speed, float seconds)
     b2Body* chassis = rig.bike("bikechassis");
     const float startX = chassis->GetPosition().x;
     rig.setThrottle(speed);
-    rig.run(seconds, [&] {
-        run.topSpeed = std::max(run.topSpeed, chassis->GetLinearVelocity().x);
-        run.maxTilt = std::max(run.maxTilt, std::fabs(chassis->GetAngle()));
-    });
+    rig.run(seconds,
+            [&]
+            {
+                run.topSpeed = std::max(run.topSpeed, chassis->GetLinearVelocity().x);
+                run.maxTilt = std::max(run.maxTilt, std::fabs(chassis->GetAngle()));
+            });
     run.distance = chassis->GetPosition().x - startX;
     return run;
 }
@@ -243,24 +245,26 @@ TEST(RigMonster, SlowerThanABikeAtFullThrottleFasterThanOneAtRest)
             {
                 rig.setThrottle(rigtest::kBikeSpeeds[type]);
             }
-            rig.run(20.0f, [&] {
-                ++frame;
-                const float t = static_cast<float>(frame) / 60.0f;
-                if (frame == 21)
-                {
-                    rig.setMonsterSpeed(rigtest::kMonsterSpeeds[type]);
-                }
-                if (c.throttleSeconds > 0.0f && std::fabs(t - c.throttleSeconds) < 0.5f / 60.0f)
-                {
-                    rig.setThrottle(0.0f);
-                }
-                monsterTop = std::max(monsterTop, mons->GetLinearVelocity().x);
-                bikeTop = std::max(bikeTop, chassis->GetLinearVelocity().x);
-                if (caughtAt < 0.0f && !rig.monsterTouches().empty())
-                {
-                    caughtAt = t;
-                }
-            });
+            rig.run(20.0f,
+                    [&]
+                    {
+                        ++frame;
+                        const float t = static_cast<float>(frame) / 60.0f;
+                        if (frame == 21)
+                        {
+                            rig.setMonsterSpeed(rigtest::kMonsterSpeeds[type]);
+                        }
+                        if (c.throttleSeconds > 0.0f && std::fabs(t - c.throttleSeconds) < 0.5f / 60.0f)
+                        {
+                            rig.setThrottle(0.0f);
+                        }
+                        monsterTop = std::max(monsterTop, mons->GetLinearVelocity().x);
+                        bikeTop = std::max(bikeTop, chassis->GetLinearVelocity().x);
+                        if (caughtAt < 0.0f && !rig.monsterTouches().empty())
+                        {
+                            caughtAt = t;
+                        }
+                    });
             if (c.caught)
             {
                 std::printf("%s, %s: caught after %.2f s\n", rigtest::kBikeFiles[type], c.name, caughtAt);
@@ -427,13 +431,15 @@ TEST(RigMonster, ACaughtRiderIsWeldedToTheSawAndDragged)
         float fastest = 0.0f;
         const float startX = back->GetPosition().x;
         int frame = 0;
-        rig.run(1.3f, [&] {
-            if (++frame % 21 == 0)
-            {
-                rig.setMonsterSpeed(rigtest::kMonsterSpeeds[type]);
-            }
-            fastest = std::max(fastest, back->GetLinearVelocity().Length());
-        });
+        rig.run(1.3f,
+                [&]
+                {
+                    if (++frame % 21 == 0)
+                    {
+                        rig.setMonsterSpeed(rigtest::kMonsterSpeeds[type]);
+                    }
+                    fastest = std::max(fastest, back->GetLinearVelocity().Length());
+                });
         EXPECT_LT(fastest, 15.0f) << "the weld flung the rider";
         EXPECT_LT(b2Distance(cutter->GetWorldPoint(weld.localAnchorA), back->GetWorldPoint(weld.localAnchorB)), 0.1f);
         EXPECT_GT(back->GetPosition().x - startX, 0.5f) << "not dragged";

@@ -19,8 +19,7 @@ TEST(ShippedRigs, PassTheValidator)
 {
     for (const char* file : rigtest::kBikeFiles)
     {
-        const RigValidator::Report report =
-            RigValidator::validateFile(rigtest::assetsDir() + "/" + file, Kind::Bike);
+        const RigValidator::Report report = RigValidator::validateFile(rigtest::assetsDir() + "/" + file, Kind::Bike);
         EXPECT_TRUE(report.ok()) << file << ": " << report.summary();
     }
     const RigValidator::Report report =
@@ -80,7 +79,8 @@ TEST(RigValidator, RefusesABrokenRigAndSaysWhy)
         {"a required name used twice", Kind::Bike, [](json& s) { named(s, "body", "hand_2")["name"] = "hand_1"; },
          "body \"hand_1\" appears 2 times"},
         {"a body's name given to a joint only", Kind::Bike,
-         [](json& s) {
+         [](json& s)
+         {
              named(s, "body", "legguard")["name"] = "guard";
              named(s, "joint", "guardpin")["name"] = "legguard";
          },
@@ -108,7 +108,8 @@ TEST(RigValidator, RefusesABrokenRigAndSaysWhy)
          [](json& s) { named(s, "joint", "joint2")["bodyB"] = bodyIndex(s, "legguard"); },
          "joint \"joint2\" must join \"bikechassis\" to a rider body"},
         {"a tyre that is not a circle", Kind::Bike,
-         [](json& s) {
+         [](json& s)
+         {
              json& fixture = named(s, "body", "backtyre")["fixture"][0];
              fixture.erase("circle");
              fixture["polygon"] = {{"vertices", {{"x", {-0.4, 0.4, 0.4, -0.4}}, {"y", {-0.4, -0.4, 0.4, 0.4}}}}};
@@ -129,8 +130,8 @@ TEST(RigValidator, RefusesABrokenRigAndSaysWhy)
         {"a required body without a picture", Kind::Bike,
          [](json& s) { named(s, "image", "backtyre")["body"] = bodyIndex(s, "fronttyre"); },
          "body \"backtyre\" has no picture"},
-        {"monster wheel joint as a revolute", Kind::Monster, [](json& s) { named(s, "joint", "joint0")["type"] = "revolute"; },
-         "joint \"joint0\" must be a wheel joint"},
+        {"monster wheel joint as a revolute", Kind::Monster,
+         [](json& s) { named(s, "joint", "joint0")["type"] = "revolute"; }, "joint \"joint0\" must be a wheel joint"},
         {"monster motor off", Kind::Monster, [](json& s) { named(s, "joint", "joint1")["enableMotor"] = false; },
          "joint \"joint1\" needs its motor enabled"},
         {"monster wheel on the boom", Kind::Monster,

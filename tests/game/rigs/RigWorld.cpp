@@ -90,7 +90,8 @@ std::vector<b2Vec2> hillGround(float footX, float degrees, float height, float l
     points.emplace_back(climbEnd, kGroundY + height - slope * round / 2.0f);
     for (float u = 0.25f; u <= round; u += 0.25f)
     {
-        points.emplace_back(climbEnd + u, kGroundY + height - slope * round / 2.0f + slope * u - slope * u * u / (2.0f * round));
+        points.emplace_back(climbEnd + u,
+                            kGroundY + height - slope * round / 2.0f + slope * u - slope * u * u / (2.0f * round));
     }
     points.emplace_back(length, points.back().y);
     return points;

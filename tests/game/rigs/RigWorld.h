@@ -52,8 +52,7 @@ public:
     void addGround(const std::vector<b2Vec2>& points);
 
     // Steps `seconds` at 60 Hz; `each` runs after every step.
-    template <typename F>
-    void run(float seconds, F each)
+    template <typename F> void run(float seconds, F each)
     {
         const int steps = static_cast<int>(seconds * 60.0f + 0.5f);
         for (int i = 0; i < steps; ++i)
