@@ -1,0 +1,640 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HostProcess.h"
+
+namespace
+{
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// Frames the autopilot rides before the test takes the controls: half a minute of game time. The
+// bot can ride much longer than that, so a ride it has not ended by then is ended by the "player",
+// who holds the throttle with the phone tilted all the way back and loops the bike over.
+constexpr int kAutopilotFrames = 1800;
+constexpr int kLoopFrames = 900;
+// Frames between two looks at the sound log while a ride goes on.
+constexpr int kPollFrames = 30;
+// The levels screen's level-up is over about 2.2 s after it opens.
+constexpr int kLevelsFrames = 180;
+// The results' reveal: the rolling counter has stopped on its last digit about 4.5 s after the
+// screen opens for a four-digit distance (longer for more digits).
+constexpr int kResultsFrames = 330;
+
+// Every ride statistic the task checker can read, and the possessions it may use.
+constexpr const char* kStatKeys[] = {"distancecovered", "kbd",     "kbc",      "backflip",  "frontflip", "wheely",
+                                     "stoppie",         "usehelmet", "rooftouch", "wwd",     "useslowmo", "avaldoubler"};
+
+using Stats = std::map<std::string, int>;
+
+// The number a task is judged on, from the saved statistics of the ride that just ended.
+int rideValue(const std::string& code, const Stats& stats)
+{
+    static const std::map<std::string, std::string> kDirect = {
+        {"front_flip", "frontflip"}, {"back_flip", "backflip"}, {"roof_touch", "rooftouch"},
+        {"wheelie", "wheely"},       {"stopie", "stoppie"},     {"kbd", "kbd"},
+        {"kbc", "kbc"},              {"helmet", "usehelmet"},   {"slow_motion", "useslowmo"},
+        {"wwd", "wwd"},              {"coinmulti", "avaldoubler"}};
+    const int shown = stats.at("distancecovered") / 10;
+    if (const auto it = kDirect.find(code); it != kDirect.end())
+    {
+        return stats.at(it->second);
+    }
+    if (code == "nmbd")
+    {
+        return stats.at("kbd") == 0 ? shown : 0;
+    }
+    if (code == "running" || code == "kbr")
+    {
+        return shown;
+    }
+    return stats.at("frontflip");
+}
+
+// A task entry as the levels screen must leave it after a ride with these statistics.
+json judged(json task, const Stats& stats)
+{
+    if (task["IsDone"].get<bool>())
+    {
+        return task;
+    }
+    const std::string code = task["Dependent"].get<std::string>();
+    const int target = task["Target"].get<int>();
+    const auto meets = [&](int value) { return code == "kbr" ? value <= target : value >= target; };
+    const int value = rideValue(code, stats);
+    if (code == "front_flip" || code == "back_flip" || task["Mode"] != "multirun")
+    {
+        task["IsDone"] = meets(value);
+        return task;
+    }
+    const int total = task["Status"].get<int>() + value;
+    if (meets(total))
+    {
+        task["IsDone"] = true;
+    }
+    else
+    {
+        task["Status"] = total;
+    }
+    return task;
+}
+
+// Where the player stands: the level, the task numbers of its three slots and the task list.
+struct Progress
+{
+    int level = 0;
+    std::array<int, 3> slots{0, 1, 2};
+    json tasks;
+};
+
+// The progress after the levels screen has judged a ride.
+Progress afterRide(Progress p, const Stats& stats)
+{
+    const int count = static_cast<int>(p.tasks["Tasks"].size());
+    if (p.level == count / 3)
+    {
+        return p;
+    }
+    bool all = true;
+    for (const int slot : p.slots)
+    {
+        p.tasks["Tasks"][slot] = judged(p.tasks["Tasks"][slot], stats);
+        all = all && p.tasks["Tasks"][slot]["IsDone"].get<bool>();
+    }
+    if (all)
+    {
+        ++p.level;
+        if (p.slots[2] != count - 1)
+        {
+            const int top = *std::max_element(p.slots.begin(), p.slots.end());
+            p.slots = {top + 1, top + 2, top + 3};
+        }
+    }
+    return p;
+}
+
+// Every node under a dumped node (itself included) that `pick` accepts, in draw order.
+void collect(const json& node, const std::function<bool(const json&)>& pick, std::vector<const json*>& out)
+{
+    if (pick(node))
+    {
+        out.push_back(&node);
+    }
+    for (const json& child : node["children"])
+    {
+        collect(child, pick, out);
+    }
+}
+
+std::vector<const json*> withTexture(const json& node, const std::string& texture)
+{
+    std::vector<const json*> found;
+    collect(node, [&](const json& n) { return n.value("texture", "") == texture; }, found);
+    return found;
+}
+
+std::vector<std::string> labelTexts(const json& node)
+{
+    std::vector<const json*> labels;
+    collect(node, [](const json& n) { return n["class"] == "Label"; }, labels);
+    std::vector<std::string> texts;
+    for (const json* label : labels)
+    {
+        texts.push_back((*label)["text"].get<std::string>());
+    }
+    return texts;
+}
+
+const json* childOfClass(const json& node, const std::string& className)
+{
+    for (const json& child : node["children"])
+    {
+        if (child["class"] == className)
+        {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+std::string centreOf(const json& node)
+{
+    const json& r = node["rect"];
+    return std::to_string(r[0].get<double>() + r[2].get<double>() / 2) + " " +
+           std::to_string(r[1].get<double>() + r[3].get<double>() / 2);
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A property list read by Python's plistlib, a reader independent of ours, as JSON.
+json readPlist(const fs::path& path)
+{
+    const std::string command = "python3 -c \"import json,plistlib,sys; "
+                                "print(json.dumps(plistlib.load(open(sys.argv[1],'rb'))))\" '" +
+                                path.string() + "'";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        std::array<char, 4096> buffer{};
+        for (size_t n = 0; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        {
+            out.append(buffer.data(), n);
+        }
+        ::pclose(pipe);
+    }
+    return json::parse(out, nullptr, false);
+}
+
+// The whole circuit of play on the real executable: one process from a fresh data folder, driven
+// through the automation driver, headless with a fixed delta and a seed. With
+// ROVASTEL_CIRCUIT_SHOTS set, a picture of every screen goes into that folder.
+class CircuitTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("rovastel-circuit-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        if (const char* shots = std::getenv("ROVASTEL_CIRCUIT_SHOTS"); shots != nullptr && *shots != '\0')
+        {
+            m_shots = fs::absolute(shots);
+            fs::create_directories(m_shots);
+        }
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    std::vector<std::string> gameArgs() const
+    {
+        std::vector<std::string> args{"--headless", "--fixed-dt", "--seed", "7", "--data", m_dir.string()};
+        if (const char* assets = std::getenv("ROVASTEL_ASSETS"))
+        {
+            args.insert(args.end(), {"--assets", assets});
+        }
+        args.insert(args.end(), {"--script", "-"});
+        return args;
+    }
+
+    // Sends a command and expects an answer without an error.
+    json step(const std::string& command)
+    {
+        const auto reply = m_host->ask(command);
+        EXPECT_TRUE(reply) << command << ": no answer\n" << m_host->errorOutput();
+        if (!reply)
+        {
+            return json::object();
+        }
+        EXPECT_FALSE(reply->contains("error")) << command << ": " << reply->dump();
+        return *reply;
+    }
+    json dump()
+    {
+        return step("dump").value("scene", json::object());
+    }
+    int getInt(const std::string& key)
+    {
+        return step("get int " + key).value("value", -1);
+    }
+    void shot(const std::string& name)
+    {
+        if (!m_shots.empty())
+        {
+            char prefix[16];
+            std::snprintf(prefix, sizeof prefix, "%02d-", ++m_shotCount);
+            step("screenshot " + (m_shots / (prefix + name + ".png")).string());
+        }
+    }
+
+    // Runs frames until a fatal contact's sound plays, at most `frames`.
+    bool rideUntilFatal(int frames)
+    {
+        for (int run = 0; run < frames; run += kPollFrames)
+        {
+            if (step("wait " + std::to_string(kPollFrames)).empty())
+            {
+                return false;
+            }
+            const json heard = step("sounds");
+            for (const json& sound : heard["sounds"])
+            {
+                if (sound["what"] == "play-effect" && (sound["file"] == "crash2.mp3" || sound["file"] == "neckbreak.mp3"))
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // From the store's begin button to the levels screen: the loading screen, then a ride the
+    // autopilot plays until it ends (or the test ends it). Answers the statistics saved.
+    Stats ride(const std::string& name)
+    {
+        step("tap-tag 20");
+        step("wait 1");
+        step("wait-scene GamePlayLoad 0");
+        shot(name + "-loading");
+        step("wait-scene MainScene 60");
+        step("sounds");
+        step("autopilot on");
+        step("wait 60");
+        shot(name + "-riding");
+        bool fatal = rideUntilFatal(kAutopilotFrames);
+        if (!fatal)
+        {
+            step("autopilot off");
+            step("throttle on");
+            step("tilt -1");
+            fatal = rideUntilFatal(kLoopFrames);
+            step("throttle off");
+            step("tilt 0");
+        }
+        // The bot would press continue on the levels screen itself: the test does it.
+        step("autopilot off");
+        EXPECT_TRUE(fatal) << name << ": the ride did not end";
+        step("wait-scene Achievement 600");
+        Stats stats;
+        for (const char* key : kStatKeys)
+        {
+            stats[key] = getInt(key);
+        }
+        return stats;
+    }
+
+    // The levels screen after a ride: the three slots, the ticks and the medal as `expected` says
+    // (a level-up already played), then continue to the results.
+    void levelsScreen(const std::string& name, const Progress& before, const Progress& expected)
+    {
+        step("wait " + std::to_string(kLevelsFrames));
+        shot(name + "-levels");
+        const json scene = dump();
+        const json* screen = childOfClass(scene, "Achievement");
+        ASSERT_NE(screen, nullptr) << scene.dump();
+        const std::vector<const json*> panels = withTexture(*screen, "panel.png");
+        ASSERT_EQ(panels.size(), 3u) << screen->dump();
+        const bool levelUp = expected.level != before.level;
+        for (size_t k = 0; k < 3; ++k)
+        {
+            const json& task = expected.tasks["Tasks"][expected.slots[k]];
+            EXPECT_EQ(labelTexts(*panels[k]), std::vector<std::string>{task["Discription"].get<std::string>()})
+                << "slot " << k + 1;
+            const std::vector<const json*> ticks = withTexture(*panels[k], "ok_icon.png");
+            ASSERT_EQ(ticks.size(), 1u);
+            EXPECT_EQ((*ticks[0])["visible"].get<bool>(), !levelUp && task["IsDone"].get<bool>()) << "slot " << k + 1;
+        }
+        const std::vector<const json*> medal = withTexture(*screen, "medal.png");
+        ASSERT_EQ(medal.size(), 1u);
+        EXPECT_EQ(labelTexts(*medal[0]), std::vector<std::string>{std::to_string(expected.level)});
+
+        EXPECT_EQ(getInt("LEVEL"), expected.level);
+        if (levelUp)
+        {
+            EXPECT_EQ(getInt("task1"), expected.slots[0]);
+            EXPECT_EQ(getInt("task2"), expected.slots[1]);
+            EXPECT_EQ(getInt("task3"), expected.slots[2]);
+        }
+        const std::vector<const json*> continueItem = withTexture(*screen, "continue.png");
+        ASSERT_EQ(continueItem.size(), 1u);
+        step("tap " + centreOf(*continueItem[0]));
+        step("wait-scene GameOverScene 60");
+    }
+
+    // The results after a ride: a tap before the counter has stopped does nothing; then the
+    // distance digits, the counter on the coins earned, the pay-out and the best distance.
+    void resultsScreen(const std::string& name, const Stats& stats, int coinsBefore, int bestBefore)
+    {
+        const int shown = stats.at("distancecovered") / 10;
+        const int earned = stats.at("distancecovered") / 100 * stats.at("avaldoubler");
+
+        step("wait 30");
+        step("tap-tag 76");
+        step("wait 15");
+        step("wait-scene GameOverScene 0");
+        shot(name + "-results-reveal");
+
+        step("wait " + std::to_string(kResultsFrames));
+        shot(name + "-results");
+        const json scene = dump();
+        const json* screen = childOfClass(scene, "GameOverScene");
+        ASSERT_NE(screen, nullptr) << scene.dump();
+        const json* layout = childOfClass(*screen, "Node");
+        ASSERT_NE(layout, nullptr);
+
+        std::vector<const json*> digits;
+        collect(*layout, [](const json& n) { return n["class"] == "Label" && n["tag"].get<int>() >= 0; }, digits);
+        std::string row;
+        for (const json* digit : digits)
+        {
+            row += (*digit)["text"].get<std::string>();
+        }
+        EXPECT_EQ(row, shown == 0 ? "0" : "0" + std::to_string(shown));
+
+        std::vector<const json*> counter;
+        collect(
+            *layout, [](const json& n) { return n.value("texture", "").rfind("frames/", 0) == 0; }, counter);
+        ASSERT_EQ(counter.size(), 5u);
+        char expectedDigits[8];
+        std::snprintf(expectedDigits, sizeof expectedDigits, "%05d", earned % 100000);
+        for (size_t i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ((*counter[i])["texture"], "frames/" + std::to_string(2 * (expectedDigits[i] - '0')) + ".png")
+                << "counter digit " << i << " of " << expectedDigits;
+        }
+
+        EXPECT_EQ(getInt("coins"), coinsBefore + earned);
+        EXPECT_EQ(getInt("bestDistance"), std::max(bestBefore, shown));
+    }
+
+    Progress progressNow()
+    {
+        Progress p;
+        p.tasks = readPlist(m_dir / "task.plist");
+        return p;
+    }
+
+    fs::path m_dir;
+    fs::path m_shots;
+    int m_shotCount = 0;
+    std::unique_ptr<HostProcess> m_host;
+};
+
+} // namespace
+
+// Start-up → menu → bike selection → store (a helmet bought) → loading → ride → levels → results
+// → replay → store (back to the bikes and in again) → a second ride → levels → results → home →
+// the completed tasks pushed and popped → settings and back → out; then the saved keys, the task
+// list (read by plistlib) and the ride's picture.
+TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
+{
+    m_host = std::make_unique<HostProcess>(gameArgs());
+    ASSERT_TRUE(m_host->ok());
+
+    step("wait-scene MainMenu 600");
+    step("wait 60");
+    shot("menu");
+    Progress progress = progressNow();
+    ASSERT_TRUE(progress.tasks.contains("Tasks")) << "task.plist after the start-up";
+    ASSERT_GE(progress.tasks["Tasks"].size(), 3u);
+
+    step("tap-tag 4/7");
+    step("wait-scene Chosebike 60");
+    step("wait 30");
+    shot("bikes");
+    step("tap-tag 2");
+    step("wait-scene ExtraStuff 60");
+    shot("store");
+
+    // A new player's 100 coins buy one helmet, and nothing more.
+    step("tap-tag 22");
+    step("wait 1");
+    EXPECT_EQ(getInt("coins"), 0);
+    EXPECT_EQ(getInt("avalhelemet"), 1);
+    step("tap-tag 23");
+    step("wait 1");
+    shot("store-not-enough");
+    const json told = step("messages")["messages"];
+    ASSERT_EQ(told.size(), 1u) << told.dump();
+    EXPECT_EQ(told[0]["title"], "Quenmark");
+    EXPECT_EQ(told[0]["text"], "Not enough coins");
+    EXPECT_EQ(getInt("avalslowmotions"), 0);
+    // The box swallows every touch until its OK is pressed.
+    step("tap 640 260");
+    step("wait 1");
+
+    // The first ride.
+    const Stats first = ride("ride1");
+    EXPECT_GT(first.at("distancecovered"), 0);
+    EXPECT_EQ(first.at("avaldoubler"), 1);
+    EXPECT_EQ(getInt("avalhelemet"), 1 - first.at("usehelmet"));
+    const Progress afterFirst = afterRide(progress, first);
+    levelsScreen("ride1", progress, afterFirst);
+    resultsScreen("ride1", first, 0, 0);
+    const std::string firstPicture = readFile(m_dir / "screenshot.jpg");
+    progress = afterFirst;
+    const int coinsAfterFirst = getInt("coins");
+
+    // Replay: the store again, with the multiplier back at 1; back to the bikes and in again.
+    step("tap-tag 76");
+    step("wait-scene ExtraStuff 60");
+    shot("store-replay");
+    EXPECT_EQ(getInt("avaldoubler"), 1);
+    {
+        const json scene = dump();
+        const std::vector<std::string> texts = labelTexts(scene);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), std::to_string(coinsAfterFirst)), texts.end())
+            << "the balance on the store";
+    }
+    step("tap-tag 19");
+    step("wait-scene Chosebike 60");
+    step("key back");
+    step("wait-scene MainMenu 60");
+    step("tap-tag 4/7");
+    step("wait-scene Chosebike 60");
+    step("tap-tag 2");
+    step("wait-scene ExtraStuff 60");
+
+    // The second ride, judged on the task list the first one left, then home.
+    const Stats second = ride("ride2");
+    EXPECT_EQ(second.at("usehelmet"), 0) << "no helmet was left to spend";
+    const Progress afterSecond = afterRide(progress, second);
+    levelsScreen("ride2", progress, afterSecond);
+    resultsScreen("ride2", second, coinsAfterFirst, first.at("distancecovered") / 10);
+    progress = afterSecond;
+    step("tap-tag 77");
+    step("wait-scene MainMenu 60");
+    step("wait 60");
+    shot("menu-home");
+    EXPECT_EQ(getInt("avalhelemet"), 1 - first.at("usehelmet"));
+
+    // The completed tasks: every done task of the levels reached so far, in task order.
+    step("tap-tag 10");
+    step("wait-scene CompletedAchievement 10");
+    shot("completed");
+    {
+        std::vector<std::string> done;
+        const int count = static_cast<int>(progress.tasks["Tasks"].size());
+        const int levels = std::min(progress.level + 1, count / 3);
+        for (int i = 0; i < 3 * levels; ++i)
+        {
+            if (progress.tasks["Tasks"][i]["IsDone"].get<bool>())
+            {
+                done.push_back(progress.tasks["Tasks"][i]["Discription"].get<std::string>());
+            }
+        }
+        EXPECT_FALSE(done.empty()) << "two rides of some distance complete at least one task";
+        const json scene = dump();
+        const json* list = childOfClass(scene, "CompletedAchievement");
+        ASSERT_NE(list, nullptr) << scene.dump();
+        EXPECT_EQ(labelTexts(*list), done);
+        const std::vector<const json*> back = withTexture(*list, "back.png");
+        ASSERT_EQ(back.size(), 1u);
+        step("tap " + centreOf(*back[0]));
+        step("wait-scene MainMenu 10");
+    }
+
+    // Settings: the vibration switch and the sound volume, kept across a visit.
+    step("tap-tag 11");
+    step("wait-scene Settings 10");
+    step("wait 1");
+    shot("settings");
+    {
+        const json scene = dump();
+        const std::vector<const json*> on = withTexture(scene, "on_btn.png");
+        ASSERT_EQ(on.size(), 1u);
+        step("tap " + centreOf(*on[0]));
+    }
+    step("sounds");
+    step("down 0 1001 327");
+    step("move 0 741 327");
+    step("up 0 741 327");
+    step("wait 1");
+    EXPECT_EQ(step("get bool VIBRATE")["value"], false);
+    const float sound = step("get float SOUND")["value"].get<float>();
+    EXPECT_GT(sound, 0.3f);
+    EXPECT_LT(sound, 0.7f);
+    {
+        bool applied = false;
+        const json heard = step("sounds");
+        for (const json& entry : heard["sounds"])
+        {
+            applied = applied || (entry["what"] == "effects-volume" && std::abs(entry["volume"].get<float>() - sound) < 1e-3f);
+        }
+        EXPECT_TRUE(applied) << "the effects volume follows the slider";
+    }
+    step("tap-tag 86");
+    step("wait-scene MainMenu 10");
+    step("tap-tag 11");
+    step("wait-scene Settings 10");
+    {
+        // The switch and the sound slider show what was stored.
+        const json scene = dump();
+        std::vector<const json*> shown;
+        collect(scene, [](const json& n) { return n["visible"].get<bool>() && n.contains("texture"); }, shown);
+        const auto count = [&](const std::string& texture)
+        { return std::count_if(shown.begin(), shown.end(), [&](const json* n) { return (*n)["texture"] == texture; }); };
+        EXPECT_EQ(count("off_btn.png"), 1);
+        EXPECT_EQ(count("on_btn.png"), 0);
+        std::vector<const json*> sliders;
+        collect(scene, [](const json& n) { return n["class"] == "Slider" && n["tag"] == 2; }, sliders);
+        ASSERT_EQ(sliders.size(), 1u);
+        const std::vector<const json*> thumb = withTexture(*sliders[0], "NewFolder1/play_btn.png");
+        ASSERT_EQ(thumb.size(), 1u);
+        const json& track = (*sliders[0])["rect"];
+        const json& knob = (*thumb[0])["rect"];
+        const double fraction = (sound - 0.001) / 0.999;
+        EXPECT_NEAR(knob[0].get<double>() + knob[2].get<double>() / 2,
+                    track[0].get<double>() + fraction * track[2].get<double>(), 2.0);
+    }
+    step("tap-tag 86");
+    step("wait-scene MainMenu 10");
+
+    step("key back");
+    EXPECT_EQ(m_host->finish(), 0) << m_host->errorOutput();
+
+    // What the two rides left behind. Every task entry is as the two judgements made it, in the
+    // same order, and the list's other root keys are kept.
+    const json saved = readPlist(m_dir / "task.plist");
+    ASSERT_TRUE(saved.is_object()) << "task.plist is not a readable property list";
+    EXPECT_EQ(saved, progress.tasks);
+    const json shipped = readPlist(fs::path(ROVASTEL_SOURCE_DIR) / "assets" / "tasks.plist");
+    for (const auto& [key, value] : shipped.items())
+    {
+        if (key != "Tasks")
+        {
+            EXPECT_EQ(saved.value(key, json()), value) << "root key " << key;
+        }
+    }
+
+    // The picture of the end of the second ride: a 1280 × 720 JPEG that is not one flat colour,
+    // and not the first ride's.
+    const std::string picture = readFile(m_dir / "screenshot.jpg");
+    EXPECT_NE(picture, firstPicture);
+    SDL_Surface* image = IMG_Load((m_dir / "screenshot.jpg").string().c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    EXPECT_EQ(image->w, 1280);
+    EXPECT_EQ(image->h, 720);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
+    ASSERT_NE(rgb, nullptr);
+    const auto* pixels = static_cast<const unsigned char*>(rgb->pixels);
+    unsigned char low = 255;
+    unsigned char high = 0;
+    for (int y = 0; y < rgb->h; y += 8)
+    {
+        for (int x = 0; x < rgb->w * 3; x += 24)
+        {
+            low = std::min(low, pixels[y * rgb->pitch + x]);
+            high = std::max(high, pixels[y * rgb->pitch + x]);
+        }
+    }
+    EXPECT_GT(high - low, 64) << "the picture is one flat colour";
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(image);
+}
