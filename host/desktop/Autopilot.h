@@ -16,12 +16,11 @@ class InputMapper;
 //
 // On the ground it holds the throttle and keeps the chassis parallel to the road just ahead; in
 // the air it turns the chassis to the slope where the bike will come down, so it lands on both
-// wheels. It brakes before trouble: on a climb fast enough to throw the bike into the roof, and
-// when it comes to spikes so fast that a jump could land it on them, as long as the monster is
-// not close behind. A first ride's tutorial picture is tapped
-// away, as a player would, and after the ride the levels screen's continue button is pressed, so
-// the game goes on to the results. The ride's tilt only acts while the throttle is held, so the bot steers
-// only then.
+// wheels. The ride's tilt only acts while the throttle is held, so the bot steers only then. It
+// brakes before trouble: on a climb fast enough to throw the bike into the roof, and when it comes
+// to spikes so fast that a jump could land it on them, as long as the monster is not close behind.
+// A first ride's tutorial picture is tapped away, as a player would, and after the ride the levels
+// screen's continue button is pressed, so the game goes on to the results.
 //
 // Off, it holds nothing; switched off, it lets go of everything it held. Main thread only.
 class Autopilot
@@ -51,6 +50,7 @@ public:
     // And while a spike is this close ahead (metres) and the bike faster than kSpikeSpeed (m/s).
     static constexpr float kSpikeWatchMetres = 30.0f;
     static constexpr float kSpikeSpeed = 25.0f;
+    // Frames the levels screen shows before the bot presses continue (3 s).
     static constexpr uint64_t kLevelsScreenFrames = 180;
     // Frames between two taps on a tutorial picture that stays up.
     static constexpr uint64_t kTutorialTapFrames = 30;

@@ -39,8 +39,8 @@ constexpr float kMaxRoofReachMetres = 60.0f;
 constexpr float kRoofStepMetres = 1.0f;
 // A wheel this close above the road line is on it.
 constexpr float kTouchMetres = 0.15f;
-// When no spike lies ahead, or no monster behind.
-constexpr float kNoSpikeMetres = 1.0e6f;
+// What "nothing there" reads as: no spike ahead, no monster behind, no roof above.
+constexpr float kFarMetres = 1.0e6f;
 
 // The line's height at x (both in points), by straight interpolation; nullopt outside the line.
 // The lines are laid left to right, so their x values only grow.
@@ -155,7 +155,7 @@ std::optional<RideView> readRide()
     {
         if (tyre == nullptr)
         {
-            return kNoSpikeMetres;
+            return kFarMetres;
         }
         float radius = 0.0f;
         for (const b2Fixture* f = tyre->GetFixtureList(); f != nullptr; f = f->GetNext())
@@ -164,7 +164,7 @@ std::optional<RideView> readRide()
         }
         const b2Vec2 p = tyre->GetPosition();
         const auto road = heightAt(hill.groundPoints, p.x * k);
-        return road ? p.y - radius - *road / k : kNoSpikeMetres;
+        return road ? p.y - radius - *road / k : kFarMetres;
     };
     const float backGap = wheelGap(ride->backtyre);
     const float frontGap = wheelGap(ride->fronttyre);
@@ -177,7 +177,7 @@ std::optional<RideView> readRide()
     view.gravity = ride->world ? -ride->world->GetGravity().y : view.gravity;
     const float rising = view.gravity > 0.0f ? std::max(0.0f, view.speedY) / view.gravity : 0.0f;
     const float reach = std::min(kMaxRoofReachMetres, std::max(0.0f, view.speedX) * rising);
-    view.roofClearance = kNoSpikeMetres;
+    view.roofClearance = kFarMetres;
     for (float dx = 0.0f; dx <= reach; dx += kRoofStepMetres)
     {
         if (const auto roof = heightAt(hill.roofPoints, (at.x + dx) * k))
@@ -198,9 +198,9 @@ std::optional<RideView> readRide()
     }
     view.slopeAhead = slopeAt(hill.groundPoints, aheadX);
 
-    view.monsterGap = ride->monscutter != nullptr ? at.x - ride->monscutter->GetPosition().x : kNoSpikeMetres;
+    view.monsterGap = ride->monscutter != nullptr ? at.x - ride->monscutter->GetPosition().x : kFarMetres;
 
-    view.spikeAhead = kNoSpikeMetres;
+    view.spikeAhead = kFarMetres;
     const float wheelX = ride->backtyre != nullptr ? ride->backtyre->GetPosition().x : at.x;
     // The terrain lays its spikes left to right (it places them in that order as the bike comes),
     // so the first one not yet behind the wheel is the next.
