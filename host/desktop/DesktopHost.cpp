@@ -117,6 +117,8 @@ int DesktopHost::run()
         if (m_demoPending && startDemoRide(m_options.bike.value_or(0)))
         {
             m_demoPending = false;
+            engine::log("host: demo ride on bike %d, frame %llu", m_options.bike.value_or(0),
+                        static_cast<unsigned long long>(director->getTotalFrames()));
         }
         m_autopilot.update(readRide());
         m_autopilot.updateLevelsScreen(levelsContinuePoint());
