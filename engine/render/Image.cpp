@@ -179,6 +179,22 @@ void Image::flipVertically()
     }
 }
 
+void Image::reset(int width, int height)
+{
+    if (width > 0 && height > 0)
+    {
+        m_width = width;
+        m_height = height;
+        m_pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u, 0);
+    }
+    else
+    {
+        m_width = 0;
+        m_height = 0;
+        m_pixels.clear();
+    }
+}
+
 int Image::width() const
 {
     return m_width;

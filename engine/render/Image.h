@@ -35,6 +35,11 @@ public:
     // The file's bytes in that format; empty (logged) when encoding fails.
     std::string encode(Format format, int jpegQuality = 90) const;
 
+    // Makes this a zero-filled width × height picture (empty for a non-positive size), reusing the
+    // storage it already has: a picture redrawn often (a label's text) does not allocate again
+    // once it has been as large.
+    void reset(int width, int height);
+
     // Turns the picture upside down in place (GL read-backs come bottom-up).
     void flipVertically();
 

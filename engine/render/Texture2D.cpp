@@ -55,8 +55,11 @@ bool Texture2D::initWithImage(const Image& image)
     {
         return true;
     }
-    glGenTextures(1, &m_name);
-    ++g_liveGLTextures;
+    if (m_name == 0)
+    {
+        glGenTextures(1, &m_name);
+        ++g_liveGLTextures;
+    }
     glBindTexture(GL_TEXTURE_2D, m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_pixelsWide, m_pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,

@@ -23,7 +23,8 @@ class Image;
 class Texture2D : public Ref
 {
 public:
-    // Uploads `image` when a context is current. Linear filtering, clamp to edge.
+    // Uploads `image` when a context is current. Linear filtering, clamp to edge. Called again on
+    // the same texture, it replaces the picture (size included) in the GL texture it already has.
     bool initWithImage(const Image& image);
     // An empty RGBA texture of the given size (a render target). False for a non-positive size.
     bool initEmpty(int pixelsWide, int pixelsHigh);

@@ -9,9 +9,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace engine
@@ -19,57 +21,214 @@ namespace engine
 
 namespace
 {
+bool g_glyphCacheEnabled = true;
+} // namespace
 
-// Open fonts by (asset name, pixel size), kept for the life of the process: labels of the same
-// style share one, and a name that failed is remembered as null so it is logged only once.
-struct FontTable
+// An open font at one pixel size (null when the file cannot be opened) and the glyph cache for
+// text that changes every frame. Such text is digits and a few signs, and SDL2_ttf lays those out
+// glyph by glyph: each glyph's picture sits at the pen position (advances plus kerning) moved by
+// its left bearing where that is negative, the line is as tall as the font, every pixel is white
+// with the coverage in alpha, and where glyphs overlap their coverages are OR-ed bit by bit (as
+// SDL2_ttf's blended rendering does). So a string of them is put together from glyphs rendered
+// once, which is what a whole render of it gives, without shaping, rasterising and converting
+// the whole string on every change.
+//
+// Fonts may shape even these characters in ways the glyph layout does not follow (pair kerning
+// the shaper applies on its own, contextual forms): the first layouts of every face are checked
+// against a whole render, and a face whose layout differs renders whole strings from then on.
+struct Label::Face
 {
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    // Not the comma: at small sizes of some fonts it is placed differently in a whole line.
+    static constexpr const char* kCachedCharacters = "0123456789 .:-+%";
+    static constexpr int kChecks = 16;
 
-    ~FontTable()
+    struct Glyph
     {
-        for (auto& [key, font] : fonts)
+        bool tried = false;
+        bool ready = false;
+        int left = 0;
+        int advance = 0;
+        int width = 0;
+        std::vector<uint8_t> alpha;
+    };
+
+    TTF_Font* font = nullptr;
+    int pixelSize = 0;
+    int lineHeight = -1;
+    bool cacheUsable = true;
+    int checksLeft = kChecks;
+    std::array<Glyph, 128> glyphs;
+    Image check;
+
+    // Faces by (asset name, pixel size), kept for the life of the process: labels of the same
+    // style share one, and a font that failed to open is remembered (null font) so it is logged
+    // only once.
+    struct Table
+    {
+        std::map<std::pair<std::string, int>, std::unique_ptr<Face>> faces;
+
+        ~Table()
         {
-            if (font)
+            for (auto& [key, face] : faces)
             {
-                TTF_CloseFont(font);
+                if (face->font)
+                {
+                    TTF_CloseFont(face->font);
+                }
+            }
+            if (TTF_WasInit())
+            {
+                TTF_Quit();
             }
         }
-        if (TTF_WasInit())
+    };
+
+    // Never null; the face's font is null when the file cannot be opened.
+    static Face* open(const std::string& fontFile, int pixelSize)
+    {
+        static Table table;
+        auto key = std::make_pair(fontFile, pixelSize);
+        const auto found = table.faces.find(key);
+        if (found != table.faces.end())
         {
-            TTF_Quit();
+            return found->second.get();
         }
+        auto face = std::make_unique<Face>();
+        face->pixelSize = pixelSize;
+        if (!TTF_WasInit() && TTF_Init() != 0)
+        {
+            log("Label: SDL2_ttf does not start: %s", TTF_GetError());
+        }
+        else
+        {
+            const std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
+            face->font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
+            if (!face->font)
+            {
+                log("Label: cannot open the font \"%s\" at size %d: %s", fontFile.c_str(), pixelSize,
+                    path.empty() ? "no such file" : TTF_GetError());
+            }
+        }
+        Face* raw = face.get();
+        table.faces.emplace(std::move(key), std::move(face));
+        return raw;
+    }
+
+    // The cached glyph of `c`, rendered on first use; null for a character outside the cached
+    // set or one that does not render.
+    const Glyph* glyph(unsigned char c)
+    {
+        if (c >= glyphs.size() || c == 0 || !std::strchr(kCachedCharacters, c))
+        {
+            return nullptr;
+        }
+        Glyph& g = glyphs[c];
+        if (!g.tried)
+        {
+            g.tried = true;
+            int minX = 0;
+            int maxX = 0;
+            int minY = 0;
+            int maxY = 0;
+            SDL_Surface* rendered = TTF_GlyphMetrics32(font, c, &minX, &maxX, &minY, &maxY, &g.advance) == 0
+                                        ? TTF_RenderGlyph32_Blended(font, c, SDL_Color{255, 255, 255, 255})
+                                        : nullptr;
+            SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+            SDL_FreeSurface(rendered);
+            if (rgba && (lineHeight < 0 || rgba->h == lineHeight))
+            {
+                lineHeight = rgba->h;
+                g.left = std::min(0, minX);
+                g.width = rgba->w;
+                g.alpha.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h));
+                SDL_LockSurface(rgba);
+                for (int y = 0; y < rgba->h; ++y)
+                {
+                    const auto* row = static_cast<const uint8_t*>(rgba->pixels) +
+                                      static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+                    for (int x = 0; x < rgba->w; ++x)
+                    {
+                        g.alpha[static_cast<size_t>(y) * static_cast<size_t>(rgba->w) + static_cast<size_t>(x)] =
+                            row[static_cast<size_t>(x) * 4 + 3];
+                    }
+                }
+                SDL_UnlockSurface(rgba);
+                g.ready = true;
+            }
+            SDL_FreeSurface(rgba);
+        }
+        return g.ready ? &g : nullptr;
+    }
+
+    // Lays `text` out from cached glyphs into `image` (white, coverage in alpha). False, with the
+    // image untouched, when the text has a character outside the cached set or the cache is off.
+    bool layOut(const std::string& text, Image& image)
+    {
+        if (!font || !cacheUsable || !g_glyphCacheEnabled || text.empty())
+        {
+            return false;
+        }
+        int pen = 0;
+        int low = 0;
+        int high = 0;
+        unsigned char previous = 0;
+        for (const char ch : text)
+        {
+            const auto c = static_cast<unsigned char>(ch);
+            const Glyph* g = glyph(c);
+            if (!g)
+            {
+                return false;
+            }
+            pen += previous ? TTF_GetFontKerningSizeGlyphs32(font, previous, c) : 0;
+            low = std::min(low, pen + g->left);
+            high = std::max(high, pen + g->left + g->width);
+            pen += g->advance;
+            previous = c;
+        }
+        if (high <= low || lineHeight <= 0)
+        {
+            return false;
+        }
+        const int width = high - low;
+        image.reset(width, lineHeight);
+        uint8_t* pixels = image.data().data();
+        for (size_t i = 0; i < image.data().size(); i += 4)
+        {
+            pixels[i] = 255;
+            pixels[i + 1] = 255;
+            pixels[i + 2] = 255;
+        }
+        pen = 0;
+        previous = 0;
+        for (const char ch : text)
+        {
+            const auto c = static_cast<unsigned char>(ch);
+            const Glyph& g = glyphs[c];
+            pen += previous ? TTF_GetFontKerningSizeGlyphs32(font, previous, c) : 0;
+            const int x0 = pen + g.left - low;
+            for (int y = 0; y < lineHeight; ++y)
+            {
+                const uint8_t* source = g.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
+                uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+                for (int x = 0; x < g.width; ++x)
+                {
+                    const int to = x0 + x;
+                    if (to >= 0 && to < width)
+                    {
+                        row[static_cast<size_t>(to) * 4 + 3] |= source[x];
+                    }
+                }
+            }
+            pen += g.advance;
+            previous = c;
+        }
+        return true;
     }
 };
 
-TTF_Font* openFont(const std::string& fontFile, int pixelSize)
+namespace
 {
-    static FontTable table;
-    auto& fonts = table.fonts;
-    const auto key = std::make_pair(fontFile, pixelSize);
-    const auto found = fonts.find(key);
-    if (found != fonts.end())
-    {
-        return found->second;
-    }
-    TTF_Font* font = nullptr;
-    if (!TTF_WasInit() && TTF_Init() != 0)
-    {
-        log("Label: SDL2_ttf does not start: %s", TTF_GetError());
-    }
-    else
-    {
-        const std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
-        font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
-        if (!font)
-        {
-            log("Label: cannot open the font \"%s\" at size %d: %s", fontFile.c_str(), pixelSize,
-                path.empty() ? "no such file" : TTF_GetError());
-        }
-    }
-    fonts[key] = font;
-    return font;
-}
 
 // Blurs the alpha channel in place with a box of (2 radius + 1) pixels, horizontally then
 // vertically, twice: close enough to a Gaussian for a text shadow.
@@ -157,6 +316,56 @@ void compositeOver(Image& bottom, const Image& top, int x, int y)
     }
 }
 
+// `text` rendered whole by SDL2_ttf into `image`: white glyphs with coverage in alpha (the text
+// colour is applied later). A wrap length of 0 breaks lines only at '\n'.
+bool renderWhole(TTF_Font* font, const std::string& text, TextHAlignment alignment, Image& image)
+{
+    switch (alignment)
+    {
+    case TextHAlignment::Left:
+        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_LEFT);
+        break;
+    case TextHAlignment::Center:
+        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+        break;
+    case TextHAlignment::Right:
+        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_RIGHT);
+        break;
+    }
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (!rendered)
+    {
+        log("Label: cannot render \"%s\": %s", text.c_str(), TTF_GetError());
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba)
+    {
+        return false;
+    }
+    image.reset(rgba->w, rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+    {
+        std::memcpy(image.data().data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) +
+                        static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                    static_cast<size_t>(rgba->w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return !image.empty();
+}
+
+// The picture labels render their text into before it becomes a texture, kept between renders so
+// a label that changes every frame does not allocate it again (main thread only, like labels).
+Image& scratchText()
+{
+    static Image image;
+    return image;
+}
+
 } // namespace
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -182,6 +391,7 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontFile, fl
     m_text = text;
     m_fontFile = fontFile;
     m_fontSize = fontSize;
+    m_face = nullptr;
     m_alignment = alignment;
     render();
     return true;
@@ -275,83 +485,85 @@ unsigned Label::getRenderCount() const
     return m_renderCount;
 }
 
-bool Label::renderText(Image& image) const
+bool Label::isLaidOutFromGlyphCache() const
+{
+    return m_fromGlyphCache;
+}
+
+void Label::setGlyphCacheEnabled(bool enabled)
+{
+    g_glyphCacheEnabled = enabled;
+}
+
+bool Label::renderText(Image& image)
 {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(m_fontSize)));
-    TTF_Font* font = openFont(m_fontFile, pixelSize);
+    if (!m_face || m_face->pixelSize != pixelSize)
+    {
+        m_face = Face::open(m_fontFile, pixelSize);
+    }
+    m_fromGlyphCache = false;
+    TTF_Font* font = m_face->font;
     if (!font || m_text.empty())
     {
         return false;
     }
-    switch (m_alignment)
+    if (!m_face->layOut(m_text, image))
     {
-    case TextHAlignment::Left:
-        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_LEFT);
-        break;
-    case TextHAlignment::Center:
-        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
-        break;
-    case TextHAlignment::Right:
-        TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_RIGHT);
-        break;
+        return renderWhole(font, m_text, m_alignment, image);
     }
-    // White glyphs with coverage in alpha; the text colour is applied below. A wrap length of 0
-    // breaks lines only at '\n'.
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, m_text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
-    if (!rendered)
+    m_fromGlyphCache = true;
+    if (m_face->checksLeft == 0)
     {
-        log("Label: cannot render \"%s\": %s", m_text.c_str(), TTF_GetError());
-        return false;
+        return true;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
-    if (!rgba)
+    --m_face->checksLeft;
+    Image& whole = m_face->check;
+    if (!renderWhole(font, m_text, m_alignment, whole) ||
+        (whole.width() == image.width() && whole.height() == image.height() && whole.data() == image.data()))
     {
-        return false;
+        return true;
     }
-    image = Image(rgba->w, rgba->h);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-    {
-        std::memcpy(image.data().data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) +
-                        static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                    static_cast<size_t>(rgba->w) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return !image.empty();
+    log("Label: \"%s\" laid out from cached glyphs of \"%s\" at size %d differs from the font's own rendering; "
+        "that font renders whole strings from now on",
+        m_text.c_str(), m_fontFile.c_str(), pixelSize);
+    m_face->cacheUsable = false;
+    m_fromGlyphCache = false;
+    std::swap(image, whole);
+    return true;
 }
 
 void Label::render()
 {
     ++m_renderCount;
-    m_texture.reset();
     m_textureOrigin = Vec2();
 
-    Image text;
+    Image& text = scratchText();
     if (!renderText(text))
     {
+        m_texture.reset();
         setContentSize(Size());
         return;
     }
     const Size textSize(static_cast<float>(text.width()), static_cast<float>(text.height()));
     auto paint = [](Image& image, const Color4B& colour)
     {
-        for (size_t i = 0; i < image.data().size(); i += 4)
+        uint8_t* pixels = image.data().data();
+        const size_t size = image.data().size();
+        for (size_t i = 0; i < size; i += 4)
         {
-            image.data()[i] = colour.r;
-            image.data()[i + 1] = colour.g;
-            image.data()[i + 2] = colour.b;
-            image.data()[i + 3] = static_cast<uint8_t>(image.data()[i + 3] * colour.a / 255);
+            pixels[i] = colour.r;
+            pixels[i + 1] = colour.g;
+            pixels[i + 2] = colour.b;
+            pixels[i + 3] = static_cast<uint8_t>(pixels[i + 3] * colour.a / 255);
         }
     };
 
-    Image picture;
+    const Image* picture = &text;
+    Image composed;
     if (!m_shadow)
     {
         paint(text, m_textColor);
-        picture = std::move(text);
     }
     else
     {
@@ -364,7 +576,7 @@ void Label::render()
         const int top = std::max(0, pad - dy);
         const int right = std::max(0, pad + dx);
         const int bottom = std::max(0, pad + dy);
-        picture = Image(text.width() + left + right, text.height() + top + bottom);
+        composed = Image(text.width() + left + right, text.height() + top + bottom);
 
         Image shadow(text.width() + 2 * pad, text.height() + 2 * pad);
         compositeOver(shadow, text, pad, pad);
@@ -373,15 +585,27 @@ void Label::render()
         {
             blurAlpha(shadow, m_shadowBlur);
         }
-        compositeOver(picture, shadow, left + dx - pad, top + dy - pad);
+        compositeOver(composed, shadow, left + dx - pad, top + dy - pad);
         paint(text, m_textColor);
-        compositeOver(picture, text, left, top);
+        compositeOver(composed, text, left, top);
         m_textureOrigin = Vec2(static_cast<float>(-left), static_cast<float>(-bottom));
+        picture = &composed;
     }
 
     setContentSize(textSize);
+    // A texture only this label holds takes the new picture in place (its GL texture too); one
+    // that someone else also holds keeps showing the old text to them, and the label makes a new one.
+    if (m_texture && m_texture->referenceCount() == 1)
+    {
+        if (!m_texture->initWithImage(*picture))
+        {
+            m_texture.reset();
+        }
+        return;
+    }
+    m_texture.reset();
     auto* texture = new Texture2D();
-    if (texture->initWithImage(picture))
+    if (texture->initWithImage(*picture))
     {
         m_texture = texture;
     }

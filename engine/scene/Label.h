@@ -26,6 +26,10 @@ enum class TextHAlignment
 // the setter returns, with drawing on or off. The node's colour and opacity tint the rendered
 // text like a sprite's.
 //
+// Text that changes every frame (a distance, a counter: digits and a few signs) is laid out from
+// glyph pictures cached per font and size instead of being rendered whole again, into the texture
+// the label already has; the picture is the same pixel for pixel.
+//
 // The content size is the size of the text itself; a shadow (offset, blur) may reach outside it.
 // The anchor point starts at the centre. A font file that cannot be opened is logged once per
 // file and size, and the label stays empty (no texture, zero size) rather than failing.
@@ -57,12 +61,21 @@ public:
     Texture2D* getTexture() const;
     // How many times the text has been rendered (the dirty flag at work).
     unsigned getRenderCount() const;
+    // Whether the text on show was put together from cached glyphs rather than rendered whole.
+    bool isLaidOutFromGlyphCache() const;
+    // On by default. Off, every label renders its text whole through SDL2_ttf from its next
+    // change on: for comparing the two, or ruling the cache out when a font looks wrong.
+    static void setGlyphCacheEnabled(bool enabled);
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
 
 private:
+    // An open font at one pixel size with its glyph cache, shared by every label of that style
+    // and kept for the life of the process (Label.cpp).
+    struct Face;
+
     void render();
-    bool renderText(Image& image) const;
+    bool renderText(Image& image);
 
     std::string m_text;
     std::string m_fontFile;
@@ -79,6 +92,10 @@ private:
     // reaches left of or below the text).
     Vec2 m_textureOrigin;
     unsigned m_renderCount = 0;
+    // The face of the current font file and size, looked up on the first render after either
+    // changes (the lookup builds a key string).
+    Face* m_face = nullptr;
+    bool m_fromGlyphCache = false;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "GLTestContext.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/HeadlessGLView.h"
@@ -19,6 +20,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -407,6 +411,160 @@ TEST_F(SceneDraw, LabelsRenderTextColourAndShadowOnlyWhenChanged)
     EXPECT_EQ(missing->getContentSize(), engine::Size());
     scene->addChild(missing);
     step();
+}
+
+// Text that changes every frame is put together from cached glyphs; on screen it must be what
+// the font renders for the whole string, in every style (plain, coloured with a blurred shadow,
+// bold and small). Each string is drawn twice side by side, once laid out from the cache and once
+// rendered whole with the cache off, and the two cells are compared pixel for pixel.
+TEST_F(SceneDraw, LabelsLaidOutFromCachedGlyphsMatchWholeRendersPixelForPixel)
+{
+    const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
+    const std::string fonts = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
+    if (!std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf"))
+    {
+        GTEST_SKIP() << "no fonts in " << fonts;
+    }
+    engine::FileUtils::getInstance()->setAssetsRoot(fonts);
+    std::vector<std::string> logged;
+    engine::LogSink previousSink = engine::setLogSink([&](const std::string& line) { logged.push_back(line); });
+    Scene* scene = run();
+
+    struct Style
+    {
+        const char* font;
+        float size;
+        engine::Color4B colour;
+        bool shadow;
+    };
+    const Style styles[] = {
+        {"fonts/Roboto-Condensed.ttf", 30, {255, 255, 255, 255}, false},
+        {"fonts/Roboto-Condensed.ttf", 30, {255, 200, 0, 230}, true},
+        {"fonts/RobotoCondensed-Bold.ttf", 22, {255, 255, 255, 255}, false},
+        {"fonts/Roboto-Condensed.ttf", 13, {255, 255, 255, 255}, false},
+    };
+    // Every cached character alone and after every other (pair kerning), then longer strings.
+    const std::string characters = "0123456789 .:-+%";
+    std::vector<std::string> texts;
+    for (const char a : characters)
+    {
+        texts.emplace_back(1, a);
+        for (const char b : characters)
+        {
+            texts.push_back(std::string(1, a) + b);
+        }
+    }
+    std::mt19937 random(11);
+    for (int i = 0; i < 60; ++i)
+    {
+        std::string text;
+        const int length = 3 + static_cast<int>(random() % 5);
+        for (int c = 0; c < length; ++c)
+        {
+            text += characters[random() % characters.size()];
+        }
+        texts.push_back(text);
+    }
+
+    constexpr int kCellWidth = 150;
+    constexpr int kCellHeight = 56;
+    constexpr int kPairsPerRow = 4;
+    constexpr int kRows = 720 / kCellHeight;
+    for (const Style& style : styles)
+    {
+        SCOPED_TRACE(std::string(style.font) + " " + std::to_string(style.size));
+        const auto makeLabel = [&](const std::string& text, bool cached)
+        {
+            engine::Label::setGlyphCacheEnabled(cached);
+            engine::Label* label = engine::Label::createWithTTF(cached ? "0" : text, style.font, style.size);
+            label->setAnchorPoint(Vec2(0.0f, 0.0f));
+            label->setTextColor(style.colour);
+            if (style.shadow)
+            {
+                label->enableShadow({0, 0, 255, 200}, engine::Size(3, -3), 2);
+            }
+            label->setString(text);
+            engine::Label::setGlyphCacheEnabled(true);
+            return label;
+        };
+        for (size_t first = 0; first < texts.size(); first += kPairsPerRow * kRows)
+        {
+            engine::Node* sheet = engine::Node::create();
+            scene->addChild(sheet);
+            std::vector<std::pair<std::string, Vec2>> cells;
+            for (size_t i = first; i < std::min(texts.size(), first + kPairsPerRow * kRows); ++i)
+            {
+                const int cell = static_cast<int>(i - first);
+                const Vec2 origin(static_cast<float>((cell % kPairsPerRow) * 2 * kCellWidth),
+                                  static_cast<float>((cell / kPairsPerRow) * kCellHeight));
+                engine::Label* cached = makeLabel(texts[i], true);
+                engine::Label* whole = makeLabel(texts[i], false);
+                EXPECT_TRUE(cached->isLaidOutFromGlyphCache()) << '"' << texts[i] << '"';
+                EXPECT_FALSE(whole->isLaidOutFromGlyphCache());
+                EXPECT_EQ(cached->getContentSize(), whole->getContentSize()) << '"' << texts[i] << '"';
+                cached->setPosition(origin + Vec2(8, 8));
+                whole->setPosition(origin + Vec2(kCellWidth + 8, 8));
+                sheet->addChild(cached);
+                sheet->addChild(whole);
+                cells.emplace_back(texts[i], origin);
+            }
+            const Image image = step();
+            for (const auto& [text, origin] : cells)
+            {
+                int different = 0;
+                for (int y = 0; y < kCellHeight; ++y)
+                {
+                    for (int x = 0; x < kCellWidth; ++x)
+                    {
+                        const float px = origin.x + static_cast<float>(x);
+                        const float py = origin.y + static_cast<float>(y);
+                        different += at(image, px, py) != at(image, px + kCellWidth, py) ? 1 : 0;
+                    }
+                }
+                EXPECT_EQ(different, 0) << '"' << text << '"';
+            }
+            sheet->removeFromParent();
+        }
+    }
+
+    // Other characters are rendered whole.
+    for (const char* text : {"12 m", "1,5", "12\n3"})
+    {
+        engine::Label* other = engine::Label::createWithTTF(text, "fonts/Roboto-Condensed.ttf", 30);
+        EXPECT_FALSE(other->isLaidOutFromGlyphCache()) << text;
+    }
+    engine::setLogSink(previousSink);
+    for (const std::string& line : logged)
+    {
+        EXPECT_EQ(line.find("differs"), std::string::npos) << line;
+    }
+}
+
+// A label redraws its own texture in place, but a texture someone else also holds keeps the
+// picture it had.
+TEST_F(SceneDraw, ALabelTextureHeldElsewhereKeepsItsPicture)
+{
+    const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
+    const std::string fonts = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
+    if (!std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf"))
+    {
+        GTEST_SKIP() << "no fonts in " << fonts;
+    }
+    engine::FileUtils::getInstance()->setAssetsRoot(fonts);
+    run();
+    engine::Label* label = engine::Label::createWithTTF("1", "fonts/Roboto-Condensed.ttf", 30);
+    const int liveTextures = engine::Texture2D::liveGLTextures();
+    engine::Texture2D* own = label->getTexture();
+    label->setString("22");
+    EXPECT_EQ(label->getTexture(), own) << "only the label holds it: redrawn in place";
+    EXPECT_EQ(engine::Texture2D::liveGLTextures(), liveTextures);
+
+    const engine::RefPtr<engine::Texture2D> held(label->getTexture());
+    const int heldWidth = held->getPixelsWide();
+    label->setString("4444");
+    EXPECT_NE(label->getTexture(), held.get());
+    EXPECT_EQ(held->getPixelsWide(), heldWidth);
+    EXPECT_GT(label->getTexture()->getPixelsWide(), heldWidth);
 }
 
 engine::ValueMap plainEmitter()
