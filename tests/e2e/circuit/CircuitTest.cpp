@@ -40,19 +40,26 @@ constexpr int kLevelsFrames = 180;
 constexpr int kResultsFrames = 330;
 
 // Every ride statistic the task checker can read, and the possessions it may use.
-constexpr const char* kStatKeys[] = {"distancecovered", "kbd",     "kbc",      "backflip",  "frontflip", "wheely",
-                                     "stoppie",         "usehelmet", "rooftouch", "wwd",     "useslowmo", "avaldoubler"};
+constexpr const char* kStatKeys[] = {"distancecovered", "kbd",    "kbc",       "backflip",
+                                     "frontflip",       "wheely", "stoppie",   "usehelmet",
+                                     "rooftouch",       "wwd",    "useslowmo", "avaldoubler"};
 
 using Stats = std::map<std::string, int>;
 
 // The number a task is judged on, from the saved statistics of the ride that just ended.
 int rideValue(const std::string& code, const Stats& stats)
 {
-    static const std::map<std::string, std::string> kDirect = {
-        {"front_flip", "frontflip"}, {"back_flip", "backflip"}, {"roof_touch", "rooftouch"},
-        {"wheelie", "wheely"},       {"stopie", "stoppie"},     {"kbd", "kbd"},
-        {"kbc", "kbc"},              {"helmet", "usehelmet"},   {"slow_motion", "useslowmo"},
-        {"wwd", "wwd"},              {"coinmulti", "avaldoubler"}};
+    static const std::map<std::string, std::string> kDirect = {{"front_flip", "frontflip"},
+                                                               {"back_flip", "backflip"},
+                                                               {"roof_touch", "rooftouch"},
+                                                               {"wheelie", "wheely"},
+                                                               {"stopie", "stoppie"},
+                                                               {"kbd", "kbd"},
+                                                               {"kbc", "kbc"},
+                                                               {"helmet", "usehelmet"},
+                                                               {"slow_motion", "useslowmo"},
+                                                               {"wwd", "wwd"},
+                                                               {"coinmulti", "avaldoubler"}};
     const int shown = stats.at("distancecovered") / 10;
     if (const auto it = kDirect.find(code); it != kDirect.end())
     {
@@ -147,14 +154,16 @@ void collect(const json& node, const std::function<bool(const json&)>& pick, std
 std::vector<const json*> withTexture(const json& node, const std::string& texture)
 {
     std::vector<const json*> found;
-    collect(node, [&](const json& n) { return n.value("texture", "") == texture; }, found);
+    collect(
+        node, [&](const json& n) { return n.value("texture", "") == texture; }, found);
     return found;
 }
 
 std::vector<std::string> labelTexts(const json& node)
 {
     std::vector<const json*> labels;
-    collect(node, [](const json& n) { return n["class"] == "Label"; }, labels);
+    collect(
+        node, [](const json& n) { return n["class"] == "Label"; }, labels);
     std::vector<std::string> texts;
     for (const json* label : labels)
     {
@@ -285,7 +294,8 @@ protected:
             const json heard = step("sounds");
             for (const json& sound : heard["sounds"])
             {
-                if (sound["what"] == "play-effect" && (sound["file"] == "crash2.mp3" || sound["file"] == "neckbreak.mp3"))
+                if (sound["what"] == "play-effect" &&
+                    (sound["file"] == "crash2.mp3" || sound["file"] == "neckbreak.mp3"))
                 {
                     return true;
                 }
@@ -389,7 +399,8 @@ protected:
         ASSERT_NE(layout, nullptr);
 
         std::vector<const json*> digits;
-        collect(*layout, [](const json& n) { return n["class"] == "Label" && n["tag"].get<int>() >= 0; }, digits);
+        collect(
+            *layout, [](const json& n) { return n["class"] == "Label" && n["tag"].get<int>() >= 0; }, digits);
         std::string row;
         for (const json* digit : digits)
         {
@@ -478,6 +489,7 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     levelsScreen("ride1", progress, afterFirst);
     resultsScreen("ride1", first, 0, 0);
     const std::string firstPicture = readFile(m_dir / "screenshot.jpg");
+    EXPECT_FALSE(firstPicture.empty()) << "no picture of the first ride";
     progress = afterFirst;
     const int coinsAfterFirst = getInt("coins");
 
@@ -565,7 +577,8 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
         const json heard = step("sounds");
         for (const json& entry : heard["sounds"])
         {
-            applied = applied || (entry["what"] == "effects-volume" && std::abs(entry["volume"].get<float>() - sound) < 1e-3f);
+            applied = applied ||
+                      (entry["what"] == "effects-volume" && std::abs(entry["volume"].get<float>() - sound) < 1e-3f);
         }
         EXPECT_TRUE(applied) << "the effects volume follows the slider";
     }
@@ -577,13 +590,16 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
         // The switch and the sound slider show what was stored.
         const json scene = dump();
         std::vector<const json*> shown;
-        collect(scene, [](const json& n) { return n["visible"].get<bool>() && n.contains("texture"); }, shown);
-        const auto count = [&](const std::string& texture)
-        { return std::count_if(shown.begin(), shown.end(), [&](const json* n) { return (*n)["texture"] == texture; }); };
+        collect(
+            scene, [](const json& n) { return n["visible"].get<bool>() && n.contains("texture"); }, shown);
+        const auto count = [&](const std::string& texture) {
+            return std::count_if(shown.begin(), shown.end(), [&](const json* n) { return (*n)["texture"] == texture; });
+        };
         EXPECT_EQ(count("off_btn.png"), 1);
         EXPECT_EQ(count("on_btn.png"), 0);
         std::vector<const json*> sliders;
-        collect(scene, [](const json& n) { return n["class"] == "Slider" && n["tag"] == 2; }, sliders);
+        collect(
+            scene, [](const json& n) { return n["class"] == "Slider" && n["tag"] == 2; }, sliders);
         ASSERT_EQ(sliders.size(), 1u);
         const std::vector<const json*> thumb = withTexture(*sliders[0], "NewFolder1/play_btn.png");
         ASSERT_EQ(thumb.size(), 1u);
