@@ -459,6 +459,35 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     step("wait-scene Chosebike 60");
     step("wait 30");
     shot("bikes");
+
+    // The locked bikes say what they need; asking for the second one records the like half a
+    // second later. Then back to the first bike, which begin chooses.
+    const auto hints = [&]
+    {
+        const json scene = dump();
+        const json* screen = childOfClass(scene, "Chosebike");
+        return screen != nullptr ? labelTexts(*screen) : std::vector<std::string>{};
+    };
+    const auto has = [](const std::vector<std::string>& texts, const std::string& text)
+    { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+    step("tap-tag 4");
+    step("wait 40");
+    shot("bikes-second");
+    const std::vector<std::string> secondBike = hints();
+    EXPECT_TRUE(has(secondBike, "Like us on Facebook") && has(secondBike, "Reach Level 4")) << json(secondBike).dump();
+    step("tap 640 360");
+    step("wait 1");
+    EXPECT_EQ(step("get bool isliked")["value"], false);
+    step("wait 35");
+    EXPECT_EQ(step("get bool isliked")["value"], true);
+    step("tap-tag 4");
+    step("wait 40");
+    shot("bikes-third");
+    EXPECT_TRUE(has(hints(), "Reach Level 7 to Unlock Bike"));
+    step("tap-tag 3");
+    step("wait 40");
+    step("tap-tag 3");
+    step("wait 40");
     step("tap-tag 2");
     step("wait-scene ExtraStuff 60");
     shot("store");
