@@ -555,7 +555,21 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     shot("menu-home");
     EXPECT_EQ(getInt("avalhelemet"), 1 - first.at("usehelmet"));
 
-    // The completed tasks: every done task of the levels reached so far, in task order.
+    // The completed tasks: every done task of the levels reached so far, in task order. The list
+    // is pushed over the menu and popped off it, so the menu is not built again (a build would ask
+    // the host once more to hide its banner).
+    const auto menuBuilds = [&]
+    {
+        const std::string log = m_host->errorOutput();
+        size_t builds = 0;
+        for (size_t at = log.find("hideAd"); at != std::string::npos; at = log.find("hideAd", at + 1))
+        {
+            ++builds;
+        }
+        return builds;
+    };
+    const size_t buildsBefore = menuBuilds();
+    EXPECT_GT(buildsBefore, 0u) << "the menu's request to hide the banner is not in the log";
     step("tap-tag 10");
     step("wait-scene CompletedAchievement 10");
     shot("completed");
@@ -579,6 +593,7 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
         ASSERT_EQ(back.size(), 1u);
         step("tap " + centreOf(*back[0]));
         step("wait-scene MainMenu 10");
+        EXPECT_EQ(menuBuilds(), buildsBefore);
     }
 
     // Settings: the vibration switch and the sound volume, kept across a visit.
