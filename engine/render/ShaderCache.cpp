@@ -101,6 +101,14 @@ GLProgram* ShaderCache::addProgram(std::unique_ptr<GLProgram> program)
 {
     GLProgram* raw = program.get();
     m_programs[raw->name()] = std::move(program);
+    const char* const builtinNames[] = {kPositionTexture, kPositionTextureColor, kPositionColor};
+    for (size_t i = 0; i < m_builtins.size(); ++i)
+    {
+        if (raw->name() == builtinNames[i])
+        {
+            m_builtins[i] = raw;
+        }
+    }
     return raw;
 }
 

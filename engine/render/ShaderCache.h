@@ -2,6 +2,8 @@
 
 #include "engine/render/GLProgram.h"
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,11 +23,25 @@ public:
     static constexpr const char* kPositionTextureColor = "ShaderPositionTextureColor";
     static constexpr const char* kPositionColor = "ShaderPositionColor";
 
+    // The built-in programs as keys, for nodes that ask for theirs on every draw.
+    enum class Builtin
+    {
+        PositionTexture,
+        PositionTextureColor,
+        PositionColor,
+    };
+
     static ShaderCache* getInstance();
 
     // nullptr for an unknown name. Looked up without making a string, so a node may ask for its
     // program on every draw without allocating.
     GLProgram* getProgram(std::string_view name) const;
+    // The program under that built-in's name (the one `addProgram` last put there): an array
+    // read, without comparing names.
+    GLProgram* getProgram(Builtin builtin) const
+    {
+        return m_builtins[static_cast<size_t>(builtin)];
+    }
     // Adds (or replaces) a program under its name; the cache owns it.
     GLProgram* addProgram(std::unique_ptr<GLProgram> program);
 
@@ -34,6 +50,8 @@ private:
 
     // Ordered with a transparent comparison, so a name's view finds its entry as it is.
     std::map<std::string, std::unique_ptr<GLProgram>, std::less<>> m_programs;
+    // The entries of m_programs under the built-in names, in Builtin order.
+    std::array<GLProgram*, 3> m_builtins{};
 };
 
 } // namespace engine

@@ -58,6 +58,8 @@ struct Label::Face
     bool cacheUsable = true;
     int checksLeft = kChecks;
     std::array<Glyph, 128> glyphs;
+    // Scratch of the layout and its checks, kept so a layout allocates nothing once warm.
+    std::vector<uint8_t> coverage;
     Image check;
 
     // Faces by (asset name, pixel size), kept for the life of the process: labels of the same
@@ -190,15 +192,10 @@ struct Label::Face
         {
             return false;
         }
+        // The coverage first, in a plane of its own where a glyph's rows OR in as runs of bytes,
+        // then spread into white pixels.
         const int width = high - low;
-        image.reset(width, lineHeight);
-        uint8_t* pixels = image.data().data();
-        for (size_t i = 0; i < image.data().size(); i += 4)
-        {
-            pixels[i] = 255;
-            pixels[i + 1] = 255;
-            pixels[i + 2] = 255;
-        }
+        coverage.assign(static_cast<size_t>(width) * static_cast<size_t>(lineHeight), 0);
         pen = 0;
         previous = 0;
         for (const char ch : text)
@@ -207,21 +204,28 @@ struct Label::Face
             const Glyph& g = glyphs[c];
             pen += previous ? TTF_GetFontKerningSizeGlyphs32(font, previous, c) : 0;
             const int x0 = pen + g.left - low;
+            const int from = std::max(0, -x0);
+            const int to = std::min(g.width, width - x0);
             for (int y = 0; y < lineHeight; ++y)
             {
                 const uint8_t* source = g.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
-                uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
-                for (int x = 0; x < g.width; ++x)
+                uint8_t* target = coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(width) + x0;
+                for (int x = from; x < to; ++x)
                 {
-                    const int to = x0 + x;
-                    if (to >= 0 && to < width)
-                    {
-                        row[static_cast<size_t>(to) * 4 + 3] |= source[x];
-                    }
+                    target[x] |= source[x];
                 }
             }
             pen += g.advance;
             previous = c;
+        }
+        image.reset(width, lineHeight);
+        uint8_t* pixels = image.data().data();
+        for (size_t i = 0; i < coverage.size(); ++i)
+        {
+            pixels[i * 4] = 255;
+            pixels[i * 4 + 1] = 255;
+            pixels[i * 4 + 2] = 255;
+            pixels[i * 4 + 3] = coverage[i];
         }
         return true;
     }
@@ -550,6 +554,17 @@ void Label::render()
     {
         uint8_t* pixels = image.data().data();
         const size_t size = image.data().size();
+        if (colour.a == 255)
+        {
+            // Coverage times 255 / 255: the alpha stays as it is.
+            for (size_t i = 0; i < size; i += 4)
+            {
+                pixels[i] = colour.r;
+                pixels[i + 1] = colour.g;
+                pixels[i + 2] = colour.b;
+            }
+            return;
+        }
         for (size_t i = 0; i < size; i += 4)
         {
             pixels[i] = colour.r;
@@ -635,7 +650,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& worldTransform)
     quad.tr = vertex(x1, y1, 1.0f, 0.0f);
     quad.br = vertex(x1, y0, 1.0f, 1.0f);
     renderer.addQuads(getGlobalZOrder(), m_texture.get(),
-                      ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor),
+                      ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor),
                       BlendFunc::alphaNonPremultiplied(), &quad, 1);
 }
 

@@ -297,7 +297,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& worldTransf
                                vertex(half, half, 1.0f, 0.0f), vertex(half, -half, 1.0f, 1.0f)});
     }
     renderer.addQuads(getGlobalZOrder(), m_texture.get(),
-                      ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor), m_blend,
+                      ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor), m_blend,
                       m_quads.data(), m_quads.size());
 }
 

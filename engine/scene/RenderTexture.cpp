@@ -184,7 +184,7 @@ void RenderTexture::draw(Renderer& renderer, const AffineTransform& worldTransfo
     quad.tr = vertex(size.width, size.height, 1.0f, 1.0f);
     quad.br = vertex(size.width, 0.0f, 1.0f, 0.0f);
     renderer.addQuads(getGlobalZOrder(), m_texture.get(),
-                      ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor),
+                      ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor),
                       BlendFunc::alphaNonPremultiplied(), &quad, 1);
 }
 

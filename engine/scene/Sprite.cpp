@@ -206,7 +206,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform)
     }
     const Quad quad = makeQuad(worldTransform);
     renderer.addQuads(getGlobalZOrder(), m_texture.get(),
-                      ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor), m_blend, &quad, 1);
+                      ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor), m_blend, &quad, 1);
 }
 
 } // namespace engine
