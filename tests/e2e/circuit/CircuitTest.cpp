@@ -448,6 +448,8 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     m_host = std::make_unique<HostProcess>(gameArgs());
     ASSERT_TRUE(m_host->ok());
 
+    step("wait 1");
+    shot("splash");
     step("wait-scene MainMenu 600");
     step("wait 60");
     shot("menu");
