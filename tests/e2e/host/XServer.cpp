@@ -9,10 +9,29 @@
 
 XServer::XServer()
 {
-    int fds[2];
-    if (!installed() || ::pipe(fds) != 0)
+    if (!installed())
     {
         return;
+    }
+    for (int attempt = 0; attempt < kStartAttempts && !start(); ++attempt)
+    {
+        stop();
+    }
+    // A focus change the server refuses (a window not yet mapped) must not end the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
+
+XServer::~XServer()
+{
+    stop();
+}
+
+bool XServer::start()
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+    {
+        return false;
     }
     m_pid = ::fork();
     if (m_pid == 0)
@@ -24,30 +43,35 @@ XServer::XServer()
         ::_exit(127);
     }
     ::close(fds[1]);
-    // Xvfb writes its display number once it accepts clients.
+    // Xvfb writes its display number once it accepts clients; a server that lost the race for
+    // its number exits without writing one.
     char number[16] = {};
-    const ssize_t n = ::read(fds[0], number, sizeof number - 1);
+    const ssize_t n = m_pid > 0 ? ::read(fds[0], number, sizeof number - 1) : -1;
     ::close(fds[0]);
     if (n > 0)
     {
-        m_name = ":" + std::string(number, static_cast<size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
+        // Built by appending: GCC 12 warns falsely about the copy in ":" + std::string(...).
+        m_name = ":";
+        m_name.append(number, static_cast<size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
         m_display = XOpenDisplay(m_name.c_str());
     }
-    // A focus change the server refuses (a window not yet mapped) must not end the test.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return m_display != nullptr;
 }
 
-XServer::~XServer()
+void XServer::stop()
 {
     if (m_display != nullptr)
     {
         XCloseDisplay(m_display);
+        m_display = nullptr;
     }
     if (m_pid > 0)
     {
         ::kill(m_pid, SIGTERM);
         ::waitpid(m_pid, nullptr, 0);
     }
+    m_pid = -1;
+    m_name.clear();
 }
 
 bool XServer::installed()
