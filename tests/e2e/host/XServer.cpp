@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
 
 XServer::XServer()
 {
@@ -50,9 +51,11 @@ bool XServer::start()
     ::close(fds[0]);
     if (n > 0)
     {
-        // Built by appending: GCC 12 warns falsely about the copy in ":" + std::string(...).
-        m_name = ":";
-        m_name.append(number, static_cast<size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
+        // Made in a local and moved: GCC 12 warns falsely about copying a short literal into
+        // the member (-Wrestrict).
+        std::string name(1, ':');
+        name.append(number, static_cast<size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
+        m_name = std::move(name);
         m_display = XOpenDisplay(m_name.c_str());
     }
     return m_display != nullptr;
