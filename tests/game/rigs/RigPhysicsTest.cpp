@@ -135,34 +135,68 @@ TEST(RigRide, AFullTurnJumpOfTheChassisAngleChangesNothing)
     }
 }
 
-// Breaking the five rider joints at speed throws the rider off: he comes away from the bike, lands
-// on the ground in one piece (his limbs still joined), and the bike rides on without him.
+// Breaking the five rider joints lets the rider fall off: at speed he is thrown clear of the bike
+// and ends up lying on the ground; at rest he slumps down through it onto the ground. Either way
+// he stays in one piece (limbs still joined, nothing flung or sunk into the ground), and the bike
+// stays on its wheels.
 TEST(RigRide, BreakingTheRiderJointsSeparatesTheRider)
 {
+    struct Case
+    {
+        const char* name;
+        float throttleSeconds;
+        float thrownAtLeast; // metres the torso moves from its seat on the bike
+        bool liesDown;
+    };
+    const Case cases[] = {{"at speed", 2.0f, 2.0f, true}, {"at rest", 0.0f, 0.3f, false}};
+    const char* rider[] = {"back", "head", "hand_1", "hand_2", "leg_1", "leg_2"};
     for (int type = 0; type < 3; ++type)
     {
-        SCOPED_TRACE(rigtest::kBikeFiles[type]);
-        RigWorld rig(rigtest::kBikeFiles[type]);
-        rig.addGround(rigtest::flatGround());
-        rig.run(1.0f);
-        drive(rig, rigtest::kBikeSpeeds[type], 2.0f);
-        const b2Vec2 seated = rig.bike("back")->GetPosition() - rig.bike("bikechassis")->GetPosition();
-        ASSERT_TRUE(rig.groundTouches().empty());
-
-        rig.breakRider();
-        for (const char* name : {"joint5", "joint11", "joint9", "joint2", "joint10"})
+        for (const Case& c : cases)
         {
-            EXPECT_EQ(rig.bikeJoint(name) == nullptr, false) << "the scene keeps its (now stale) record";
+            SCOPED_TRACE(std::string(rigtest::kBikeFiles[type]) + " " + c.name);
+            RigWorld rig(rigtest::kBikeFiles[type]);
+            rig.addGround(rigtest::flatGround());
+            rig.run(1.0f);
+            drive(rig, rigtest::kBikeSpeeds[type], c.throttleSeconds);
+            b2Body* chassis = rig.bike("bikechassis");
+            const b2Vec2 seated = rig.bike("back")->GetPosition() - chassis->GetPosition();
+            const float bikeSpeed = chassis->GetLinearVelocity().Length();
+            ASSERT_TRUE(rig.groundTouches().empty());
+
+            rig.breakRider();
+            float fastest = 0.0f;
+            rig.run(3.0f,
+                    [&]
+                    {
+                        for (const char* name : rider)
+                        {
+                            fastest = std::max(fastest, rig.bike(name)->GetLinearVelocity().Length());
+                        }
+                    });
+            const b2Vec2 apart = rig.bike("back")->GetPosition() - chassis->GetPosition();
+            EXPECT_GT((apart - seated).Length(), c.thrownAtLeast) << "the rider stayed on the bike";
+            EXPECT_FALSE(rig.groundTouches().empty()) << "the rider never came down";
+            if (c.liesDown)
+            {
+                EXPECT_TRUE(rig.groundTouches().count("back") != 0 || rig.groundTouches().count("head") != 0)
+                    << "he never fell on his back or head: " << joined(rig.groundTouches());
+            }
+            EXPECT_LT(fastest, bikeSpeed + 5.0f) << "something flung the rider";
+            for (const char* name : rider)
+            {
+                const float y = rig.bike(name)->GetPosition().y;
+                EXPECT_GT(y, rigtest::kGroundY) << name << " sank into the ground";
+                if (c.liesDown)
+                {
+                    EXPECT_LT(y, rigtest::kGroundY + 1.0f) << name << " is not lying on the ground";
+                }
+            }
+            EXPECT_LT(b2Distance(rig.bike("back")->GetPosition(), rig.bike("head")->GetPosition()), 0.9f);
+            EXPECT_LT(b2Distance(rig.bike("back")->GetPosition(), rig.bike("leg_1")->GetPosition()), 1.4f);
+            EXPECT_LT(b2Distance(rig.bike("back")->GetPosition(), rig.bike("hand_2")->GetPosition()), 1.2f);
+            EXPECT_LT(std::fabs(chassis->GetAngle()), kUpright) << "the bike fell over";
         }
-        rig.run(2.0f);
-        const b2Vec2 apart = rig.bike("back")->GetPosition() - rig.bike("bikechassis")->GetPosition();
-        EXPECT_GT((apart - seated).Length(), 2.0f) << "the rider stayed on the bike";
-        EXPECT_TRUE(rig.groundTouches().count("back") != 0 || rig.groundTouches().count("head") != 0)
-            << "the rider never came down: " << joined(rig.groundTouches());
-        EXPECT_LT(b2Distance(rig.bike("back")->GetPosition(), rig.bike("head")->GetPosition()), 0.9f);
-        EXPECT_LT(b2Distance(rig.bike("back")->GetPosition(), rig.bike("leg_1")->GetPosition()), 1.4f);
-        EXPECT_LT(b2Distance(rig.bike("back")->GetPosition(), rig.bike("hand_2")->GetPosition()), 1.2f);
-        EXPECT_GT(rig.bike("bikechassis")->GetPosition().y, rigtest::kGroundY) << "the bike fell through the ground";
     }
 }
 
