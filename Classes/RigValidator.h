@@ -19,8 +19,9 @@
 //   torque, each joining "mainbody" to a wheel;
 // - gravity points down; every fixture of a dynamic body has a positive density; every tyre and
 //   wheel is a circle of positive radius;
-// - every image names a picture by a relative path inside the assets folder (no
-//   "..", no absolute path) that exists there as a file, and the images cover every required body.
+// - every image names a picture by a relative path inside the assets folder (no "..", no absolute
+//   path) that exists there as a file, and every required body but "legguard" (drawn as part of
+//   the chassis picture) has a picture.
 //
 // Stateless; any thread (each call uses its own world).
 class RigValidator
