@@ -204,10 +204,11 @@ def star(filled):
 
 
 def divider():
-    # Screens scale this line: 4 to 4.2 times to strike a task's text through (about 640 px), 0.1 to
-    # park it as a 16 px stub while the task is open.
-    w, h = 160, 6
-    return svg(w, h, rect(0, 0, w, h, AMBER, 3) + rect(0, 0, w, 2, AMBER_HI, 1)), w, h
+    # Screens scale this line uniformly: 4 to 5 times to strike a task's text through (520 to 650 px
+    # long, 8 to 10 px thick, so the text still reads under it, and the results screen's ×5 from
+    # x 600 stays on screen), 0.1 to park it as a small stub while the task is open.
+    w, h = 130, 2
+    return svg(w, h, rect(0, 0, w, h, AMBER, 1)), w, h
 
 
 def arrow():
