@@ -59,7 +59,7 @@ int taskCount()
     const engine::ValueMap root = ListManager::getInstance()->GetPlistData("task");
     for (const std::string& problem : TaskListValidator::problems(root))
     {
-        engine::log("task list: %s", problem.c_str());
+        engine::log("task list (task.plist): %s", problem.c_str());
     }
     return static_cast<int>(root.at("Tasks").asValueVector().size());
 }

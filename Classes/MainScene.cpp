@@ -64,6 +64,7 @@ constexpr int kPositionIterations = 10;
 constexpr int kHelmetZ = 100;
 constexpr int kDustZ = 100;
 constexpr int kDustTag = 1;
+constexpr const char* kDustFile = "bikedust.plist";
 constexpr float kDustSeconds = 10000.0f;
 constexpr float kDustOffsetX = -10.0f;
 constexpr float kDustOffsetY = -12.0f;
@@ -491,7 +492,7 @@ bool MainScene::loadbike(const std::string& file)
     std::unique_ptr<b2World> loaded = loader.loadNewWorld(*text, error);
     if (!loaded)
     {
-        engine::log("%s", error.c_str());
+        engine::log("MainScene: the bike file \"%s\" is unusable: %s", file.c_str(), error.c_str());
         return false;
     }
 
@@ -608,9 +609,11 @@ void MainScene::riderbreakjoint()
 
 void MainScene::addbikedust()
 {
-    engine::ParticleSystem* emitter = engine::ParticleSystem::create("bikedust.plist");
+    engine::ParticleSystem* emitter = engine::ParticleSystem::create(kDustFile);
     if (emitter == nullptr)
     {
+        // The emitter has said what is wrong, without naming the file.
+        engine::log("MainScene: no dust behind the bike: \"%s\" gave no emitter", kDustFile);
         return;
     }
     emitter->setAutoRemoveOnFinish(true);
@@ -634,8 +637,7 @@ void MainScene::loadmonster()
     std::string error;
     if (!loader.loadIntoWorld(*text, *world, error))
     {
-        engine::log("%s", error.c_str());
-        engine::log("MainScene: this ride has no monster");
+        engine::log("MainScene: \"%s\" is unusable (%s); this ride has no monster", kMonsterFile, error.c_str());
         return;
     }
     struct Binding

@@ -2,6 +2,10 @@
 
 #include "Classes/Achivement.h"
 
+#include <cstdint>
+#include <limits>
+#include <utility>
+
 namespace
 {
 
@@ -74,6 +78,18 @@ std::vector<std::string> TaskListValidator::problems(const engine::ValueMap& roo
         if (entry.contains("Dependent") && !isKnownTypeCode(code))
         {
             found.push_back(where + ": unknown \"Dependent\" \"" + code + "\"");
+        }
+        // Counts the checker compares as ints: a target below 1 is met before the ride starts, and
+        // a progress below 0 or past the int range cannot come from play.
+        for (const auto& [name, least] : {std::pair<const char*, int64_t>{"Target", 1}, {"Status", 0}})
+        {
+            const Value* v = entry.find(name);
+            if (v && v->type() == Value::Type::Integer &&
+                (v->asInt64() < least || v->asInt64() > std::numeric_limits<int>::max()))
+            {
+                found.push_back(where + ": \"" + name + "\" " + std::to_string(v->asInt64()) + " is outside " +
+                                std::to_string(least) + " to " + std::to_string(std::numeric_limits<int>::max()));
+            }
         }
         if (entry.contains("Discription") && entry.at("Discription").asString().empty())
         {
