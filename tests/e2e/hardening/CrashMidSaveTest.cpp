@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -83,6 +85,8 @@ TEST_F(CrashMidSaveTest, KilledAnywhereTheGameKeepsWhatItShowed)
     const std::vector<std::string>& circuit = GameRun::circuit();
     const int runs = runCount();
     int restartsChecked = 0;
+    // For the record: the frames that ran up to each kill (a kill at a frame), or the saving step.
+    std::map<std::string, int> killsAfter;
     for (int i = 0; i < runs && !HasFatalFailure(); ++i)
     {
         SCOPED_TRACE("run " + std::to_string(i));
@@ -97,6 +101,7 @@ TEST_F(CrashMidSaveTest, KilledAnywhereTheGameKeepsWhatItShowed)
         ASSERT_TRUE(run.ok());
         Shown shown{run.getInt("coins"), run.getInt("avalhelemet"), false};
         std::string killedDuring;
+        std::string lastStep = "start-up";
         for (size_t at = 0; killedDuring.empty() && at < circuit.size() * 3; ++at)
         {
             const std::string& command = circuit[at % circuit.size()];
@@ -109,6 +114,10 @@ TEST_F(CrashMidSaveTest, KilledAnywhereTheGameKeepsWhatItShowed)
             const std::string sent =
                 atFrame && startsFrames(command) ? limited(command, killFrame - run.frame()) : command;
             run.play(sent);
+            if (startsFrames(command) || !atFrame)
+            {
+                lastStep = command;
+            }
             if (!atFrame && command == savingStep && round == savingCircuit)
             {
                 if (framesAfter > 0)
@@ -161,8 +170,13 @@ TEST_F(CrashMidSaveTest, KilledAnywhereTheGameKeepsWhatItShowed)
             }
         }
         ++restartsChecked;
+        ++killsAfter[lastStep];
     }
     EXPECT_EQ(restartsChecked, runs);
+    for (const auto& [step, kills] : killsAfter)
+    {
+        std::cout << kills << " kill(s) after \"" << step << "\"\n";
+    }
     // The kills fell while progress was being made: the runs together finished tasks.
     EXPECT_FALSE(GameRun::doneTasks(m_data / "task.plist").empty());
 }
