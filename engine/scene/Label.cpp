@@ -208,8 +208,9 @@ struct Label::Face
             const int to = std::min(g.width, width - x0);
             for (int y = 0; y < lineHeight; ++y)
             {
-                const uint8_t* source = g.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
-                uint8_t* target = coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(width) + x0;
+                const uint8_t* __restrict source =
+                    g.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
+                uint8_t* __restrict target = coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(width) + x0;
                 for (int x = from; x < to; ++x)
                 {
                     target[x] |= source[x];
@@ -220,12 +221,12 @@ struct Label::Face
         }
         image.reset(width, lineHeight);
         uint8_t* pixels = image.data().data();
-        for (size_t i = 0; i < coverage.size(); ++i)
+        const uint8_t* alpha = coverage.data();
+        const size_t count = coverage.size();
+        for (size_t i = 0; i < count; ++i)
         {
-            pixels[i * 4] = 255;
-            pixels[i * 4 + 1] = 255;
-            pixels[i * 4 + 2] = 255;
-            pixels[i * 4 + 3] = coverage[i];
+            const uint8_t pixel[4] = {255, 255, 255, alpha[i]};
+            std::memcpy(pixels + i * 4, pixel, 4);
         }
         return true;
     }
