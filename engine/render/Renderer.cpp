@@ -317,14 +317,19 @@ void Renderer::execute(Queue& queue, bool draw)
     {
         order.push_back(&command);
     }
+    // Most frames are in order already (most nodes share z-order 0): one look, then sort only
+    // when needed.
     const auto zOf = [](const Command* command) { return std::isnan(command->globalZ) ? 0.0f : command->globalZ; };
-    std::sort(order.begin(), order.end(),
-              [&zOf](const Command* a, const Command* b)
-              {
-                  const float za = zOf(a);
-                  const float zb = zOf(b);
-                  return za < zb || (za == zb && std::less<const Command*>()(a, b));
-              });
+    const auto before = [&zOf](const Command* a, const Command* b)
+    {
+        const float za = zOf(a);
+        const float zb = zOf(b);
+        return za < zb || (za == zb && std::less<const Command*>()(a, b));
+    };
+    if (!std::is_sorted(order.begin(), order.end(), before))
+    {
+        std::sort(order.begin(), order.end(), before);
+    }
     m_current.commands += static_cast<unsigned>(order.size());
 
     g_executingStats = &m_current;

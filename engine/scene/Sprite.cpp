@@ -185,10 +185,11 @@ Quad Sprite::makeQuad(const AffineTransform& worldTransform) const
 
     const Color3B& tint = getDisplayedColor();
     const Color4B colour{tint.r, tint.g, tint.b, getDisplayedOpacity()};
-    auto vertex = [&](float x, float y, float u, float v)
-    {
-        const Vec2 p = worldTransform.apply(Vec2(x, y));
-        return QuadVertex{p.x, p.y, u, v, colour};
+    // The transform written out (what AffineTransform::apply does), so the four corners of every
+    // sprite in every frame cost no calls.
+    const AffineTransform& t = worldTransform;
+    auto vertex = [&](float x, float y, float u, float v) {
+        return QuadVertex{t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty, u, v, colour};
     };
     Quad quad;
     quad.tl = vertex(0.0f, size.height, u0, v0);
@@ -206,7 +207,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform)
     }
     const Quad quad = makeQuad(worldTransform);
     renderer.addQuads(getGlobalZOrder(), m_texture.get(),
-                      ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor), m_blend, &quad, 1);
+                      ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor), m_blend,
+                      &quad, 1);
 }
 
 } // namespace engine
