@@ -150,8 +150,12 @@ bool DesktopHost::start()
     m_assetsRoot =
         withSlash(m_options.assetsDir.empty() ? HostOptions::defaultAssetsDir(m_executablePath) : m_options.assetsDir);
     engine::FileUtils::getInstance()->setAssetsRoot(m_assetsRoot);
-    engine::FileUtils::getInstance()->setWritablePath(m_options.dataDir.empty() ? HostOptions::defaultDataDir()
-                                                                                : m_options.dataDir);
+    // Saved files are opened by their full path, which the file utilities take for a name to look
+    // up when it is relative: a relative --data folder would come out doubled ("d/d/task.plist").
+    const std::string dataDir = m_options.dataDir.empty() ? HostOptions::defaultDataDir() : m_options.dataDir;
+    std::error_code noAbsolute;
+    const std::filesystem::path absoluteData = std::filesystem::absolute(dataDir, noAbsolute);
+    engine::FileUtils::getInstance()->setWritablePath(noAbsolute ? dataDir : absoluteData.string());
     if (m_options.seed)
     {
         engine::Random::shared().seed(*m_options.seed);

@@ -180,3 +180,30 @@ TEST_F(CrashMidSaveTest, KilledAnywhereTheGameKeepsWhatItShowed)
     // The kills fell while progress was being made: the runs together finished tasks.
     EXPECT_FALSE(GameRun::doneTasks(m_data / "task.plist").empty());
 }
+
+// A data folder given relative to the current one holds the progress like any other: the task
+// marks and the purchase are written there, not into a folder of the same name inside it.
+TEST(SavedProgressTest, RelativeDataFolderKeepsProgress)
+{
+    const fs::path relative = "rovastel-relative-data-" + std::to_string(::getpid());
+    fs::remove_all(relative);
+    {
+        GameRun run(GameRun::shippedAssets(), relative, 1);
+        ASSERT_TRUE(run.ok());
+        for (const std::string& command : GameRun::circuit())
+        {
+            run.play(command);
+        }
+        EXPECT_EQ(run.finish(), 0) << run.transcript();
+        EXPECT_EQ(run.log().find("cannot write"), std::string::npos) << run.log();
+    }
+    EXPECT_FALSE(GameRun::doneTasks(relative / "task.plist").empty());
+    EXPECT_TRUE(fs::exists(relative / "Difficult.plist"));
+    EXPECT_FALSE(fs::exists(relative / relative));
+    GameRun again(GameRun::shippedAssets(), relative, 2);
+    ASSERT_TRUE(again.reached("MainMenu", 900));
+    EXPECT_GT(again.getInt("coins"), 0) << "the coins of the ride were not kept";
+    EXPECT_EQ(again.finish(), 0);
+    std::error_code ignored;
+    fs::remove_all(relative, ignored);
+}
