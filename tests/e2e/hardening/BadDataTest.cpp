@@ -336,13 +336,18 @@ TEST_P(BadDataTest, StartsReachesItsScreensNamesTheFileAndKeepsTheRest)
     const int coinsAfter = run.getInt("coins");
     const int code = run.finish(60);
     const std::string log = run.log();
-    EXPECT_NE(code, -1) << "the game died or hung\n" << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_TRUE(code == 0 || code == 1) << "exit code " << code << " (-1: the game died or hung)\n"
+                                        << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     EXPECT_TRUE(quietRow(row.name) || log.find(fs::path(row.file).filename().string()) != std::string::npos)
         << "no log line names " << row.file << "\n"
         << log;
 
     // Progress kept in the files the row did not damage.
-    if (progress && file != "task.plist")
+    // A task list with one bad value still holds the other tasks' marks; one without its list
+    // or with its bytes gone holds none.
+    const bool marksReadable =
+        file != "task.plist" || (row.damage == Damage::Replaced && std::string(row.name) != "TaskListNoTasks");
+    if (progress && marksReadable)
     {
         const std::vector<int> done = GameRun::doneTasks(m_dir / "data" / "task.plist");
         for (int task : m_done)
