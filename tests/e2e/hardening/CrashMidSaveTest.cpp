@@ -77,7 +77,7 @@ protected:
 } // namespace
 
 // The circuit, again and again on one data folder, each time killed with SIGKILL: at a seeded
-// frame anywhere in two circuits, or a few frames after a step that saves. After every kill the
+// frame anywhere in two circuits, a few frames after a step that saves, or during the purchase. After every kill the
 // game starts again and must open its store and task list and still have what it showed.
 TEST_F(CrashMidSaveTest, KilledAnywhereTheGameKeepsWhatItShowed)
 {
@@ -87,14 +87,19 @@ TEST_F(CrashMidSaveTest, KilledAnywhereTheGameKeepsWhatItShowed)
     int restartsChecked = 0;
     // For the record: the frames that ran up to each kill (a kill at a frame), or the saving step.
     std::map<std::string, int> killsAfter;
+    int purchasesShown = 0;
     for (int i = 0; i < runs && !HasFatalFailure(); ++i)
     {
         SCOPED_TRACE("run " + std::to_string(i));
-        const bool atFrame = i % 2 == 0;
+        // A third of the runs is killed at a frame, a third after (or during) a saving step, a
+        // third during the helmet purchase itself.
+        const bool atFrame = i % 3 == 0;
+        const bool inPurchase = i % 3 == 2;
         const long killFrame = std::uniform_int_distribution<long>(1, kFrameRange)(random);
-        const std::string savingStep = kSavingSteps[std::uniform_int_distribution<size_t>(0, 3)(random)];
+        const size_t saving = std::uniform_int_distribution<size_t>(0, 3)(random);
+        const std::string savingStep = inPurchase ? "tap-tag 22" : kSavingSteps[saving];
         const int savingCircuit = std::uniform_int_distribution<int>(0, 1)(random);
-        const int framesAfter = std::uniform_int_distribution<int>(0, 20)(random);
+        const int framesAfter = inPurchase ? 0 : std::uniform_int_distribution<int>(0, 20)(random);
 
         const std::vector<int> doneBefore = GameRun::doneTasks(m_data / "task.plist");
         GameRun run(GameRun::shippedAssets(), m_data, i);
@@ -111,6 +116,14 @@ TEST_F(CrashMidSaveTest, KilledAnywhereTheGameKeepsWhatItShowed)
                 killedDuring = "wait 5";
                 break;
             }
+            const bool savingNow = !atFrame && command == savingStep && round == savingCircuit;
+            if (savingNow && command.rfind("tap-tag", 0) == 0 && framesAfter % 2 == 0)
+            {
+                // The tap is carried out as soon as it arrives, writes and all: killed while it runs.
+                killedDuring = command;
+                lastStep = command + " (killed during)";
+                break;
+            }
             const std::string sent =
                 atFrame && startsFrames(command) ? limited(command, killFrame - run.frame()) : command;
             run.play(sent);
@@ -118,7 +131,7 @@ TEST_F(CrashMidSaveTest, KilledAnywhereTheGameKeepsWhatItShowed)
             {
                 lastStep = command;
             }
-            if (!atFrame && command == savingStep && round == savingCircuit)
+            if (savingNow)
             {
                 if (framesAfter > 0)
                 {
@@ -134,8 +147,10 @@ TEST_F(CrashMidSaveTest, KilledAnywhereTheGameKeepsWhatItShowed)
             {
                 shown.riding = false;
             }
+            const int helmetsBefore = shown.helmets;
             shown.coins = run.getInt("coins");
             shown.helmets = run.getInt("avalhelemet");
+            purchasesShown += command == "tap-tag 22" && shown.helmets > helmetsBefore ? 1 : 0;
         }
         if (killedDuring.empty())
         {
@@ -154,7 +169,7 @@ TEST_F(CrashMidSaveTest, KilledAnywhereTheGameKeepsWhatItShowed)
         const std::string log = check.log();
         EXPECT_EQ(log.find("SettingsStore:"), std::string::npos) << "the settings store did not open\n" << log;
         EXPECT_EQ(log.find("task.plist"), std::string::npos) << "the task list did not open\n" << log;
-        EXPECT_EQ(log.find("task list:"), std::string::npos) << log;
+        EXPECT_EQ(log.find("task list"), std::string::npos) << log;
 
         EXPECT_GE(helmets, shown.helmets - (shown.riding ? 1 : 0)) << "a helmet shown as bought is gone\n"
                                                                    << run.transcript();
@@ -173,6 +188,9 @@ TEST_F(CrashMidSaveTest, KilledAnywhereTheGameKeepsWhatItShowed)
         ++killsAfter[lastStep];
     }
     EXPECT_EQ(restartsChecked, runs);
+    // The kills had purchases to lose.
+    EXPECT_GT(purchasesShown, 0);
+    std::cout << purchasesShown << " purchase(s) shown before a kill\n";
     for (const auto& [step, kills] : killsAfter)
     {
         std::cout << kills << " kill(s) after \"" << step << "\"\n";
