@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/InputMapper.h"
+#include "host/desktop/RideCensus.h"
 #include "host/desktop/SceneInspector.h"
 
 namespace host
@@ -301,6 +303,26 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
     if (name == "get")
     {
         return executeGet(args, answer, error);
+    }
+    if (name == "stats")
+    {
+        if (!expectArgs(0, "stats"))
+        {
+            return false;
+        }
+        answer["frame"] = engine::Director::getInstance()->getTotalFrames();
+        answer["rssKiB"] = residentKiB();
+        // The world's bodies by kind, while a ride is on the screen; null on any other screen.
+        Json bodies;
+        if (const std::optional<RideCensus> census = countRideBodies())
+        {
+            bodies = Json{{"ground", census->ground}, {"roof", census->roof},       {"spikes", census->spikes},
+                          {"extend", census->extend}, {"rig", census->rig},         {"monster", census->monster},
+                          {"other", census->other},   {"total", census->total},     {"active", census->active},
+                          {"chassisX", shortest(census->chassisX)}};
+        }
+        answer["bodies"] = std::move(bodies);
+        return true;
     }
     if (name == "sounds")
     {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -74,6 +75,9 @@ int DesktopHost::run()
     uint64_t frames = 0;
     int exitCode = kExitOk;
     bool scriptRunning = m_driver != nullptr;
+    // --timedemo: the frames drawn and the time they took, from the first frame to the last.
+    const bool timedemo = !m_options.timedemo.empty();
+    const uint64_t timedemoStart = SDL_GetPerformanceCounter();
     while (!m_quit)
     {
         pumpEvents();
@@ -103,7 +107,7 @@ int DesktopHost::run()
                 exitCode = m_driver->hadFailures() ? kExitScriptFailed : kExitOk;
                 // A headless run ends with its script, unless --frames asks for more; a window
                 // stays open for the developer to go on by hand.
-                if (m_options.headless && !m_options.frames)
+                if ((m_options.headless || timedemo) && !m_options.frames)
                 {
                     break;
                 }
@@ -140,8 +144,27 @@ int DesktopHost::run()
             break;
         }
     }
+    if (timedemo)
+    {
+        reportTimedemo(frames, timedemoStart);
+    }
     shutDown();
     return exitCode;
+}
+
+// Waits for the GPU to finish the last frame so its cost is counted, then prints one line.
+void DesktopHost::reportTimedemo(uint64_t frames, uint64_t startCounter)
+{
+    glFinish();
+    const double seconds =
+        static_cast<double>(SDL_GetPerformanceCounter() - startCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double averageMs = frames > 0 ? seconds * 1000.0 / static_cast<double>(frames) : 0.0;
+    char line[160];
+    std::snprintf(line, sizeof line, "timedemo: %llu frames drawn in %.3f s, %.3f ms a frame (%.1f fps)\n",
+                  static_cast<unsigned long long>(frames), seconds, averageMs, averageMs > 0.0 ? 1000.0 / averageMs : 0.0);
+    // On standard output after the driver's answers: the run's result, for whoever started it.
+    std::cout << line;
+    std::cout.flush();
 }
 
 bool DesktopHost::start()
@@ -208,7 +231,7 @@ bool DesktopHost::start()
     // A real GL context either way; headless frames are drawn only when a picture is needed.
     engine::Director* director = engine::Director::getInstance();
     director->getRenderer()->setDrawingEnabled(true);
-    director->setDrawingEnabled(!m_options.headless);
+    director->setDrawingEnabled(!m_options.headless || !m_options.timedemo.empty());
     syncViewport();
 
     if (!m_options.script.empty())
@@ -462,7 +485,7 @@ float DesktopHost::nextDelta()
 {
     const double interval = engine::Director::getInstance()->getAnimationInterval();
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    if (!(m_options.headless && m_options.fixedDt))
+    if (!(m_options.fixedDt && (m_options.headless || !m_options.timedemo.empty())))
     {
         // Pace to the frame interval (a window's swap may already have waited for the display).
         const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - m_lastCounter) / frequency;

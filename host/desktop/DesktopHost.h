@@ -35,6 +35,8 @@ class SdlGLView;
 // like a window. Headless frames run logic only; a frame is drawn only when its picture is needed.
 // With --fixed-dt the images loaded in the background are also finished frame by frame, so a
 // seeded script sees every load complete in the same frame on every run.
+// --timedemo runs its script with the fixed delta, unpaced, and draws every frame (headless too);
+// when the script ends it prints the frames drawn and their average time.
 //
 // One per process, made by main; everything on the main thread.
 class DesktopHost
@@ -65,6 +67,7 @@ private:
     void openController(int joystickIndex);
     bool screenshot(const std::string& file, std::string& error);
     float nextDelta();
+    void reportTimedemo(uint64_t frames, uint64_t startCounter);
 
     HostOptions m_options;
     std::string m_executablePath;

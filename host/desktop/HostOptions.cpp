@@ -83,6 +83,13 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
               return !v.empty();
           },
           "a file or -"}},
+        {"--timedemo",
+         {[&](const std::string& v)
+          {
+              options.timedemo = v;
+              return !v.empty();
+          },
+          "a file or -"}},
         {"--window",
          {[&](const std::string& v) { return parseWindowSize(v, options.windowWidth, options.windowHeight); },
           "WIDTHxHEIGHT, each 1 to 16384"}},
@@ -163,6 +170,17 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         error = "--showcase has no ride; it cannot go with --demo or --bike";
         return std::nullopt;
     }
+    // A timedemo is a script run with a fixed delta and every frame drawn, timed as a whole.
+    if (!options.timedemo.empty())
+    {
+        if (!options.script.empty())
+        {
+            error = "--timedemo plays its own script; it cannot go with --script";
+            return std::nullopt;
+        }
+        options.script = options.timedemo;
+        options.fixedDt = true;
+    }
     if (options.bike && !options.demo)
     {
         error = "--bike chooses the demo's bike; it needs --demo (a player picks the bike in the store)";
@@ -185,6 +203,8 @@ std::string HostOptions::usage()
            "  --seed N         seed the game's random numbers\n"
            "  --frames N       exit after N frames\n"
            "  --script FILE    run automation commands from FILE (- for standard input)\n"
+           "  --timedemo FILE  run the script in FILE as fast as frames can be drawn (every one drawn),\n"
+           "                   then print the frames drawn and the average frame time\n"
            "  --demo           start in a ride played by the autopilot\n"
            "  --bike N         the bike of that ride (0, 1 or 2)\n"
            "  --showcase       run the engine showcase instead of the game\n"

@@ -1,0 +1,147 @@
+#include "host/desktop/RideCensus.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+
+#if ROVASTEL_HOST_RUNS_GAME
+#include "Classes/Hill.h"
+#include "Classes/MainScene.h"
+#include "engine/physics/BodyTag.h"
+#endif
+
+namespace host
+{
+
+#if ROVASTEL_HOST_RUNS_GAME
+
+namespace
+{
+
+bool isTerrain(const b2Body& body)
+{
+    return engine::bodyHasTag(body, Hill::kRoadTag) || engine::bodyHasTag(body, Hill::kRoofTag) ||
+           engine::bodyHasTag(body, Hill::kSpikesTag) || engine::bodyHasTag(body, Hill::kExtendTag);
+}
+
+} // namespace
+
+std::optional<RideCensus> countRideBodies()
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = director->getRunningScene();
+    if (scene == nullptr || director->isTransitionUnderway())
+    {
+        return std::nullopt;
+    }
+    MainScene* ride = nullptr;
+    for (engine::Node* child : scene->getChildren())
+    {
+        if ((ride = dynamic_cast<MainScene*>(child)) != nullptr)
+        {
+            break;
+        }
+    }
+    if (ride == nullptr || !ride->world)
+    {
+        return std::nullopt;
+    }
+
+    // Not every body of a rig has a picture, so the bodies the ride keeps by name count too.
+    std::set<const b2Body*> rigBodies{ride->head, ride->back, ride->chassis, ride->fronttyre, ride->backtyre};
+    for (const RUBEImageInfo* info : ride->imageinfos)
+    {
+        rigBodies.insert(info->body);
+    }
+    std::set<const b2Body*> monsterBodies{ride->monsmainbody, ride->monstounge, ride->monscutter, ride->monsbody13,
+                                          ride->monsbody1};
+    for (const RUBEImageInfomons* info : ride->imageinfosmons)
+    {
+        monsterBodies.insert(info->body);
+    }
+    rigBodies.erase(nullptr);
+    monsterBodies.erase(nullptr);
+    // A rig body may have neither (a guard welded to the frame): whatever hangs on the rig by a
+    // joint is the rig's too, short of the monster, which a catch welds to the rider.
+    std::vector<const b2Body*> open(rigBodies.begin(), rigBodies.end());
+    while (!open.empty())
+    {
+        const b2Body* body = open.back();
+        open.pop_back();
+        for (const b2JointEdge* edge = body->GetJointList(); edge != nullptr; edge = edge->next)
+        {
+            const b2Body* other = edge->other;
+            if (monsterBodies.count(other) == 0 && !isTerrain(*other) && rigBodies.insert(other).second)
+            {
+                open.push_back(other);
+            }
+        }
+    }
+
+    RideCensus census;
+    census.active = ride->rigready && ride->rideactive;
+    census.chassisX = ride->chassis != nullptr ? ride->chassis->GetPosition().x : 0.0f;
+    for (const b2Body* body = ride->world->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        ++census.total;
+        if (engine::bodyHasTag(*body, Hill::kRoadTag))
+        {
+            ++census.ground;
+        }
+        else if (engine::bodyHasTag(*body, Hill::kRoofTag))
+        {
+            ++census.roof;
+        }
+        else if (engine::bodyHasTag(*body, Hill::kSpikesTag))
+        {
+            ++census.spikes;
+        }
+        else if (engine::bodyHasTag(*body, Hill::kExtendTag))
+        {
+            ++census.extend;
+        }
+        else if (rigBodies.count(body) > 0)
+        {
+            ++census.rig;
+        }
+        else if (monsterBodies.count(body) > 0)
+        {
+            ++census.monster;
+        }
+        else
+        {
+            ++census.other;
+        }
+    }
+    return census;
+}
+
+#else
+
+std::optional<RideCensus> countRideBodies()
+{
+    return std::nullopt;
+}
+
+#endif
+
+uint64_t residentKiB()
+{
+    // statm: total and resident pages, then others.
+    std::ifstream statm("/proc/self/statm");
+    uint64_t totalPages = 0;
+    uint64_t residentPages = 0;
+    if (!(statm >> totalPages >> residentPages))
+    {
+        return 0;
+    }
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pageSize > 0 ? residentPages * static_cast<uint64_t>(pageSize) / 1024 : 0;
+}
+
+} // namespace host
