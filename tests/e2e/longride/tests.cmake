@@ -1,0 +1,11 @@
+# A short long ride: the autopilot rides bike 0 for two minutes of game time through the real
+# executable, and scripts/long-ride checks the live bodies and the resident size stay bounded.
+# The half-hour rides on every bike are a measurement, run by hand: scripts/long-ride --build DIR.
+find_package(Python3 COMPONENTS Interpreter)
+if(TARGET rovastel AND TARGET game AND Python3_Interpreter_FOUND AND NOT ROVASTEL_HOST_APP STREQUAL "showcase")
+    add_test(NAME long_ride_short
+             COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/long-ride" --build "${PROJECT_BINARY_DIR}"
+                     --minutes 2 --bikes 0)
+    set_tests_properties(long_ride_short PROPERTIES LABELS e2e TIMEOUT 600
+                         ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endif()
