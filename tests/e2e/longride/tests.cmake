@@ -9,3 +9,14 @@ if(TARGET rovastel AND TARGET game AND Python3_Interpreter_FOUND AND NOT ROVASTE
     set_tests_properties(long_ride_short PROPERTIES LABELS e2e TIMEOUT 600
                          ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endif()
+
+# The timedemo mode of the real executable.
+if(TARGET rovastel)
+    rovastel_add_test(NAME longride_tests LABEL e2e
+        SOURCES
+            ${CMAKE_CURRENT_LIST_DIR}/../host/HostProcess.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/TimedemoTest.cpp
+        LIBS nlohmann_json::nlohmann_json)
+    target_include_directories(longride_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../host)
+    add_dependencies(longride_tests rovastel)
+endif()
