@@ -281,12 +281,20 @@ def task_row(w, h, edge):
 
 
 def store_card():
+    """A store item card. The screen puts the price label 18 points above the card's bottom edge and
+    the count badge at (272, 57), both fixed, so the price plate is the card's own amber foot, running
+    to the picture's edge, and the badge sits astride the foot's top edge at the right."""
     w, h = 300, 380
     b = rect(4, 4, w - 8, h - 8, UI_PANEL, 24, UI_EDGE, 5)
     b += rect(4, 4, w - 8, 70, UI_PANEL_HI, 24) + rect(4, 50, w - 8, 24, UI_PANEL_HI)
     b += rect(4, 72, w - 8, 4, AMBER)
     b += circle(w / 2, 180, 74, UI_PANEL_HI, UI_EDGE, 4)
-    b += rect(30, h - 84, w - 60, 56, INK, 16, AMBER, 3)
+    top, low, r = h - 37, h - 1.5, 26.5
+    b += path(f"M1.5,{top} H{w - 1.5} V{low - r} A{r},{r} 0 0 1 {w - 1.5 - r},{low} H{1.5 + r} "
+              f"A{r},{r} 0 0 1 1.5,{low - r} Z", AMBER, INK, 3)
+    b += rect(14, top + 5, w - 28, 4, AMBER_HI, 2)
+    coin = __import__("ui").icon_coin()
+    b += group(coin, f"translate(33,{top + 4}) scale(0.28)")
     return svg(w, h, b), w, h
 
 

@@ -88,6 +88,18 @@ def icon_thumb(c):
             + path("M36,84 L36,46 L52,16 Q62,14 60,30 L56,42 L80,42 Q90,44 86,56 L80,80 Q78,86 70,86 Z", c))
 
 
+def icon_gear(c):
+    """Eight square teeth round a ring, the hub cut out in ink."""
+    teeth = "".join(group(rect(42, 6, 16, 22, c, 3), f"rotate({45 * k} 50 50)") for k in range(8))
+    return teeth + circle(50, 50, 30, c) + circle(50, 50, 12, INK)
+
+
+def icon_share(c):
+    """Three nodes joined by two links, the sharing sign."""
+    links = path("M30,50 L70,24 M30,50 L70,76", "none", c, 8)
+    return links + circle(30, 50, 14, c) + circle(70, 24, 14, c) + circle(70, 76, 14, c)
+
+
 def icon_star(fill, stroke):
     return poly(star_points(50, 53, 46, 20), fill, stroke, 6)
 
@@ -261,6 +273,10 @@ def recipes():
     pair("restart.png", "restart_touch.png", lambda p: round_button(120, icon_restart, *amber, p))
     pair("pause.png", "pause_touch.png", lambda p: round_button(84, icon_pause, *slate, p, UI_TEXT))
     pair("slomo_btn.png", "slomo_btn_touch.png", lambda p: round_button(96, icon_hourglass, *cyan, p))
+    pair("settings.png", "settings_touch.png", lambda p: round_button(96, icon_gear, *slate, p, UI_TEXT))
+    pair("share.png", "share_touch.png", lambda p: round_button(96, icon_share, *slate, p, UI_TEXT))
+    pair("rate.png", "rate_touch.png",
+         lambda p: round_button(96, lambda c: icon_star(GOLD, INK), *slate, p))
     r["plays.png"] = lambda: round_button(140, icon_trophy, *amber, False)
     r["gift.png"] = lambda: round_button(120, lambda c: icon_gift(RED, GOLD), *slate, False)
     r["home.jpg"] = lambda: tile_button(120, icon_home, UI_PANEL_HI, AMBER)
