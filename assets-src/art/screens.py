@@ -157,8 +157,9 @@ def blurred(seed, warm=False):
 def achievements_background():
     b = tunnel(5, lamps=False)
     b += rect(0, 0, W, H, INK, extra='opacity="0.55"')
-    b += rect(0, 0, W, 68, UI_PANEL) + rect(0, 64, W, 4, AMBER)
-    b += text(640, 34, "COMPLETED TASKS", 44, UI_TEXT)
+    # The list below is clipped 57 points from the top of the screen: the bar ends just above that.
+    b += rect(0, 0, W, 56, UI_PANEL) + rect(0, 52, W, 4, AMBER)
+    b += text(640, 27, "COMPLETED TASKS", 40, UI_TEXT)
     return svg(W, H, b), W, H, {"blur": 0}
 
 
@@ -274,9 +275,10 @@ def counter_frame(i):
     return svg(w, h, b, defs), w, h
 
 
-def task_row(w, h, edge):
-    b = rect(2, 2, w - 4, h - 4, UI_PANEL, h * 0.3, edge, 3, 'fill-opacity="0.92"')
-    b += rect(14, 6, w - 28, 3, "#ffffff", 1.5, extra='opacity="0.12"')
+def task_row(w, h, edge, inset=0):
+    """A task row; `inset` leaves that many transparent pixels above and below it."""
+    b = rect(2, 2 + inset, w - 4, h - 4 - 2 * inset, UI_PANEL, (h - 2 * inset) * 0.3, edge, 3, 'fill-opacity="0.92"')
+    b += rect(14, 6 + inset, w - 28, 3, "#ffffff", 1.5, extra='opacity="0.12"')
     return svg(w, h, b), w, h
 
 
@@ -356,7 +358,8 @@ def recipes():
         "selectbike.png": lambda: title_plate("SELECT BIKE"),
         "touch.png": touch_half,
         "framesnap.png": photo_frame,
-        "tab.png": lambda: task_row(1180, 80, UI_EDGE),
+        # the list's first row reaches 6 points past the top of the list's area: the inset keeps it whole
+        "tab.png": lambda: task_row(1180, 80, UI_EDGE, inset=8),
         "panel.png": lambda: task_row(1160, 52, AMBER_DK),
         "tab2.png": store_card,
         "slide.png": pause_panel,
