@@ -310,7 +310,8 @@ def pause_panel():
 
 
 def settings_panel():
-    w, h = 900, 520
+    # as tall as its three rows need, with the header's gap below the last row too
+    w, h = 900, 468
     b = rect(4, 4, w - 8, h - 8, UI_PANEL, 30, AMBER, 6, 'fill-opacity="0.95"')
     b += rect(4, 4, w - 8, 86, UI_PANEL_HI, 30) + rect(4, 60, w - 8, 30, UI_PANEL_HI)
     b += rect(4, 88, w - 8, 4, AMBER)
