@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "engine/audio/AudioEngine.h"
@@ -316,10 +316,11 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
         Json bodies;
         if (const std::optional<RideCensus> census = countRideBodies())
         {
-            bodies = Json{{"ground", census->ground}, {"roof", census->roof},       {"spikes", census->spikes},
-                          {"extend", census->extend}, {"rig", census->rig},         {"monster", census->monster},
-                          {"other", census->other},   {"total", census->total},     {"active", census->active},
-                          {"chassisX", shortest(census->chassisX)}};
+            bodies = Json{{"ground", census->ground}, {"roof", census->roof},
+                          {"spikes", census->spikes}, {"extend", census->extend},
+                          {"rig", census->rig},       {"monster", census->monster},
+                          {"other", census->other},   {"total", census->total},
+                          {"active", census->active}, {"chassisX", shortest(census->chassisX)}};
         }
         answer["bodies"] = std::move(bodies);
         return true;

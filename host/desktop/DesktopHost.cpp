@@ -156,12 +156,13 @@ int DesktopHost::run()
 void DesktopHost::reportTimedemo(uint64_t frames, uint64_t startCounter)
 {
     glFinish();
-    const double seconds =
-        static_cast<double>(SDL_GetPerformanceCounter() - startCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - startCounter) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
     const double averageMs = frames > 0 ? seconds * 1000.0 / static_cast<double>(frames) : 0.0;
     char line[160];
     std::snprintf(line, sizeof line, "timedemo: %llu frames drawn in %.3f s, %.3f ms a frame (%.1f fps)\n",
-                  static_cast<unsigned long long>(frames), seconds, averageMs, averageMs > 0.0 ? 1000.0 / averageMs : 0.0);
+                  static_cast<unsigned long long>(frames), seconds, averageMs,
+                  averageMs > 0.0 ? 1000.0 / averageMs : 0.0);
     // On standard output after the driver's answers: the run's result, for whoever started it.
     std::cout << line;
     std::cout.flush();
