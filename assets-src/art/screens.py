@@ -304,8 +304,9 @@ def pause_panel():
     w, h = 292, 720
     b = rect(0, 0, w, h, UI_PANEL, extra='fill-opacity="0.95"')
     b += rect(w - 8, 0, 8, h, AMBER) + rect(w - 12, 0, 4, h, INK)
-    b += text(140, 90, "PAUSED", 52, UI_TEXT, extra='letter-spacing="2"')
-    b += rect(40, 130, 200, 4, AMBER, 2)
+    # the resume button's top comes to 130 px from the top: title and rule stay above it
+    b += text(140, 70, "PAUSED", 52, UI_TEXT, extra='letter-spacing="2"')
+    b += rect(40, 108, 200, 4, AMBER, 2)
     return svg(w, h, b), w, h
 
 
