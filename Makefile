@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test test-sanitize play bench clean
+.PHONY: all deps configure build test test-sanitize play bench fuzz clean
 
 all: build
 
@@ -24,6 +24,19 @@ test: build
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
 	@$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DROVASTEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# Every libFuzzer target (clang), side by side, for FUZZ_SECONDS each. A run's output goes to
+# build-fuzz-logs/<name>.log; the goal fails when any target found a fault.
+FUZZ_SECONDS ?= 60
+FUZZ_SCRIPTS := fuzz-plist fuzz-layout fuzz-rube fuzz-game
+
+fuzz:
+	@mkdir -p build-fuzz-logs; pids=""; for s in $(FUZZ_SCRIPTS); do \
+		scripts/$$s $(FUZZ_SECONDS) > build-fuzz-logs/$$s.log 2>&1 & pids="$$pids $$!"; \
+	done; status=0; set -- $(FUZZ_SCRIPTS); for p in $$pids; do \
+		if wait $$p; then echo "$$1: clean ($(FUZZ_SECONDS) s)"; \
+		else echo "$$1: FAILED, see build-fuzz-logs/$$1.log"; status=1; fi; shift; \
+	done; exit $$status
 
 play: build
 	@scripts/play $(BUILD)

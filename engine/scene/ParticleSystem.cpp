@@ -46,6 +46,20 @@ float clamp01(float v)
     return std::clamp(v, 0.0f, 1.0f);
 }
 
+// A blend factor is a GL enum: a whole number well inside GLenum's range. Anything else (a
+// negative, fractional or huge value from a damaged file) would make a meaningless enum, and its
+// conversion is undefined, so the default factor is used instead.
+GLenum blendFactor(const ValueMap& map, const char* key, GLenum fallback)
+{
+    const float value = number(map, key, static_cast<float>(fallback));
+    if (value < 0.0f || value > 65535.0f || value != std::floor(value))
+    {
+        log("ParticleSystem: %s %g is not a GL blend factor; using %u", key, value, fallback);
+        return fallback;
+    }
+    return static_cast<GLenum>(value);
+}
+
 uint8_t toByte(float v)
 {
     return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f));
@@ -137,8 +151,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d)
     m_startColorVar = colour(d, "startColorVariance");
     m_endColor = colour(d, "finishColor");
     m_endColorVar = colour(d, "finishColorVariance");
-    m_blend.src = static_cast<GLenum>(number(d, "blendFuncSource", GL_SRC_ALPHA));
-    m_blend.dst = static_cast<GLenum>(number(d, "blendFuncDestination", GL_ONE_MINUS_SRC_ALPHA));
+    m_blend.src = blendFactor(d, "blendFuncSource", GL_SRC_ALPHA);
+    m_blend.dst = blendFactor(d, "blendFuncDestination", GL_ONE_MINUS_SRC_ALPHA);
     // A life of 0 would mean an infinite rate: emit nothing instead.
     m_emissionRate = m_life > 0.0f ? static_cast<float>(m_totalParticles) / m_life : 0.0f;
 

@@ -593,6 +593,35 @@ engine::ValueMap plainEmitter()
     };
 }
 
+// A damaged file's blend factors (negative, fractional, beyond GLenum) fall back to the default
+// pair; converting them as they stand is undefined (found by the particle fuzz target).
+TEST_F(SceneDraw, ParticleBlendFactorsThatAreNoGLEnumFallBackToTheDefaults)
+{
+    const engine::BlendFunc fallback = engine::BlendFunc::alphaNonPremultiplied();
+    struct Case
+    {
+        engine::Value source;
+        engine::Value destination;
+        GLenum wantSource;
+        GLenum wantDestination;
+    };
+    const Case cases[] = {
+        {engine::Value(1), engine::Value(0), GL_ONE, GL_ZERO},
+        {engine::Value(-1), engine::Value(1.0e12), fallback.src, fallback.dst},
+        {engine::Value(770.5), engine::Value("-3"), fallback.src, fallback.dst},
+    };
+    for (const Case& c : cases)
+    {
+        engine::ValueMap dictionary = plainEmitter();
+        dictionary["blendFuncSource"] = c.source;
+        dictionary["blendFuncDestination"] = c.destination;
+        engine::RefPtr<engine::ParticleSystem> emitter(engine::ParticleSystem::createWithDictionary(dictionary));
+        ASSERT_NE(emitter.get(), nullptr);
+        EXPECT_EQ(emitter->getBlendFunc().src, c.wantSource) << c.source.asString();
+        EXPECT_EQ(emitter->getBlendFunc().dst, c.wantDestination) << c.destination.asString();
+    }
+}
+
 // Emission at maxParticles / life for the duration, then the particles die out and an emitter
 // set to remove itself leaves its parent; all of them are one draw call, where they were emitted.
 TEST_F(SceneDraw, ParticleEmitterEmitsForItsDurationDrawsInOneCallAndRemovesItself)

@@ -1,0 +1,20 @@
+# libFuzzer targets for the game's readers of outside data: the segment library, the task list and
+# the particle reader. Clang only, and never built by `all`: scripts/fuzz-game configures a clang
+# build with the fuzzer's instrumentation on every library and builds and runs them; `make fuzz`
+# runs every fuzz target of the project.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    foreach(target segment_library task_list particle)
+        if(target STREQUAL "segment_library")
+            set(source SegmentLibraryFuzz.cpp)
+        elseif(target STREQUAL "task_list")
+            set(source TaskListFuzz.cpp)
+        else()
+            set(source ParticleFuzz.cpp)
+        endif()
+        add_executable(fuzz_${target} EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/${source})
+        target_include_directories(fuzz_${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+        target_compile_options(fuzz_${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
+        target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_libraries(fuzz_${target} PRIVATE game engine box2d::box2d project_warnings)
+    endforeach()
+endif()
