@@ -1,0 +1,233 @@
+// Draw calls per frame of the main menu and of a ride, as the real renderer counts them with a real
+// GLES2 context behind it (SDL's offscreen driver): the budget is 12 a frame. Each screen is built
+// from the shipped assets, run for a while so its actions and loads settle, and then one frame is
+// timed per iteration; the counters are the figures of the last finished frame. With
+// ROVASTEL_BUDGET_LIST set, each screen also prints its visible pictures in drawing order (global
+// z, then the tree by local z), which shows where consecutive quads change texture and so break
+// the batch.
+#include "Classes/MainMenu.h"
+#include "Classes/MainScene.h"
+#include "Classes/SavedKeys.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/core/HeadlessGLView.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/render/Texture2D.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr unsigned kDrawCallBudget = 12;
+
+// A real GLES2 context on the offscreen driver, made once and kept current; false when none can be had.
+bool glContext()
+{
+    static const bool made = []
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        {
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_Window* window = SDL_CreateWindow("budgets", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window == nullptr)
+        {
+            return false;
+        }
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        if (context == nullptr)
+        {
+            return false;
+        }
+        return SDL_GL_MakeCurrent(window, context) == 0;
+    }();
+    return made;
+}
+
+// The shipped assets with a fresh writable folder and settings store, for one screen at a time.
+class Screen
+{
+public:
+    Screen()
+    {
+        engine::setLogToStderr(false);
+        m_dir = fs::temp_directory_path() / ("rovastel-budget-bench-" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setAssetsRoot(ROVASTEL_SOURCE_DIR "/assets");
+        files->setWritablePath(m_dir.string());
+        engine::SettingsStore::getInstance()->open((m_dir / "settings.sqlite").string());
+        SavedKeys::set(SavedKeys::tutorial, true);
+        engine::Random::shared().seed(7);
+        engine::Director* director = engine::Director::getInstance();
+        director->reset();
+        auto* view = engine::HeadlessGLView::create(engine::Size(1280, 720));
+        view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ShowAll);
+        director->setOpenGLView(view);
+        director->setDrawingEnabled(true);
+        director->getRenderer()->setDrawingEnabled(true);
+    }
+
+    ~Screen()
+    {
+        engine::Director::getInstance()->reset();
+        engine::AutoreleasePool::shared().clear();
+        engine::TextureCache::getInstance()->waitForLoader();
+        engine::SettingsStore::getInstance()->close();
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    static void frame()
+    {
+        engine::Director::getInstance()->mainLoop(kFrame);
+        glFinish();
+    }
+
+private:
+    fs::path m_dir;
+};
+
+struct Drawn
+{
+    float globalZ = 0.0f;
+    std::string what;
+};
+
+// The visible sprites under `node` in the order the scene visits them.
+void collectDrawn(engine::Node* node, std::vector<Drawn>& out)
+{
+    if (node == nullptr || !node->isVisible())
+    {
+        return;
+    }
+    std::vector<engine::Node*> children = node->getChildren();
+    std::stable_sort(children.begin(), children.end(), [](engine::Node* a, engine::Node* b)
+                     { return a->getLocalZOrder() < b->getLocalZOrder(); });
+    auto self = [&]
+    {
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(node))
+        {
+            const engine::Texture2D* texture = sprite->getTexture();
+            out.push_back({node->getGlobalZOrder(),
+                           (texture ? texture->getPath() : std::string("(no texture)")) + "  [" + node->getName() + "]"});
+        }
+    };
+    bool selfDone = false;
+    for (engine::Node* child : children)
+    {
+        if (!selfDone && child->getLocalZOrder() >= 0)
+        {
+            self();
+            selfDone = true;
+        }
+        collectDrawn(child, out);
+    }
+    if (!selfDone)
+    {
+        self();
+    }
+}
+
+void listDrawn(const char* screen)
+{
+    if (std::getenv("ROVASTEL_BUDGET_LIST") == nullptr)
+    {
+        return;
+    }
+    std::vector<Drawn> drawn;
+    collectDrawn(engine::Director::getInstance()->getRunningScene(), drawn);
+    std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.globalZ < b.globalZ; });
+    // Runs of one picture drawn back to back batch together; each change of picture is a break.
+    std::fprintf(stderr, "%s: %zu visible sprites in drawing order (runs of one picture):\n", screen, drawn.size());
+    std::size_t i = 0;
+    while (i < drawn.size())
+    {
+        std::size_t j = i;
+        while (j < drawn.size() && drawn[j].what == drawn[i].what && drawn[j].globalZ == drawn[i].globalZ)
+        {
+            ++j;
+        }
+        std::fprintf(stderr, "  z %g  %s x%zu\n", static_cast<double>(drawn[i].globalZ), drawn[i].what.c_str(), j - i);
+        i = j;
+    }
+}
+
+void reportFrame(benchmark::State& state)
+{
+    const engine::Renderer::FrameStats& stats = engine::Director::getInstance()->getRenderer()->getLastFrameStats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["texture_binds"] = engine::Director::getInstance()->getRenderer()->getTextureBinds();
+    state.counters["vertices"] = stats.vertices;
+    state.counters["budget"] = kDrawCallBudget;
+    state.counters["within_budget"] = stats.drawCalls <= kDrawCallBudget ? 1 : 0;
+}
+
+void measureScreen(benchmark::State& state, const char* screenName, const std::function<engine::Scene*()>& make,
+                   int settleFrames)
+{
+    if (!glContext())
+    {
+        state.SkipWithError("no GLES2 context on the offscreen driver");
+        return;
+    }
+    Screen screen;
+    engine::Director::getInstance()->runWithScene(make());
+    for (int i = 0; i < settleFrames; ++i)
+    {
+        Screen::frame();
+    }
+    engine::TextureCache::getInstance()->waitForLoader();
+    Screen::frame();
+    for (auto _ : state)
+    {
+        Screen::frame();
+    }
+    reportFrame(state);
+    listDrawn(screenName);
+}
+
+void BM_MenuFrameDrawCalls(benchmark::State& state)
+{
+    measureScreen(state, "menu", [] { return MainMenu::scene(); }, 120);
+}
+BENCHMARK(BM_MenuFrameDrawCalls)->Iterations(60)->Unit(benchmark::kMicrosecond);
+
+void BM_RideFrameDrawCalls(benchmark::State& state)
+{
+    MainScene::biketype = static_cast<int>(state.range(0));
+    measureScreen(state, "ride", [] { return MainScene::createScene(); }, 120);
+    state.SetLabel("bike " + std::to_string(state.range(0)));
+}
+BENCHMARK(BM_RideFrameDrawCalls)->DenseRange(0, 2)->Iterations(60)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
