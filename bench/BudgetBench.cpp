@@ -5,6 +5,7 @@
 // ROVASTEL_BUDGET_LIST set, each screen also prints its visible pictures in drawing order (global
 // z, then the tree by local z), which shows where consecutive quads change texture and so break
 // the batch.
+#include "Classes/LoadingScene.h"
 #include "Classes/MainMenu.h"
 #include "Classes/MainScene.h"
 #include "Classes/SavedKeys.h"
@@ -15,6 +16,7 @@
 #include "engine/core/HeadlessGLView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -26,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -227,6 +230,112 @@ void BM_RideFrameDrawCalls(benchmark::State& state)
     state.SetLabel("bike " + std::to_string(state.range(0)));
 }
 BENCHMARK(BM_RideFrameDrawCalls)->DenseRange(0, 2)->Iterations(60)->Unit(benchmark::kMicrosecond);
+
+// The first layer of the running scene of type T, or nullptr (also while a transition runs).
+template <typename T>
+T* runningLayer()
+{
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene == nullptr)
+    {
+        return nullptr;
+    }
+    for (engine::Node* child : scene->getChildren())
+    {
+        if (auto* layer = dynamic_cast<T*>(child))
+        {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+// A first launch drawn over real GL, from the start-up scene's creation to the first finished frame
+// of the main menu, against decoding the pictures the start-up loads one after another on one
+// thread (the floor: a launch cannot show the menu before its pictures are decoded). Budget 1.2.
+// "splash_ms" is the time from the same start to the end of the first drawn frame, the frame that
+// shows the splash; budget 250 ms. Each launch is a first one: no textures, no copied files.
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_LaunchToMenuAgainstDecode(benchmark::State& state)
+{
+    if (!glContext())
+    {
+        state.SkipWithError("no GLES2 context on the offscreen driver");
+        return;
+    }
+    Screen screen;
+    engine::Director* director = engine::Director::getInstance();
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const fs::path writable = files->getWritablePath();
+    double launchSeconds = 0.0;
+    double splashSeconds = 0.0;
+    double worstSplashSeconds = 0.0;
+    double decodeSeconds = 0.0;
+    long long runs = 0;
+    long long framesToMenu = 0;
+    constexpr int kFrameLimit = 60 * 60; // a minute of frames: a start-up that never reaches the menu
+    for (auto _ : state)
+    {
+        director->reset();
+        engine::AutoreleasePool::shared().clear();
+        textures->waitForLoader();
+        textures->removeAllTextures();
+        std::error_code ignored;
+        fs::remove(writable / "Difficult.plist", ignored);
+        fs::remove(writable / "task.plist", ignored);
+        SavedKeys::set(SavedKeys::isFirst, true);
+
+        const auto start = Clock::now();
+        director->runWithScene(LoadingScene::createScene());
+        Screen::frame();
+        const double splash = secondsSince(start);
+        int frames = 1;
+        while (runningLayer<MainMenu>() == nullptr && frames < kFrameLimit)
+        {
+            Screen::frame();
+            ++frames;
+        }
+        // The frame that shows the menu for the first time.
+        Screen::frame();
+        const double launch = secondsSince(start);
+        if (runningLayer<MainMenu>() == nullptr)
+        {
+            state.SkipWithError("the start-up did not reach the main menu");
+            break;
+        }
+        launchSeconds += launch;
+        framesToMenu += frames + 1;
+        splashSeconds += splash;
+        worstSplashSeconds = std::max(worstSplashSeconds, splash);
+
+        const auto floorStart = Clock::now();
+        for (const char* picture : LoadingScene::kPictures)
+        {
+            engine::Image image;
+            benchmark::DoNotOptimize(image.loadFromFile(files->fullPathForFilename(picture)));
+        }
+        decodeSeconds += secondsSince(floorStart);
+        ++runs;
+    }
+    if (runs > 0)
+    {
+        const auto n = static_cast<double>(runs);
+        state.counters["launch_to_menu_ms"] = launchSeconds / n * 1e3;
+        state.counters["decode_ms"] = decodeSeconds / n * 1e3;
+        state.counters["menu_per_decode"] = launchSeconds / decodeSeconds;
+        state.counters["frames_to_menu"] = static_cast<double>(framesToMenu) / n;
+        state.counters["splash_ms"] = splashSeconds / n * 1e3;
+        state.counters["worst_splash_ms"] = worstSplashSeconds * 1e3;
+    }
+}
+BENCHMARK(BM_LaunchToMenuAgainstDecode)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
