@@ -110,6 +110,39 @@ void BM_SetOffsetXLateAgainstEarly(benchmark::State& state)
 }
 BENCHMARK(BM_SetOffsetXLateAgainstEarly)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
+// The measured frame's streaming, out of line so that an instruction counter can collect inside
+// it alone and not inside the set-up's rides, which call setOffsetX too.
+[[gnu::noinline]] void streamMeasuredFrame(Hill* hill, float bx)
+{
+    hill->setOffsetX(b2Vec2(bx / 32.0f, 6.0f));
+}
+
+// One course alone, grown `extensions` times (the argument), ridden over the same stretch as
+// above with only its own streaming in the loop, so an instruction counter (callgrind, collecting
+// inside streamMeasuredFrame; see scripts/callgrind-terrain) can compare the two courses exactly.
+void BM_SetOffsetXOnCourse(benchmark::State& state)
+{
+    const int extensions = static_cast<int>(state.range(0));
+    Course course(extensions);
+    const float frames = static_cast<float>(state.max_iterations);
+    if (extensions <= 1)
+    {
+        course.rideTo(2000.0f, kPointsPerFrame);
+    }
+    else
+    {
+        course.rideTo(course.length() - frames * kPointsPerFrame - 5000.0f, 400.0f);
+    }
+    for (auto _ : state)
+    {
+        streamMeasuredFrame(course.hill, course.bx);
+        course.stepWorld();
+        course.bx += kPointsPerFrame;
+    }
+    state.counters["course_pts"] = course.length();
+}
+BENCHMARK(BM_SetOffsetXOnCourse)->Arg(1)->Arg(8)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
 void BM_BandRebuild(benchmark::State& state)
 {
     Course course(0);
