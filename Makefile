@@ -22,10 +22,8 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Mesa's one allocation kept at exit is suppressed (tests/lsan.supp); matching it needs the full
-# stack of each allocation, hence the slow unwinder.
 test-sanitize:
-	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:fast_unwind_on_malloc=0 $(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DROVASTEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	@$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DROVASTEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
 # Every libFuzzer target (clang), side by side, for FUZZ_SECONDS each. A run's output goes to
 # build-fuzz-logs/<name>.log; the goal fails when any target found a fault.
