@@ -7,7 +7,7 @@ if(TARGET rovastel AND TARGET game AND Python3_Interpreter_FOUND AND NOT ROVASTE
              COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/long-ride" --build "${PROJECT_BINARY_DIR}"
                      --minutes 2 --bikes 0)
     set_tests_properties(long_ride_short PROPERTIES LABELS e2e TIMEOUT 600
-                         ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+                         ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-data-home")
 endif()
 
 # The timedemo mode of the real executable.
