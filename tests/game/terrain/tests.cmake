@@ -2,6 +2,7 @@ rovastel_add_test(NAME terrain_tests LABEL game
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/BackgroundTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillDrawingTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HillLongRideTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillPhysicsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillRideTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillTest.cpp
