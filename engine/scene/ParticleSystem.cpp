@@ -7,8 +7,14 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
+#include <optional>
+#include <set>
 
 namespace engine
 {
@@ -20,44 +26,183 @@ namespace
 constexpr float kStartSizeEqualToEndSize = -1.0f;
 // Upper bound on maxParticles, so a corrupt file cannot ask for gigabytes.
 constexpr int kMostParticles = 10000;
+// Largest particle size in points read from a file (several screens across), so a damaged size
+// cannot make every particle a huge quad.
+constexpr float kLargestSize = 4096.0f;
+// Largest magnitude of any other number read from a file (speeds, accelerations, angles, spans,
+// lives, durations). Editor values are a few thousand at most; the bound keeps a damaged one from
+// growing to infinity within a few frames, and keeps every conversion to float defined.
+constexpr float kLargestMagnitude = 1.0e6f;
+constexpr float kLargestVariance = kLargestMagnitude;
 
 size_t g_liveEmitters = 0;
 
-float number(const ValueMap& map, const char* key, float fallback = 0.0f)
+// The files whose problems have been logged already: an emitter is made again for every ride (and
+// the showcase makes one a screen), and one report per file is enough.
+std::set<std::string>& reportedFiles()
 {
-    const Value* value = map.find(key);
-    if (!value || (!value->isNumber() && value->type() != Value::Type::String))
-    {
-        return fallback;
-    }
-    const float result = value->asFloat();
-    return std::isfinite(result) ? result : fallback;
+    static std::set<std::string> files;
+    return files;
 }
 
-Color4F colour(const ValueMap& map, const char* prefix)
+// Reads an emitter's values from its dictionary. Every value that is unusable as it stands (of the
+// wrong type, not a finite number, out of its range) is corrected or refused with one log line
+// naming the file and the key, the first time that file is read. A missing key takes its default
+// without a word (editors leave out keys they keep at their defaults), unless the emitter cannot
+// work without it: the particle count, their life and their picture.
+class EmitterReader
 {
-    const std::string p(prefix);
-    return {number(map, (p + "Red").c_str()), number(map, (p + "Green").c_str()), number(map, (p + "Blue").c_str()),
-            number(map, (p + "Alpha").c_str())};
-}
+public:
+    EmitterReader(const ValueMap& map, const std::string& source) : m_map(map), m_source(source)
+    {
+        // A dictionary built in code has no file to count; its problems are reported every time.
+        m_quiet = !source.empty() && reportedFiles().count(source) != 0;
+        if (!source.empty())
+        {
+            reportedFiles().insert(source);
+        }
+    }
+
+    // The key's number, clamped to [low, high]. Missing: `fallback`; unusable: `fallback`, logged.
+    float number(const char* key, float fallback, float low, float high)
+    {
+        char outcome[48];
+        std::snprintf(outcome, sizeof outcome, "using %g", static_cast<double>(fallback));
+        const std::optional<double> value = raw(key, outcome);
+        if (!value)
+        {
+            return fallback;
+        }
+        if (*value < low || *value > high)
+        {
+            const float clamped = *value < low ? low : high;
+            report(key, "%g is out of range (%g to %g); using %g", *value, static_cast<double>(low),
+                   static_cast<double>(high), static_cast<double>(clamped));
+            return clamped;
+        }
+        return static_cast<float>(*value);
+    }
+
+    // The key's number in [0, high], or exactly `flag` (a value with a meaning of its own, such as -1
+    // for "for ever"). Any other negative number is logged and read as 0; missing: `fallback`.
+    float flagOrNumber(const char* key, float fallback, float flag, float high, const char* what)
+    {
+        if (const Value* value = m_map.find(key))
+        {
+            const std::optional<double> read = finite(*value);
+            if (read && *read < 0.0 && *read != static_cast<double>(flag))
+            {
+                report(key, "%g is neither %s; using 0", *read, what);
+                return 0.0f;
+            }
+        }
+        return number(key, fallback, flag, high);
+    }
+
+    // The key's number as it stands when finite and of a number's type; nullopt when missing, or
+    // when unusable (then logged, followed by `outcome`: what is done instead).
+    std::optional<double> raw(const char* key, const char* outcome)
+    {
+        const Value* value = m_map.find(key);
+        if (!value)
+        {
+            return std::nullopt;
+        }
+        const std::optional<double> read = finite(*value);
+        if (!read)
+        {
+            report(key, "\"%s\" is not a finite number; %s", value->asString().c_str(), outcome);
+        }
+        return read;
+    }
+
+    void report(const char* key, const char* format, ...) __attribute__((format(printf, 3, 4)))
+    {
+        if (m_quiet)
+        {
+            return;
+        }
+        char detail[256];
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(detail, sizeof detail, format, arguments);
+        va_end(arguments);
+        log("ParticleSystem: \"%s\" %s: %s", name().c_str(), key, detail);
+    }
+
+    std::string name() const
+    {
+        return m_source.empty() ? std::string("(emitter dictionary)") : m_source;
+    }
+
+private:
+    // A number, or a string that holds nothing but one (some editors write numbers as text).
+    static std::optional<double> finite(const Value& value)
+    {
+        double result = 0.0;
+        if (value.isNumber() || value.type() == Value::Type::Boolean)
+        {
+            result = value.asDouble();
+        }
+        else if (value.type() == Value::Type::String)
+        {
+            const std::string& text = value.asString();
+            char* end = nullptr;
+            result = std::strtod(text.c_str(), &end);
+            while (end && *end != '\0' && std::isspace(static_cast<unsigned char>(*end)))
+            {
+                ++end;
+            }
+            if (text.empty() || end == text.c_str() || *end != '\0')
+            {
+                return std::nullopt;
+            }
+        }
+        else
+        {
+            return std::nullopt;
+        }
+        return std::isfinite(result) ? std::optional<double>(result) : std::nullopt;
+    }
+
+    const ValueMap& m_map;
+    std::string m_source;
+    bool m_quiet = false;
+};
 
 float clamp01(float v)
 {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
+// A colour's four channels: a start or finish colour in 0..1, a variance in -1..1.
+Color4F colour(EmitterReader& reader, const char* prefix, bool variance)
+{
+    const std::string p(prefix);
+    const float low = variance ? -1.0f : 0.0f;
+    return {reader.number((p + "Red").c_str(), 0.0f, low, 1.0f), reader.number((p + "Green").c_str(), 0.0f, low, 1.0f),
+            reader.number((p + "Blue").c_str(), 0.0f, low, 1.0f),
+            reader.number((p + "Alpha").c_str(), 0.0f, low, 1.0f)};
+}
+
 // A blend factor is a GL enum: a whole number well inside GLenum's range. Anything else (a
 // negative, fractional or huge value from a damaged file) would make a meaningless enum, and its
 // conversion is undefined, so the default factor is used instead.
-GLenum blendFactor(const ValueMap& map, const char* key, GLenum fallback)
+GLenum blendFactor(EmitterReader& reader, const char* key, GLenum fallback)
 {
-    const float value = number(map, key, static_cast<float>(fallback));
-    if (value < 0.0f || value > 65535.0f || value != std::floor(value))
+    char outcome[48];
+    std::snprintf(outcome, sizeof outcome, "using %u", fallback);
+    const std::optional<double> value = reader.raw(key, outcome);
+    if (!value)
     {
-        log("ParticleSystem: %s %g is not a GL blend factor; using %u", key, value, fallback);
         return fallback;
     }
-    return static_cast<GLenum>(value);
+    if (*value < 0.0 || *value > 65535.0 || *value != std::floor(*value))
+    {
+        reader.report(key, "%g is not a GL blend factor; using %u", *value, fallback);
+        return fallback;
+    }
+    return static_cast<GLenum>(*value);
 }
 
 uint8_t toByte(float v)
@@ -87,16 +232,19 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile)
     const ValueMap dictionary = FileUtils::getInstance()->getValueMapFromFile(plistFile);
     if (dictionary.empty())
     {
-        log("ParticleSystem: no emitter from \"%s\"", plistFile.c_str());
+        if (reportedFiles().insert(plistFile).second)
+        {
+            log("ParticleSystem: no emitter from \"%s\": missing, unreadable or empty", plistFile.c_str());
+        }
         return nullptr;
     }
-    return createWithDictionary(dictionary);
+    return createWithDictionary(dictionary, plistFile);
 }
 
-ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& dictionary)
+ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& dictionary, const std::string& sourceName)
 {
     auto* system = new ParticleSystem();
-    if (!system->initWithDictionary(dictionary))
+    if (!system->initWithDictionary(dictionary, sourceName))
     {
         delete system;
         return nullptr;
@@ -105,65 +253,123 @@ ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& dictionary)
     return system;
 }
 
-bool ParticleSystem::initWithDictionary(const ValueMap& d)
+bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& sourceName)
 {
     if (!Node::init())
     {
         return false;
     }
-    if (number(d, "emitterType") != 0.0f)
+    EmitterReader reader(d, sourceName);
+    const std::optional<double> type = reader.raw("emitterType", "taken as a gravity emitter (0)");
+    if (type && *type != 0.0)
     {
-        log("ParticleSystem: only gravity emitters (emitterType 0) are supported; got %g", number(d, "emitterType"));
+        reader.report("emitterType", "%g: only gravity emitters (0) are supported; no emitter", *type);
         return false;
     }
-    const float maxParticles = number(d, "maxParticles");
-    if (!(maxParticles >= 1.0f))
+    const std::optional<double> maxParticles = reader.raw("maxParticles", "no emitter");
+    if (!maxParticles || *maxParticles < 1.0)
     {
-        log("ParticleSystem: maxParticles must be at least 1; got %g", maxParticles);
+        if (!d.find("maxParticles"))
+        {
+            reader.report("maxParticles", "missing; no emitter");
+        }
+        else if (maxParticles)
+        {
+            reader.report("maxParticles", "%g is below 1; no emitter", *maxParticles);
+        }
         return false;
     }
-    m_totalParticles = static_cast<size_t>(std::min(maxParticles, static_cast<float>(kMostParticles)));
+    if (*maxParticles > kMostParticles)
+    {
+        reader.report("maxParticles", "%g is more than %d; using %d", *maxParticles, kMostParticles, kMostParticles);
+    }
+    else if (*maxParticles != std::floor(*maxParticles))
+    {
+        reader.report("maxParticles", "%g is not a whole number; using %g", *maxParticles, std::floor(*maxParticles));
+    }
+    m_totalParticles = static_cast<size_t>(std::min(*maxParticles, static_cast<double>(kMostParticles)));
     m_particles.reserve(m_totalParticles);
     m_quads.reserve(m_totalParticles);
 
-    m_duration = number(d, "duration", kDurationInfinity);
-    m_life = std::max(0.0f, number(d, "particleLifespan"));
-    m_lifeVar = number(d, "particleLifespanVariance");
-    m_angle = number(d, "angle");
-    m_angleVar = number(d, "angleVariance");
-    m_speed = number(d, "speed");
-    m_speedVar = number(d, "speedVariance");
-    m_gravity = Vec2(number(d, "gravityx"), number(d, "gravityy"));
-    m_posVar = Vec2(number(d, "sourcePositionVariancex"), number(d, "sourcePositionVariancey"));
-    m_radialAccel = number(d, "radialAcceleration");
-    m_radialAccelVar = number(d, "radialAccelVariance");
-    m_tangentialAccel = number(d, "tangentialAcceleration");
-    m_tangentialAccelVar = number(d, "tangentialAccelVariance");
-    m_startSize = number(d, "startParticleSize");
-    m_startSizeVar = number(d, "startParticleSizeVariance");
-    m_endSize = number(d, "finishParticleSize");
-    m_endSizeVar = number(d, "finishParticleSizeVariance");
-    m_startSpin = number(d, "rotationStart");
-    m_startSpinVar = number(d, "rotationStartVariance");
-    m_endSpin = number(d, "rotationEnd");
-    m_endSpinVar = number(d, "rotationEndVariance");
-    m_startColor = colour(d, "startColor");
-    m_startColorVar = colour(d, "startColorVariance");
-    m_endColor = colour(d, "finishColor");
-    m_endColorVar = colour(d, "finishColorVariance");
-    m_blend.src = blendFactor(d, "blendFuncSource", GL_SRC_ALPHA);
-    m_blend.dst = blendFactor(d, "blendFuncDestination", GL_ONE_MINUS_SRC_ALPHA);
+    // -1 is "for ever"; any other negative duration would stop the emitter before it starts.
+    m_duration = reader.flagOrNumber("duration", kDurationInfinity, kDurationInfinity, kLargestMagnitude,
+                                     "-1 (for ever) nor a number of seconds");
+    // Particles that do not live are never emitted: say so whatever the reason.
+    const std::optional<double> life = reader.raw("particleLifespan", "no particles will be emitted");
+    if (!d.find("particleLifespan"))
+    {
+        reader.report("particleLifespan", "missing; no particles will be emitted");
+    }
+    else if (life && !(*life > 0.0))
+    {
+        reader.report("particleLifespan", "%g is not above 0; no particles will be emitted", *life);
+    }
+    else if (life && *life > kLargestMagnitude)
+    {
+        reader.report("particleLifespan", "%g is out of range (up to %g); using %g", *life,
+                      static_cast<double>(kLargestMagnitude), static_cast<double>(kLargestMagnitude));
+    }
+    m_life = life && *life > 0.0 ? static_cast<float>(std::min(*life, static_cast<double>(kLargestMagnitude))) : 0.0f;
+    m_lifeVar = reader.number("particleLifespanVariance", 0.0f, -kLargestVariance, kLargestVariance);
+    m_angle = reader.number("angle", 0.0f, -kLargestMagnitude, kLargestMagnitude);
+    m_angleVar = reader.number("angleVariance", 0.0f, -kLargestVariance, kLargestVariance);
+    m_speed = reader.number("speed", 0.0f, -kLargestMagnitude, kLargestMagnitude);
+    m_speedVar = reader.number("speedVariance", 0.0f, -kLargestVariance, kLargestVariance);
+    m_gravity = Vec2(reader.number("gravityx", 0.0f, -kLargestMagnitude, kLargestMagnitude),
+                     reader.number("gravityy", 0.0f, -kLargestMagnitude, kLargestMagnitude));
+    m_posVar = Vec2(reader.number("sourcePositionVariancex", 0.0f, -kLargestVariance, kLargestVariance),
+                    reader.number("sourcePositionVariancey", 0.0f, -kLargestVariance, kLargestVariance));
+    m_radialAccel = reader.number("radialAcceleration", 0.0f, -kLargestMagnitude, kLargestMagnitude);
+    m_radialAccelVar = reader.number("radialAccelVariance", 0.0f, -kLargestVariance, kLargestVariance);
+    m_tangentialAccel = reader.number("tangentialAcceleration", 0.0f, -kLargestMagnitude, kLargestMagnitude);
+    m_tangentialAccelVar = reader.number("tangentialAccelVariance", 0.0f, -kLargestVariance, kLargestVariance);
+    m_startSize = reader.number("startParticleSize", 0.0f, 0.0f, kLargestSize);
+    m_startSizeVar = reader.number("startParticleSizeVariance", 0.0f, -kLargestSize, kLargestSize);
+    // The finish size may also be -1: the start size.
+    m_endSize = reader.flagOrNumber("finishParticleSize", 0.0f, kStartSizeEqualToEndSize, kLargestSize,
+                                    "-1 (the start size) nor a size");
+    m_endSizeVar = reader.number("finishParticleSizeVariance", 0.0f, -kLargestSize, kLargestSize);
+    m_startSpin = reader.number("rotationStart", 0.0f, -kLargestMagnitude, kLargestMagnitude);
+    m_startSpinVar = reader.number("rotationStartVariance", 0.0f, -kLargestVariance, kLargestVariance);
+    m_endSpin = reader.number("rotationEnd", 0.0f, -kLargestMagnitude, kLargestMagnitude);
+    m_endSpinVar = reader.number("rotationEndVariance", 0.0f, -kLargestVariance, kLargestVariance);
+    m_startColor = colour(reader, "startColor", false);
+    m_startColorVar = colour(reader, "startColorVariance", true);
+    m_endColor = colour(reader, "finishColor", false);
+    m_endColorVar = colour(reader, "finishColorVariance", true);
+    m_blend.src = blendFactor(reader, "blendFuncSource", GL_SRC_ALPHA);
+    m_blend.dst = blendFactor(reader, "blendFuncDestination", GL_ONE_MINUS_SRC_ALPHA);
     // A life of 0 would mean an infinite rate: emit nothing instead.
     m_emissionRate = m_life > 0.0f ? static_cast<float>(m_totalParticles) / m_life : 0.0f;
 
-    const std::string textureFile = d.at("textureFileName").asString();
-    if (!textureFile.empty())
+    const Value* textureValue = d.find("textureFileName");
+    std::string textureFile;
+    if (textureValue && textureValue->type() != Value::Type::String)
+    {
+        reader.report("textureFileName", "\"%s\" is not a file name; the particles will not show",
+                      textureValue->asString().c_str());
+    }
+    else if (textureValue)
+    {
+        textureFile = textureValue->asString();
+    }
+    // The picture comes from the assets folder, like the file that names it.
+    if (!textureFile.empty() && textureFile.front() == '/')
+    {
+        reader.report("textureFileName", "\"%s\" is outside the assets folder; the particles will not show",
+                      textureFile.c_str());
+    }
+    else if (!textureFile.empty())
     {
         m_texture = TextureCache::getInstance()->addImage(textureFile);
+        if (!m_texture)
+        {
+            reader.report("textureFileName", "no picture \"%s\"; the particles will not show", textureFile.c_str());
+        }
     }
-    if (!m_texture)
+    else if (!textureValue)
     {
-        log("ParticleSystem: no texture (\"%s\"); the particles will not show", textureFile.c_str());
+        reader.report("textureFileName", "missing; the particles will not show");
     }
     m_random.seed(Random::shared().next());
     setAnchorPoint(Vec2(0.5f, 0.5f));

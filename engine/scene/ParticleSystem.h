@@ -31,14 +31,21 @@ namespace engine
 // An emitter that is set to remove itself on finish leaves its parent once it has stopped and
 // its last particle has died. A missing or unreadable file gives no emitter (nullptr, logged);
 // a missing texture gives an emitter that simulates but draws nothing.
+//
+// A damaged file is read safely: a value of the wrong type or that is no finite number takes the
+// key's default, one out of its range is clamped (at most 10000 particles, sizes up to 4096
+// points, colours in 0..1, every other number within ±1e6), and a file that asks for another
+// emitter type or for fewer than one particle gives no emitter. Each of these gets a log line
+// naming the file and the key, the first time the file is read in the process.
 class ParticleSystem : public Node
 {
 public:
     static constexpr float kDurationInfinity = -1.0f;
 
     static ParticleSystem* create(const std::string& plistFile);
-    static ParticleSystem* createWithDictionary(const ValueMap& dictionary);
-    bool initWithDictionary(const ValueMap& dictionary);
+    // `sourceName` names the file the dictionary came from in log lines (empty: one made in code).
+    static ParticleSystem* createWithDictionary(const ValueMap& dictionary, const std::string& sourceName = "");
+    bool initWithDictionary(const ValueMap& dictionary, const std::string& sourceName = "");
 
     void onEnter() override;
     void onExit() override;
