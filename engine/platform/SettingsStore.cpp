@@ -33,6 +33,17 @@ bool pathExists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// The size of the regular file at `path`, or -1 when there is none.
+long long fileSize(const std::string& path)
+{
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        return -1;
+    }
+    return static_cast<long long>(info.st_size);
+}
+
 // Damage that moving the file aside cures, as opposed to a store that another process holds.
 bool isDamage(int code)
 {
@@ -131,6 +142,12 @@ bool SettingsStore::open(const std::string& path)
         openInMemory();
         return false;
     }
+    if (!startFreshIfEmpty(path))
+    {
+        log("SettingsStore: cannot create a store at %s; settings are kept in memory", path.c_str());
+        openInMemory();
+        return false;
+    }
     const int code = tryOpen(path);
     if (code == SQLITE_OK)
     {
@@ -169,6 +186,30 @@ bool SettingsStore::isOpen() const
 const std::string& SettingsStore::path() const
 {
     return m_path;
+}
+
+bool SettingsStore::startFreshIfEmpty(const std::string& path)
+{
+    if (fileSize(path) != 0)
+    {
+        return true;
+    }
+    // SQLite takes a 0-byte file for a new database, which is the right way to go on. But the
+    // store is never empty once made (its first open writes the header and the table), so an
+    // empty one means that what it held was lost on the way (a truncating copy, a full disk, a
+    // restore gone wrong). Say so, or the player's progress vanishes without a trace.
+    log("SettingsStore: %s is empty (0 bytes); the progress it held is lost, starting a fresh store",
+        path.c_str());
+    // SQLite deletes a write-ahead log it finds beside an empty database; whatever is left of the
+    // store may be in there, so the files go aside instead, where a later look can find them.
+    for (const char* suffix : {"-wal", "-journal"})
+    {
+        if (fileSize(path + suffix) > 0)
+        {
+            return moveAside(path);
+        }
+    }
+    return true;
 }
 
 int SettingsStore::tryOpen(const std::string& path)

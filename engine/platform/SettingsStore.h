@@ -30,7 +30,8 @@ namespace engine
 //
 // A store that cannot be opened or turns out corrupt (when opened, or when a later read or set
 // meets a damaged page) is moved aside, renamed with a timestamp suffix (".corrupt-20261223-074408"),
-// with a log line, and a fresh store is made in its place; the game goes on. When not even a
+// with a log line, and a fresh store is made in its place; the game goes on. An empty (0-byte)
+// store file is logged as lost progress and a fresh store is started in it. When not even a
 // fresh file can be made, the store keeps its values in memory for the rest of the process. A
 // store that another process holds locked for longer than two seconds is left where it is (it is
 // not damaged); the values are kept in memory then too.
@@ -81,6 +82,9 @@ private:
     int tryOpen(const std::string& path);
     void openInMemory();
     void closeConnection();
+    // Logs an empty (0-byte) store file, whose contents were lost, and moves it aside when log files
+    // beside it may still hold some of them. False when they could not be moved.
+    bool startFreshIfEmpty(const std::string& path);
     // Moves the damaged file (and its log files) aside, then opens a fresh one.
     void recover(const char* reason);
 

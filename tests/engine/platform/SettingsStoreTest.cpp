@@ -385,6 +385,68 @@ TEST_F(SettingsStoreTest, DamageFoundWhileOpenMovesTheStoreAsideAndCarriesOn)
     }
 }
 
+// A store file that is there but empty lost what it held: the game starts afresh in it and says so,
+// naming the file. A write-ahead log left beside it goes aside with it rather than being deleted by
+// SQLite. A store that was never made starts fresh without a word.
+TEST_F(SettingsStoreTest, EmptyStoreFileIsReportedAsLostAndStartsFresh)
+{
+    store()->setInt("coins", 900);
+    store()->close();
+    struct Case
+    {
+        const char* name;
+        std::string wal; // bytes of a "-wal" file beside the empty store, if any
+        size_t asideFiles;
+    };
+    const Case cases[] = {
+        {"empty file alone", "", 0},
+        {"empty file beside a write-ahead log", std::string(3000, 'w'), 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : m_folder.entries())
+        {
+            std::filesystem::remove(m_folder.path() + name);
+        }
+        m_folder.write("settings.sqlite", "");
+        if (!c.wal.empty())
+        {
+            m_folder.write("settings.sqlite-wal", c.wal);
+        }
+
+        LogCapture logged;
+        ASSERT_TRUE(store()->open(m_file));
+        EXPECT_TRUE(logged.contains(m_file + " is empty")) << (logged.lines().empty() ? "" : logged.lines().front());
+        EXPECT_EQ(asideFiles().size(), c.asideFiles);
+        if (!c.wal.empty())
+        {
+            EXPECT_TRUE(logged.contains("moved aside"));
+            for (const std::string& name : asideFiles())
+            {
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0)
+                {
+                    EXPECT_EQ(m_folder.read(name), c.wal) << "the log is kept as it was";
+                }
+            }
+        }
+        EXPECT_EQ(store()->getInt("coins", -1), -1);
+        store()->setInt("coins", 40);
+        store()->close();
+
+        // The fresh store is an ordinary one from then on: no second report.
+        logged.clear();
+        ASSERT_TRUE(store()->open(m_file));
+        EXPECT_EQ(store()->getInt("coins"), 40);
+        EXPECT_TRUE(logged.lines().empty()) << logged.lines().front();
+        store()->close();
+    }
+
+    LogCapture logged;
+    ASSERT_TRUE(store()->open(m_folder.path() + "new.sqlite"));
+    EXPECT_TRUE(logged.lines().empty()) << logged.lines().front();
+}
+
 // With nowhere to keep a file, the store still works for the rest of the process.
 TEST_F(SettingsStoreTest, StoreThatCannotBeCreatedKeepsValuesInMemory)
 {
