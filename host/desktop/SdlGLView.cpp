@@ -4,6 +4,17 @@
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ROVASTEL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ROVASTEL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef ROVASTEL_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace host
 {
 
@@ -42,8 +53,19 @@ bool SdlGLView::init(const std::string& title, const Settings& settings, std::st
     {
         flags |= SDL_WINDOW_HIDDEN;
     }
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                                settings.height, flags);
+    {
+#ifdef ROVASTEL_LEAK_CHECKED
+        // Making the first GL window loads and starts the GL driver, which keeps one small block
+        // from its one-time set-up for the life of the process; once SDL_Quit unloads the driver,
+        // nothing points at it and the leak checker reports it. It is the driver's, made once, and
+        // its stack has no frame pointers (a suppression would need the slow unwinder on every
+        // allocation), so leak checking pauses for this one call only; everything of ours made
+        // before and after it is still checked.
+        __lsan::ScopedDisabler driverSetUp;
+#endif
+        m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                                    settings.height, flags);
+    }
     if (m_window == nullptr)
     {
         error = std::string("SDL_CreateWindow: ") + SDL_GetError();
