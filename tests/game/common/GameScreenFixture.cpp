@@ -3,7 +3,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/render/TextureCache.h"
 
 #include <random>
 #include <utility>
@@ -27,7 +26,6 @@ void GameScreenFixture::SetUp()
 void GameScreenFixture::TearDown()
 {
     stopDirector();
-    engine::TextureCache::getInstance()->removeAllTextures();
     engine::SettingsStore::getInstance()->close();
     engine::setLogToStderr(true);
     std::filesystem::remove_all(m_dir);

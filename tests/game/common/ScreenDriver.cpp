@@ -30,6 +30,7 @@ void ScreenDriver::stopDirector()
     engine::TextureCache::getInstance()->waitForLoader();
     engine::TextureCache::getInstance()->pollAsyncResults();
     engine::AutoreleasePool::shared().clear();
+    engine::TextureCache::getInstance()->removeAllTextures();
 }
 
 void ScreenDriver::run(engine::Scene* scene)

@@ -21,8 +21,8 @@ public:
 
     // A reset Director on a fresh headless view.
     static void startDirector();
-    // Scenes dropped, the view released, and loads still under way finished with nobody
-    // listening, so nothing of one test reaches the next.
+    // Scenes dropped, the view released, loads still under way finished with nobody listening,
+    // and the texture cache emptied, so nothing of one test reaches the next.
     static void stopDirector();
 
     // Runs `scene` as the first scene and draws one frame.
