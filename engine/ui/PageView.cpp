@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/MoveTo.h"
-#include "engine/core/Touch.h"
 
 #include <cmath>
 
@@ -15,6 +14,8 @@ namespace
 constexpr int kSlideActionTag = 0x5ead;
 
 } // namespace
+
+PageView::PageView() : ScrollingContainer(Axis::Horizontal) {}
 
 PageView* PageView::create()
 {
@@ -105,97 +106,19 @@ void PageView::setContentSize(const Size& size)
     }
 }
 
-bool PageView::onTouchBegan(Touch* touch, Event* event)
+void PageView::onDragTrackBegan()
 {
-    if (!Widget::onTouchBegan(touch, event))
-    {
-        return false;
-    }
-    beginTrack(touch);
-    return true;
-}
-
-void PageView::onTouchMoved(Touch* touch, Event* event)
-{
-    Widget::onTouchMoved(touch, event);
-    moveTrack(touch);
-}
-
-void PageView::onTouchEnded(Touch* touch, Event* event)
-{
-    Widget::onTouchEnded(touch, event);
-    endTrack(touch, false);
-}
-
-void PageView::onTouchCancelled(Touch* touch, Event* event)
-{
-    Widget::onTouchCancelled(touch, event);
-    endTrack(touch, true);
-}
-
-bool PageView::isScrollingContainer() const
-{
-    return true;
-}
-
-bool PageView::interceptTouch(TouchPhase phase, Widget*, Touch* touch)
-{
-    switch (phase)
-    {
-    case TouchPhase::Began:
-        beginTrack(touch);
-        return false;
-    case TouchPhase::Moved:
-        return moveTrack(touch);
-    case TouchPhase::Ended:
-        return endTrack(touch, false);
-    case TouchPhase::Cancelled:
-        return endTrack(touch, true);
-    }
-    return false;
-}
-
-void PageView::beginTrack(Touch* touch)
-{
-    m_tracking = true;
-    m_dragging = false;
-    m_trackStart = convertToNodeSpace(touch->getLocation());
     m_inner->stopActionByTag(kSlideActionTag);
 }
 
-bool PageView::moveTrack(Touch* touch)
+void PageView::onDragMoved(float distance)
 {
-    if (!m_tracking)
-    {
-        return false;
-    }
-    const float distance = swipeDistance(touch);
-    if (!m_dragging && std::fabs(distance) >= kDragStartPoints)
-    {
-        m_dragging = true;
-    }
-    if (m_dragging)
-    {
-        m_inner->setPositionX(-static_cast<float>(m_current) * getContentSize().width + distance);
-    }
-    return m_dragging;
+    m_inner->setPositionX(-static_cast<float>(m_current) * getContentSize().width + distance);
 }
 
 // A swipe to the left (negative distance) shows the next page, to the right the previous one.
-bool PageView::endTrack(Touch* touch, bool cancelled)
+void PageView::onDragEnded(float distance, bool cancelled)
 {
-    if (!m_tracking)
-    {
-        return false;
-    }
-    m_tracking = false;
-    const bool wasDragging = m_dragging;
-    m_dragging = false;
-    if (!wasDragging)
-    {
-        return false;
-    }
-    const float distance = swipeDistance(touch);
     if (!cancelled && std::fabs(distance) >= getScrollThreshold())
     {
         const int target = m_current + (distance < 0.0f ? 1 : -1);
@@ -205,12 +128,6 @@ bool PageView::endTrack(Touch* touch, bool cancelled)
         }
     }
     slideToCurrent(true);
-    return true;
-}
-
-float PageView::swipeDistance(Touch* touch) const
-{
-    return convertToNodeSpace(touch->getLocation()).x - m_trackStart.x;
 }
 
 void PageView::changePage(int index)

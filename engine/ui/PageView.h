@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ui/Widget.h"
+#include "engine/ui/ScrollingContainer.h"
 
 #include <functional>
 #include <vector>
@@ -18,7 +18,7 @@ namespace engine
 // Pictures and buttons on the pages keep their own touches: a finger that goes down on one and
 // lifts without dragging is a tap for it; once the finger has dragged kDragStartPoints sideways
 // the page view takes the touch over and the picture's touch ends with Canceled.
-class PageView : public Widget
+class PageView : public ScrollingContainer
 {
 public:
     enum class EventType
@@ -27,6 +27,7 @@ public:
     };
     using EventCallback = std::function<void(Ref* sender, EventType type)>;
 
+    PageView();
     static PageView* create();
     bool init() override;
 
@@ -53,22 +54,13 @@ public:
     void setContentSize(const Size& size) override;
 
     static constexpr float kTurnSeconds = 0.3f;
-    static constexpr float kDragStartPoints = 10.0f;
 
 protected:
-    bool onTouchBegan(Touch* touch, Event* event) override;
-    void onTouchMoved(Touch* touch, Event* event) override;
-    void onTouchEnded(Touch* touch, Event* event) override;
-    void onTouchCancelled(Touch* touch, Event* event) override;
-    bool isScrollingContainer() const override;
-    bool interceptTouch(TouchPhase phase, Widget* sender, Touch* touch) override;
+    void onDragTrackBegan() override;
+    void onDragMoved(float distance) override;
+    void onDragEnded(float distance, bool cancelled) override;
 
 private:
-    void beginTrack(Touch* touch);
-    // Answers whether the finger is dragging the pages.
-    bool moveTrack(Touch* touch);
-    bool endTrack(Touch* touch, bool cancelled);
-    float swipeDistance(Touch* touch) const;
     void changePage(int index);
     void slideToCurrent(bool animated);
     void layoutPages();
@@ -78,9 +70,6 @@ private:
     int m_current = 0;
     float m_threshold = 0.0f;
     EventCallback m_eventCallback;
-    bool m_tracking = false;
-    bool m_dragging = false;
-    Vec2 m_trackStart;
 };
 
 } // namespace engine

@@ -1,12 +1,11 @@
 #include "engine/ui/ScrollView.h"
 
-#include "engine/core/Touch.h"
-
 #include <algorithm>
-#include <cmath>
 
 namespace engine
 {
+
+ScrollView::ScrollView() : ScrollingContainer(Axis::Vertical) {}
 
 ScrollView* ScrollView::create()
 {
@@ -76,87 +75,14 @@ void ScrollView::setContentSize(const Size& size)
     }
 }
 
-bool ScrollView::onTouchBegan(Touch* touch, Event* event)
+void ScrollView::onDragTrackBegan()
 {
-    if (!Widget::onTouchBegan(touch, event))
-    {
-        return false;
-    }
-    beginTrack(touch);
-    return true;
-}
-
-void ScrollView::onTouchMoved(Touch* touch, Event* event)
-{
-    Widget::onTouchMoved(touch, event);
-    moveTrack(touch);
-}
-
-void ScrollView::onTouchEnded(Touch* touch, Event* event)
-{
-    Widget::onTouchEnded(touch, event);
-    endTrack();
-}
-
-void ScrollView::onTouchCancelled(Touch* touch, Event* event)
-{
-    Widget::onTouchCancelled(touch, event);
-    endTrack();
-}
-
-bool ScrollView::isScrollingContainer() const
-{
-    return true;
-}
-
-bool ScrollView::interceptTouch(TouchPhase phase, Widget*, Touch* touch)
-{
-    switch (phase)
-    {
-    case TouchPhase::Began:
-        beginTrack(touch);
-        return false;
-    case TouchPhase::Moved:
-        return moveTrack(touch);
-    case TouchPhase::Ended:
-    case TouchPhase::Cancelled:
-        return endTrack();
-    }
-    return false;
-}
-
-void ScrollView::beginTrack(Touch* touch)
-{
-    m_tracking = true;
-    m_dragging = false;
-    m_trackStartY = convertToNodeSpace(touch->getLocation()).y;
     m_innerStartY = m_inner->getPositionY();
 }
 
-bool ScrollView::moveTrack(Touch* touch)
+void ScrollView::onDragMoved(float distance)
 {
-    if (!m_tracking)
-    {
-        return false;
-    }
-    const float distance = convertToNodeSpace(touch->getLocation()).y - m_trackStartY;
-    if (!m_dragging && std::fabs(distance) >= kDragStartPoints)
-    {
-        m_dragging = true;
-    }
-    if (m_dragging)
-    {
-        setInnerContainerPosition({0.0f, m_innerStartY + distance});
-    }
-    return m_dragging;
-}
-
-bool ScrollView::endTrack()
-{
-    const bool wasDragging = m_tracking && m_dragging;
-    m_tracking = false;
-    m_dragging = false;
-    return wasDragging;
+    setInnerContainerPosition({0.0f, m_innerStartY + distance});
 }
 
 // With the top edges together the inner area sits lowest; with the bottom edges together it

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ui/Widget.h"
+#include "engine/ui/ScrollingContainer.h"
 
 namespace engine
 {
@@ -14,9 +14,10 @@ namespace engine
 //
 // Buttons inside keep their taps; a finger that drags kDragStartPoints vertically scrolls
 // instead and cancels the button's touch.
-class ScrollView : public Widget
+class ScrollView : public ScrollingContainer
 {
 public:
+    ScrollView();
     static ScrollView* create();
     bool init() override;
 
@@ -35,28 +36,16 @@ public:
 
     void setContentSize(const Size& size) override;
 
-    static constexpr float kDragStartPoints = 10.0f;
-
 protected:
-    bool onTouchBegan(Touch* touch, Event* event) override;
-    void onTouchMoved(Touch* touch, Event* event) override;
-    void onTouchEnded(Touch* touch, Event* event) override;
-    void onTouchCancelled(Touch* touch, Event* event) override;
-    bool isScrollingContainer() const override;
-    bool interceptTouch(TouchPhase phase, Widget* sender, Touch* touch) override;
+    void onDragTrackBegan() override;
+    void onDragMoved(float distance) override;
 
 private:
-    void beginTrack(Touch* touch);
-    bool moveTrack(Touch* touch);
-    bool endTrack();
     // The lowest and highest y the inner area's lower-left corner may take.
     float minInnerY() const;
     float maxInnerY() const;
 
     Node* m_inner = nullptr;
-    bool m_tracking = false;
-    bool m_dragging = false;
-    float m_trackStartY = 0.0f;
     float m_innerStartY = 0.0f;
 };
 

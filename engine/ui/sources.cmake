@@ -21,6 +21,7 @@ target_sources(engine PRIVATE
     ui/PageView.cpp
     ui/Panel.cpp
     ui/ScrollView.cpp
+    ui/ScrollingContainer.cpp
     ui/Slider.cpp
     ui/Text.cpp
     ui/Widget.cpp
