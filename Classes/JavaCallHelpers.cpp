@@ -1,6 +1,5 @@
 #include "Classes/JavaCallHelpers.h"
 
-#include <initializer_list>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -43,21 +42,6 @@ private:
     jstring m_string;
 };
 
-// Every text argument must be there: Java would get a null it never expects.
-bool textsGiven(const Call& call, std::initializer_list<const char*> texts)
-{
-    for (const char* text : texts)
-    {
-        if (text == nullptr)
-        {
-            engine::log("Java bridge: %s%s of %s called without its text; skipped", call.methodName, call.signature,
-                        call.classPath);
-            return false;
-        }
-    }
-    return true;
-}
-
 // Finds the method, lets `invoke` make the call (it makes and frees its own Java strings), and
 // answers its result, or `failure` when the method is missing or the call threw.
 template <typename Result, typename Invoke> Result callStatic(const Call& call, Result failure, Invoke invoke)
@@ -88,10 +72,60 @@ template <typename Invoke> void callStaticVoid(const Call& call, Invoke invoke)
                });
 }
 
+// The helpers whose first argument is a text: the text must be given (Java would get a null it
+// never expects) and must become a Java string; `invoke` then makes the call with that string
+// first in its arguments. The string is deleted before the lookup's references are.
+template <typename Result, typename Invoke>
+Result callWithText(const Call& call, const char* text, Result failure, Invoke invoke)
+{
+    if (text == nullptr)
+    {
+        engine::log("Java bridge: %s%s of %s called without its text; skipped", call.methodName, call.signature,
+                    call.classPath);
+        return failure;
+    }
+    return callStatic(call, failure,
+                      [&](JNIEnv* env, jclass classId, jmethodID methodId)
+                      {
+                          const LocalString string(env, text);
+                          if (string.get() == nullptr)
+                          {
+                              return failure;
+                          }
+                          return invoke(env, classId, methodId, string.get());
+                      });
+}
+
+// callWithText for the void helpers, as callStaticVoid is callStatic for them.
+template <typename Invoke> void callWithTextVoid(const Call& call, const char* text, Invoke invoke)
+{
+    callWithText(call, text, false,
+                 [&](JNIEnv* env, jclass classId, jmethodID methodId, jstring string)
+                 {
+                     invoke(env, classId, methodId, string);
+                     return true;
+                 });
+}
+
 jvalue intValue(jint value)
 {
     jvalue v{};
     v.i = value;
+    return v;
+}
+
+jvalue floatValue(float value)
+{
+    jvalue v{};
+    v.f = value;
+    return v;
+}
+
+// Where long is 32 bits wide this widens with the sign.
+jvalue longValue(long value)
+{
+    jvalue v{};
+    v.j = static_cast<jlong>(value);
     return v;
 }
 
@@ -132,88 +166,49 @@ void JavaCallHelpers::jniCommonVoidCall(const char* methodName, const char* clas
     callStaticVoid({methodName, classPath, "(F)V"},
                    [&](JNIEnv* env, jclass classId, jmethodID methodId)
                    {
-                       jvalue args[1] = {};
-                       args[0].f = value;
+                       const jvalue args[] = {floatValue(value)};
                        env->CallStaticVoidMethodA(classId, methodId, args);
                    });
 }
 
 void JavaCallHelpers::jniCommonVoidCall(const char* methodName, const char* classPath, const char* text)
 {
-    const Call call = {methodName, classPath, "(Ljava/lang/String;)V"};
-    if (!textsGiven(call, {text}))
-    {
-        return;
-    }
-    callStaticVoid(call,
-                   [&](JNIEnv* env, jclass classId, jmethodID methodId)
-                   {
-                       const LocalString string(env, text);
-                       if (string.get() != nullptr)
-                       {
-                           const jvalue args[] = {objectValue(string.get())};
-                           env->CallStaticVoidMethodA(classId, methodId, args);
-                       }
-                   });
+    callWithTextVoid({methodName, classPath, "(Ljava/lang/String;)V"}, text,
+                     [](JNIEnv* env, jclass classId, jmethodID methodId, jstring string)
+                     {
+                         const jvalue args[] = {objectValue(string)};
+                         env->CallStaticVoidMethodA(classId, methodId, args);
+                     });
 }
 
 void JavaCallHelpers::jniCommonVoidCall(const char* methodName, const char* classPath, const char* text, bool flag)
 {
-    const Call call = {methodName, classPath, "(Ljava/lang/String;Z)V"};
-    if (!textsGiven(call, {text}))
-    {
-        return;
-    }
-    callStaticVoid(call,
-                   [&](JNIEnv* env, jclass classId, jmethodID methodId)
-                   {
-                       const LocalString string(env, text);
-                       if (string.get() != nullptr)
-                       {
-                           const jvalue args[] = {objectValue(string.get()), booleanValue(flag)};
-                           env->CallStaticVoidMethodA(classId, methodId, args);
-                       }
-                   });
+    callWithTextVoid({methodName, classPath, "(Ljava/lang/String;Z)V"}, text,
+                     [&](JNIEnv* env, jclass classId, jmethodID methodId, jstring string)
+                     {
+                         const jvalue args[] = {objectValue(string), booleanValue(flag)};
+                         env->CallStaticVoidMethodA(classId, methodId, args);
+                     });
 }
 
 void JavaCallHelpers::jniCommonVoidCall(const char* methodName, const char* classPath, const char* text, long value)
 {
-    const Call call = {methodName, classPath, "(Ljava/lang/String;J)V"};
-    if (!textsGiven(call, {text}))
-    {
-        return;
-    }
-    callStaticVoid(call,
-                   [&](JNIEnv* env, jclass classId, jmethodID methodId)
-                   {
-                       const LocalString string(env, text);
-                       if (string.get() != nullptr)
-                       {
-                           jvalue args[2] = {objectValue(string.get()), {}};
-                           // Where long is 32 bits wide this widens with the sign.
-                           args[1].j = static_cast<jlong>(value);
-                           env->CallStaticVoidMethodA(classId, methodId, args);
-                       }
-                   });
+    callWithTextVoid({methodName, classPath, "(Ljava/lang/String;J)V"}, text,
+                     [&](JNIEnv* env, jclass classId, jmethodID methodId, jstring string)
+                     {
+                         const jvalue args[] = {objectValue(string), longValue(value)};
+                         env->CallStaticVoidMethodA(classId, methodId, args);
+                     });
 }
 
 void JavaCallHelpers::jniCommonVoidCall(const char* methodName, const char* classPath, const char* text, int value)
 {
-    const Call call = {methodName, classPath, "(Ljava/lang/String;I)V"};
-    if (!textsGiven(call, {text}))
-    {
-        return;
-    }
-    callStaticVoid(call,
-                   [&](JNIEnv* env, jclass classId, jmethodID methodId)
-                   {
-                       const LocalString string(env, text);
-                       if (string.get() != nullptr)
-                       {
-                           const jvalue args[] = {objectValue(string.get()), intValue(value)};
-                           env->CallStaticVoidMethodA(classId, methodId, args);
-                       }
-                   });
+    callWithTextVoid({methodName, classPath, "(Ljava/lang/String;I)V"}, text,
+                     [&](JNIEnv* env, jclass classId, jmethodID methodId, jstring string)
+                     {
+                         const jvalue args[] = {objectValue(string), intValue(value)};
+                         env->CallStaticVoidMethodA(classId, methodId, args);
+                     });
 }
 
 bool JavaCallHelpers::jniCommonBoolCall(const char* methodName, const char* classPath)
@@ -235,42 +230,22 @@ bool JavaCallHelpers::jniCommonBoolCall(const char* methodName, const char* clas
 
 int JavaCallHelpers::jniCommonIntCall(const char* methodName, const char* classPath, const char* text)
 {
-    const Call call = {methodName, classPath, "(Ljava/lang/String;)I"};
-    if (!textsGiven(call, {text}))
-    {
-        return 0;
-    }
-    return callStatic(call, 0,
-                      [&](JNIEnv* env, jclass classId, jmethodID methodId)
-                      {
-                          const LocalString string(env, text);
-                          if (string.get() == nullptr)
-                          {
-                              return 0;
-                          }
-                          const jvalue args[] = {objectValue(string.get())};
-                          return static_cast<int>(env->CallStaticIntMethodA(classId, methodId, args));
-                      });
+    return callWithText({methodName, classPath, "(Ljava/lang/String;)I"}, text, 0,
+                        [](JNIEnv* env, jclass classId, jmethodID methodId, jstring string)
+                        {
+                            const jvalue args[] = {objectValue(string)};
+                            return static_cast<int>(env->CallStaticIntMethodA(classId, methodId, args));
+                        });
 }
 
 int JavaCallHelpers::jniCommonIntCall(const char* methodName, const char* classPath, const char* text, bool flag)
 {
-    const Call call = {methodName, classPath, "(Ljava/lang/String;Z)I"};
-    if (!textsGiven(call, {text}))
-    {
-        return 0;
-    }
-    return callStatic(call, 0,
-                      [&](JNIEnv* env, jclass classId, jmethodID methodId)
-                      {
-                          const LocalString string(env, text);
-                          if (string.get() == nullptr)
-                          {
-                              return 0;
-                          }
-                          const jvalue args[] = {objectValue(string.get()), booleanValue(flag)};
-                          return static_cast<int>(env->CallStaticIntMethodA(classId, methodId, args));
-                      });
+    return callWithText({methodName, classPath, "(Ljava/lang/String;Z)I"}, text, 0,
+                        [&](JNIEnv* env, jclass classId, jmethodID methodId, jstring string)
+                        {
+                            const jvalue args[] = {objectValue(string), booleanValue(flag)};
+                            return static_cast<int>(env->CallStaticIntMethodA(classId, methodId, args));
+                        });
 }
 
 float JavaCallHelpers::jniCommonFloatCall(const char* methodName, const char* classPath)
