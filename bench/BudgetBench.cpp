@@ -165,6 +165,17 @@ void listDrawn(const char* screen)
     {
         return;
     }
+    // The draw calls themselves, as the renderer issued them in the last frame.
+    const auto& batches = engine::Director::getInstance()->getRenderer()->getLastFrameBatches();
+    std::fprintf(stderr, "%s: %zu draw calls:\n", screen, batches.size());
+    for (const engine::Renderer::BatchRecord& batch : batches)
+    {
+        const std::string what = batch.custom ? std::string("(custom drawing)")
+                                 : batch.texture == nullptr ? std::string("(no texture)")
+                                 : batch.texture->getPath().empty() ? std::string("(a texture with no file: a label)")
+                                                                   : batch.texture->getPath();
+        std::fprintf(stderr, "  %s x%u\n", what.c_str(), batch.quads);
+    }
     std::vector<Drawn> drawn;
     collectDrawn(engine::Director::getInstance()->getRunningScene(), drawn);
     std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.globalZ < b.globalZ; });
@@ -208,6 +219,7 @@ void measureScreen(benchmark::State& state, const char* screenName, const std::f
         Screen::frame();
     }
     engine::TextureCache::getInstance()->waitForLoader();
+    engine::Director::getInstance()->getRenderer()->setBatchRecording(std::getenv("ROVASTEL_BUDGET_LIST") != nullptr);
     Screen::frame();
     for (auto _ : state)
     {

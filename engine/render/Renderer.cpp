@@ -210,6 +210,9 @@ void Renderer::endFrame()
 
     m_last = m_current;
     m_current = FrameStats();
+    // Swapped, not copied: both lists keep their storage from frame to frame.
+    m_lastBatches.swap(m_currentBatches);
+    m_currentBatches.clear();
 }
 
 void Renderer::addQuads(float globalZ, const Texture2D* texture, GLProgram* program, BlendFunc blend, const Quad* quads,
@@ -246,6 +249,20 @@ void Renderer::addCustomCommand(float globalZ, const AffineTransform& transform,
 size_t Renderer::queuedCommandCount() const
 {
     return m_queues.back().commands.size();
+}
+
+bool Renderer::isOutsideTarget(const Quad& quad) const
+{
+    const Queue& queue = m_queues.back();
+    const bool target = m_queues.size() > 1;
+    const float width = target ? static_cast<float>(queue.width) : m_designSize.width;
+    const float height = target ? static_cast<float>(queue.height) : m_designSize.height;
+    const float minX = std::min(std::min(quad.tl.x, quad.bl.x), std::min(quad.tr.x, quad.br.x));
+    const float maxX = std::max(std::max(quad.tl.x, quad.bl.x), std::max(quad.tr.x, quad.br.x));
+    const float minY = std::min(std::min(quad.tl.y, quad.bl.y), std::min(quad.tr.y, quad.br.y));
+    const float maxY = std::max(std::max(quad.tl.y, quad.bl.y), std::max(quad.tr.y, quad.br.y));
+    // NaN corners compare false everywhere and are kept: what they draw is the driver's business.
+    return maxX < 0.0f || minX > width || maxY < 0.0f || minY > height;
 }
 
 void Renderer::beginRenderTarget(GLuint framebuffer, int width, int height, const Color4F& clear)
@@ -313,24 +330,26 @@ void Renderer::execute(Queue& queue, bool draw)
     // strict.
     std::vector<const Command*>& order = queue.order;
     order.clear();
-    for (const Command& command : queue.commands)
+    const auto zOf = [](const Command& command) { return std::isnan(command.globalZ) ? 0.0f : command.globalZ; };
+    // Most frames are in order already (most nodes share z-order 0): one look at the array, and
+    // the pointer order is built and sorted only when it is not.
+    const bool inOrder = std::is_sorted(queue.commands.begin(), queue.commands.end(),
+                                        [&zOf](const Command& a, const Command& b) { return zOf(a) < zOf(b); });
+    if (!inOrder)
     {
-        order.push_back(&command);
+        for (const Command& command : queue.commands)
+        {
+            order.push_back(&command);
+        }
+        std::sort(order.begin(), order.end(),
+                  [&zOf](const Command* a, const Command* b)
+                  {
+                      const float za = zOf(*a);
+                      const float zb = zOf(*b);
+                      return za < zb || (za == zb && std::less<const Command*>()(a, b));
+                  });
     }
-    // Most frames are in order already (most nodes share z-order 0): one look, then sort only
-    // when needed.
-    const auto zOf = [](const Command* command) { return std::isnan(command->globalZ) ? 0.0f : command->globalZ; };
-    const auto before = [&zOf](const Command* a, const Command* b)
-    {
-        const float za = zOf(a);
-        const float zb = zOf(b);
-        return za < zb || (za == zb && std::less<const Command*>()(a, b));
-    };
-    if (!std::is_sorted(order.begin(), order.end(), before))
-    {
-        std::sort(order.begin(), order.end(), before);
-    }
-    m_current.commands += static_cast<unsigned>(order.size());
+    m_current.commands += static_cast<unsigned>(queue.commands.size());
 
     g_executingStats = &m_current;
     g_executingBound = &m_boundTextureName;
@@ -346,8 +365,10 @@ void Renderer::execute(Queue& queue, bool draw)
     std::vector<const Command*>& batch = queue.batch;
     batch.clear();
     size_t batchQuads = 0;
-    for (const Command* command : order)
+    const size_t total = queue.commands.size();
+    for (size_t i = 0; i < total; ++i)
     {
+        const Command* command = inOrder ? &queue.commands[i] : order[i];
         if (!batch.empty() &&
             (!command->batchesWith(*batch.front()) || batchQuads + command->count > kMaxQuadsPerBatch))
         {
@@ -361,32 +382,45 @@ void Renderer::execute(Queue& queue, bool draw)
             batchQuads += command->count;
             continue;
         }
-        if (draw)
-        {
-            // Custom code points its attributes at its own arrays: leave it no buffer bound and
-            // no attribute of ours enabled.
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-            glDisableVertexAttribArray(GLProgram::kVertexAttribPosition);
-            glDisableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
-            glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
-            auto& [transform, callback] = queue.customs[command->first];
-            if (callback)
-            {
-                callback(transform);
-            }
-            glDisableVertexAttribArray(GLProgram::kVertexAttribPosition);
-            glDisableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
-            glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
-            glBlendFunc(m_blend.src, m_blend.dst);
-        }
-        // The callback may have bound anything.
-        m_boundTextureKey = nullptr;
+        runCustom(queue, *command, draw);
     }
     flushBatch(queue, batch, draw);
 
     g_executingStats = nullptr;
     g_executingBound = nullptr;
+}
+
+void Renderer::runCustom(Queue& queue, const Command& command, bool draw)
+{
+    const unsigned callsBefore = m_current.drawCalls;
+    if (draw)
+    {
+        // Custom code points its attributes at its own arrays: leave it no buffer bound and
+        // no attribute of ours enabled.
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glDisableVertexAttribArray(GLProgram::kVertexAttribPosition);
+        glDisableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
+        glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
+        auto& [transform, callback] = queue.customs[command.first];
+        if (callback)
+        {
+            callback(transform);
+        }
+        glDisableVertexAttribArray(GLProgram::kVertexAttribPosition);
+        glDisableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
+        glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
+        glBlendFunc(m_blend.src, m_blend.dst);
+    }
+    // The callback may have bound anything.
+    m_boundTextureKey = nullptr;
+    if (m_recordBatches)
+    {
+        for (unsigned call = callsBefore; call < m_current.drawCalls; ++call)
+        {
+            m_currentBatches.push_back(BatchRecord{nullptr, 0, true});
+        }
+    }
 }
 
 void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>& batch, bool draw)
@@ -396,9 +430,13 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
         return;
     }
     const Command& key = *batch.front();
+    // Commands drawn in the order they were queued hold their quads side by side: such a batch
+    // is uploaded straight from the queue, without a copy.
     size_t quadCount = 0;
+    bool contiguous = true;
     for (const Command* command : batch)
     {
+        contiguous = contiguous && command->first == key.first + quadCount;
         quadCount += command->count;
     }
     ++m_current.drawCalls;
@@ -408,16 +446,25 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
         ++m_current.textureBinds;
         m_boundTextureKey = key.texture;
     }
+    if (m_recordBatches)
+    {
+        m_currentBatches.push_back(BatchRecord{key.texture, static_cast<unsigned>(quadCount), false});
+    }
     if (!draw)
     {
         return;
     }
 
-    m_staging.clear();
-    for (const Command* command : batch)
+    const Quad* quads = queue.quads.data() + key.first;
+    if (!contiguous)
     {
-        const auto begin = queue.quads.begin() + static_cast<std::ptrdiff_t>(command->first);
-        m_staging.insert(m_staging.end(), begin, begin + static_cast<std::ptrdiff_t>(command->count));
+        m_staging.clear();
+        for (const Command* command : batch)
+        {
+            const auto begin = queue.quads.begin() + static_cast<std::ptrdiff_t>(command->first);
+            m_staging.insert(m_staging.end(), begin, begin + static_cast<std::ptrdiff_t>(command->count));
+        }
+        quads = m_staging.data();
     }
     if (!key.program->use())
     {
@@ -434,8 +481,7 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
     }
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_staging.size() * sizeof(Quad)), m_staging.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCount * sizeof(Quad)), quads, GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
     const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
     glEnableVertexAttribArray(GLProgram::kVertexAttribPosition);
@@ -470,6 +516,21 @@ Image Renderer::readPixels() const
 const Renderer::FrameStats& Renderer::getLastFrameStats() const
 {
     return m_last;
+}
+
+void Renderer::setBatchRecording(bool enabled)
+{
+    m_recordBatches = enabled;
+    if (!enabled)
+    {
+        m_currentBatches.clear();
+        m_lastBatches.clear();
+    }
+}
+
+const std::vector<Renderer::BatchRecord>& Renderer::getLastFrameBatches() const
+{
+    return m_lastBatches;
 }
 
 unsigned Renderer::getDrawCalls() const

@@ -49,6 +49,16 @@ public:
         unsigned commands = 0;
     };
 
+    // One draw call of a finished frame, for looking at where batches break (benchmarks, tests):
+    // the texture of a batch of quads and how many quads it drew, or a custom command (its own
+    // GL calls, `texture` null).
+    struct BatchRecord
+    {
+        const Texture2D* texture = nullptr;
+        unsigned quads = 0;
+        bool custom = false;
+    };
+
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -82,6 +92,9 @@ public:
                           std::function<void(const AffineTransform& transform)> callback);
     // Commands queued so far in the current frame (or render target).
     size_t queuedCommandCount() const;
+    // True when `quad` lies wholly outside what the current frame (the design space) or render
+    // target shows, so queuing it would draw nothing.
+    bool isOutsideTarget(const Quad& quad) const;
 
     // Render targets (render textures): commands queued between begin and end are drawn at end
     // into `framebuffer` (a GL framebuffer object; ignored with drawing off), with a projection
@@ -105,6 +118,10 @@ public:
     Image readPixels() const;
 
     const FrameStats& getLastFrameStats() const;
+    // Off by default. While on, every frame keeps its batches in drawing order (render targets
+    // included); the list of the last finished frame is returned below.
+    void setBatchRecording(bool enabled);
+    const std::vector<BatchRecord>& getLastFrameBatches() const;
     unsigned getDrawCalls() const;
     unsigned getVertices() const;
     unsigned getTextureBinds() const;
@@ -122,6 +139,7 @@ private:
 
     void execute(Queue& queue, bool draw);
     void flushBatch(const Queue& queue, const std::vector<const Command*>& batch, bool draw);
+    void runCustom(Queue& queue, const Command& command, bool draw);
     bool prepareGL();
     static std::array<float, 16> ortho(float width, float height);
 
@@ -138,6 +156,9 @@ private:
 
     FrameStats m_current;
     FrameStats m_last;
+    bool m_recordBatches = false;
+    std::vector<BatchRecord> m_currentBatches;
+    std::vector<BatchRecord> m_lastBatches;
     const void* m_boundTextureKey = nullptr;
     GLuint m_boundTextureName = 0;
     BlendFunc m_blend;

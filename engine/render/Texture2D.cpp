@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <utility>
 
 namespace engine
@@ -40,6 +41,9 @@ bool Texture2D::initWithImage(const Image& image)
     {
         return false;
     }
+    // A picture of its own from now on.
+    m_atlas.reset();
+    m_rotated = false;
     m_pixelsWide = image.width();
     m_pixelsHigh = image.height();
     m_hasAlpha = false;
@@ -88,8 +92,48 @@ bool Texture2D::initEmpty(int pixelsWide, int pixelsHigh)
     return true;
 }
 
+bool Texture2D::initAsRegion(Texture2D* atlas, const Rect& rect, bool rotated)
+{
+    if (atlas == nullptr || atlas->getAtlas() != nullptr)
+    {
+        log("Texture2D: %s needs an atlas that is a texture of its own", m_path.empty() ? "a region" : m_path.c_str());
+        return false;
+    }
+    const float coveredWide = rotated ? rect.size.height : rect.size.width;
+    const float coveredHigh = rotated ? rect.size.width : rect.size.height;
+    // Whole pixels only: the packer places pictures on the pixel grid, and a fractional
+    // rectangle would sample across its neighbours' edges.
+    const auto whole = [](float v) { return std::isfinite(v) && v == std::floor(v); };
+    if (!whole(rect.origin.x) || !whole(rect.origin.y) || !whole(rect.size.width) || !whole(rect.size.height) ||
+        rect.size.width < 1.0f || rect.size.height < 1.0f || rect.origin.x < 0.0f || rect.origin.y < 0.0f ||
+        rect.origin.x + coveredWide > static_cast<float>(atlas->getPixelsWide()) ||
+        rect.origin.y + coveredHigh > static_cast<float>(atlas->getPixelsHigh()))
+    {
+        log("Texture2D: %s at (%g, %g) %g x %g%s is not inside its atlas %s (%d x %d)",
+            m_path.empty() ? "a region" : m_path.c_str(), static_cast<double>(rect.origin.x),
+            static_cast<double>(rect.origin.y), static_cast<double>(rect.size.width),
+            static_cast<double>(rect.size.height), rotated ? " (rotated)" : "", atlas->getPath().c_str(),
+            atlas->getPixelsWide(), atlas->getPixelsHigh());
+        return false;
+    }
+    m_atlas = atlas;
+    m_region = rect;
+    m_rotated = rotated;
+    m_pixelsWide = static_cast<int>(rect.size.width);
+    m_pixelsHigh = static_cast<int>(rect.size.height);
+    m_hasAlpha = atlas->hasAlpha();
+    return true;
+}
+
 void Texture2D::setTexParameters(GLenum minFilter, GLenum magFilter, GLenum wrapS, GLenum wrapT)
 {
+    if (m_atlas)
+    {
+        // The parameters belong to the atlas's GL texture, which every picture in it shares.
+        log("Texture2D: %s is packed in %s; its filtering and wrapping are the atlas's and stay as they are",
+            m_path.c_str(), m_atlas->getPath().c_str());
+        return;
+    }
     m_minFilter = minFilter;
     m_magFilter = magFilter;
     m_wrapS = wrapS;
@@ -148,7 +192,65 @@ bool Texture2D::hasAlpha() const
 
 GLuint Texture2D::getName() const
 {
-    return m_name;
+    return m_atlas ? m_atlas->getName() : m_name;
+}
+
+Texture2D* Texture2D::getAtlas() const
+{
+    return m_atlas.get();
+}
+
+const Texture2D* Texture2D::getBatchTexture() const
+{
+    return m_atlas ? m_atlas.get() : this;
+}
+
+const Rect& Texture2D::getRegion() const
+{
+    return m_region;
+}
+
+bool Texture2D::isRotated() const
+{
+    return m_rotated;
+}
+
+void Texture2D::texCoords(const Rect& rect, bool flippedX, bool flippedY, float out[8]) const
+{
+    // Corners in this picture's pixels: tl, bl, tr, br; mirrored first, so a flip works the same
+    // way on a rotated region.
+    float x0 = rect.minX();
+    float x1 = rect.maxX();
+    float y0 = rect.minY();
+    float y1 = rect.maxY();
+    if (flippedX)
+    {
+        std::swap(x0, x1);
+    }
+    if (flippedY)
+    {
+        std::swap(y0, y1);
+    }
+    const float corners[8] = {x0, y0, x0, y1, x1, y0, x1, y1};
+    const Texture2D* texture = getBatchTexture();
+    const float width = texture->m_pixelsWide > 0 ? static_cast<float>(texture->m_pixelsWide) : 1.0f;
+    const float height = texture->m_pixelsHigh > 0 ? static_cast<float>(texture->m_pixelsHigh) : 1.0f;
+    for (int i = 0; i < 8; i += 2)
+    {
+        float x = corners[i];
+        float y = corners[i + 1];
+        if (m_atlas)
+        {
+            // Turned a quarter clockwise in the atlas: the picture's x runs down the atlas and its
+            // y runs from the region's right edge to its left.
+            const float ax = m_rotated ? m_region.origin.x + m_region.size.height - y : m_region.origin.x + x;
+            const float ay = m_rotated ? m_region.origin.y + x : m_region.origin.y + y;
+            x = ax;
+            y = ay;
+        }
+        out[i] = x / width;
+        out[i + 1] = y / height;
+    }
 }
 
 const std::string& Texture2D::getPath() const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/base/Rect.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 
 #include <GLES2/gl2.h>
@@ -20,6 +22,14 @@ class Image;
 // Made by the texture cache (files), labels (rendered text) and render textures (a colour
 // attachment). Rows are uploaded top-down, so texture coordinate v = 0 is the picture's top row;
 // a render texture's rows are the other way up (bottom row first), as GL draws them.
+//
+// A texture can also be a region of another one: one picture packed into an atlas. It then has
+// the picture's own size and name (path), shares the atlas's GL texture, and maps the picture's
+// texture coordinates into the atlas (`texCoords`). Sprites draw a region with its atlas
+// (`getBatchTexture`), so pictures of one atlas batch together. A region in the atlas may be
+// stored turned a quarter turn clockwise (`isRotated`), which packs wide pictures into a narrower
+// atlas. Code that draws with texture coordinates of its own (a repeating band, particles) needs
+// a texture of its own: such pictures are never packed.
 class Texture2D : public Ref
 {
 public:
@@ -28,6 +38,10 @@ public:
     bool initWithImage(const Image& image);
     // An empty RGBA texture of the given size (a render target). False for a non-positive size.
     bool initEmpty(int pixelsWide, int pixelsHigh);
+    // The picture at `rect` of `atlas` (atlas pixels, top-left origin; the size is the picture's
+    // own, so a rotated region covers rect.size.height × rect.size.width of the atlas). False,
+    // logged, for a null atlas, one that is itself a region, or a rectangle not wholly inside it.
+    bool initAsRegion(Texture2D* atlas, const Rect& rect, bool rotated);
 
     // GL_NEAREST / GL_LINEAR filters, GL_REPEAT / GL_CLAMP_TO_EDGE / GL_MIRRORED_REPEAT wraps.
     // Remembered with drawing off. (GLES 2 repeats only power-of-two textures.)
@@ -39,8 +53,19 @@ public:
     int getPixelsHigh() const;
     Size getContentSize() const;
     bool hasAlpha() const;
-    // The GL texture name; 0 with drawing off.
+    // The GL texture name (the atlas's for a region); 0 with drawing off.
     GLuint getName() const;
+
+    // The atlas of a region, nullptr for a texture of its own.
+    Texture2D* getAtlas() const;
+    // What a draw call binds: the atlas of a region, otherwise this texture.
+    const Texture2D* getBatchTexture() const;
+    const Rect& getRegion() const;
+    bool isRotated() const;
+    // Texture coordinates, in the GL texture that is bound, of the corners of `rect` (this
+    // picture's pixels, top-left origin): top-left, bottom-left, top-right, bottom-right, each
+    // (u, v). Flips mirror the picture before the mapping.
+    void texCoords(const Rect& rect, bool flippedX, bool flippedY, float out[8]) const;
 
     // The file this texture came from (cache key), empty for others.
     const std::string& getPath() const;
@@ -63,6 +88,9 @@ private:
     GLenum m_wrapS = GL_CLAMP_TO_EDGE;
     GLenum m_wrapT = GL_CLAMP_TO_EDGE;
     std::string m_path;
+    RefPtr<Texture2D> m_atlas;
+    Rect m_region;
+    bool m_rotated = false;
 };
 
 } // namespace engine

@@ -8,6 +8,7 @@
 
 #include <SDL_thread.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace engine
@@ -55,6 +56,18 @@ Texture2D* TextureCache::addImage(const std::string& file)
     {
         return cached;
     }
+    std::string atlasFile;
+    if (Atlas* atlas = usableAtlasFor(file, &atlasFile))
+    {
+        // The atlas picture is never a packed name itself (addAtlas refuses that), so this
+        // loads it as a file of its own.
+        atlas->decoding = false;
+        atlasLoaded(atlasFile, addImage(atlasFile));
+        if (Texture2D* region = getTextureForKey(file))
+        {
+            return region;
+        }
+    }
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty())
     {
@@ -78,7 +91,26 @@ void TextureCache::addImageAsync(const std::string& file, Callback callback, con
     request.id = m_nextId++;
     request.key = file;
     request.alreadyCached = getTextureForKey(file) != nullptr;
-    if (!request.alreadyCached)
+    std::string atlasFile;
+    Atlas* atlas = request.alreadyCached ? nullptr : usableAtlasFor(file, &atlasFile);
+    if (atlas != nullptr && atlas->decoding)
+    {
+        // An earlier request decodes the atlas; this one completes after it, from the cache.
+        request.alreadyCached = true;
+    }
+    else if (atlas != nullptr && getTextureForKey(atlasFile) != nullptr)
+    {
+        // The atlas is loaded but this region was removed since: cut it again now.
+        atlasLoaded(atlasFile, getTextureForKey(atlasFile));
+        request.alreadyCached = getTextureForKey(file) != nullptr;
+    }
+    else if (atlas != nullptr)
+    {
+        atlas->decoding = true;
+        request.atlas = atlasFile;
+        request.fullPath = FileUtils::getInstance()->fullPathForFilename(atlasFile);
+    }
+    if (!request.alreadyCached && request.atlas.empty())
     {
         // Resolved here: FileUtils belongs to the main thread. An unknown name still travels
         // through the loader so that its (empty) completion keeps its place in the order.
@@ -148,6 +180,7 @@ TextureCache::Decoded TextureCache::decode(const Request& request)
 {
     Decoded decoded;
     decoded.id = request.id;
+    decoded.atlas = request.atlas;
     if (request.alreadyCached)
     {
         // Nothing to decode: the poll hands out the cached texture.
@@ -201,6 +234,31 @@ size_t TextureCache::pollAsyncResults()
     size_t delivered = 0;
     for (Decoded& decoded : finished)
     {
+        if (!decoded.atlas.empty())
+        {
+            const auto atlas = m_atlases.find(decoded.atlas);
+            if (atlas != m_atlases.end())
+            {
+                atlas->second.decoding = false;
+            }
+            if (!getTextureForKey(decoded.atlas))
+            {
+                if (decoded.image.empty())
+                {
+                    log("TextureCache: cannot load the atlas \"%s\": %s", decoded.atlas.c_str(),
+                        decoded.error.empty() ? "cannot decode" : decoded.error.c_str());
+                }
+                atlasLoaded(decoded.atlas, decoded.image.empty() ? nullptr : insert(decoded.atlas, decoded.image));
+            }
+            else
+            {
+                atlasLoaded(decoded.atlas, getTextureForKey(decoded.atlas));
+            }
+            // From here on the request is one for the packed name, answered from the cache (or,
+            // should the atlas have failed, from the picture's own file).
+            decoded.image = Image();
+            decoded.error.clear();
+        }
         const auto found = m_pending.find(decoded.id);
         if (found == m_pending.end())
         {
@@ -268,6 +326,145 @@ void TextureCache::waitForLoader()
 {
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [this] { return m_stopping || (m_requests.empty() && !m_busy); });
+}
+
+size_t TextureCache::addAtlas(const std::string& atlasFile, int pixelsWide, int pixelsHigh,
+                              const std::vector<AtlasRegion>& regions)
+{
+    if (atlasFile.empty() || m_atlasOfName.count(atlasFile) != 0)
+    {
+        log("TextureCache: \"%s\" cannot be an atlas picture (no name, or itself packed in an atlas)",
+            atlasFile.c_str());
+        return 0;
+    }
+    Atlas& atlas = m_atlases[atlasFile];
+    for (const AtlasRegion& old : atlas.regions)
+    {
+        m_atlasOfName.erase(old.name);
+    }
+    atlas.regions.clear();
+    atlas.failed = false;
+    atlas.pixelsWide = pixelsWide;
+    atlas.pixelsHigh = pixelsHigh;
+    for (const AtlasRegion& region : regions)
+    {
+        if (region.name.empty() || region.name == atlasFile || m_atlases.count(region.name) != 0)
+        {
+            log("TextureCache: atlas \"%s\": \"%s\" cannot be packed; left out", atlasFile.c_str(),
+                region.name.c_str());
+            continue;
+        }
+        const auto [where, added] = m_atlasOfName.emplace(region.name, atlasFile);
+        if (!added)
+        {
+            if (where->second == atlasFile)
+            {
+                log("TextureCache: atlas \"%s\" lists \"%s\" twice; the first place is used", atlasFile.c_str(),
+                    region.name.c_str());
+                continue;
+            }
+            log("TextureCache: \"%s\" moves from atlas \"%s\" to \"%s\"", region.name.c_str(), where->second.c_str(),
+                atlasFile.c_str());
+            std::vector<AtlasRegion>& other = m_atlases[where->second].regions;
+            other.erase(
+                std::remove_if(other.begin(), other.end(), [&](const AtlasRegion& r) { return r.name == region.name; }),
+                other.end());
+            where->second = atlasFile;
+        }
+        atlas.regions.push_back(region);
+    }
+    return atlas.regions.size();
+}
+
+std::string TextureCache::atlasFor(const std::string& file) const
+{
+    const auto found = m_atlasOfName.find(file);
+    if (found == m_atlasOfName.end())
+    {
+        return std::string();
+    }
+    const auto atlas = m_atlases.find(found->second);
+    return atlas != m_atlases.end() && !atlas->second.failed ? found->second : std::string();
+}
+
+void TextureCache::removeAllAtlases()
+{
+    m_atlases.clear();
+    m_atlasOfName.clear();
+}
+
+TextureCache::Atlas* TextureCache::usableAtlasFor(const std::string& file, std::string* atlasFile)
+{
+    const auto found = m_atlasOfName.find(file);
+    if (found == m_atlasOfName.end())
+    {
+        return nullptr;
+    }
+    const auto atlas = m_atlases.find(found->second);
+    if (atlas == m_atlases.end() || atlas->second.failed)
+    {
+        return nullptr;
+    }
+    *atlasFile = found->second;
+    return &atlas->second;
+}
+
+void TextureCache::atlasLoaded(const std::string& atlasFile, Texture2D* texture)
+{
+    const auto found = m_atlases.find(atlasFile);
+    if (found == m_atlases.end())
+    {
+        return;
+    }
+    Atlas& atlas = found->second;
+    if (texture == nullptr)
+    {
+        log("TextureCache: atlas \"%s\" set aside; its %zu pictures load from their own files", atlasFile.c_str(),
+            atlas.regions.size());
+        atlas.failed = true;
+        return;
+    }
+    if (texture->getPixelsWide() != atlas.pixelsWide || texture->getPixelsHigh() != atlas.pixelsHigh)
+    {
+        log("TextureCache: atlas \"%s\" is %d x %d but its description says %d x %d; set aside, its %zu pictures "
+            "load from their own files",
+            atlasFile.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(), atlas.pixelsWide, atlas.pixelsHigh,
+            atlas.regions.size());
+        atlas.failed = true;
+        return;
+    }
+    std::vector<AtlasRegion> kept;
+    for (const AtlasRegion& region : atlas.regions)
+    {
+        const auto cached = m_textures.find(region.name);
+        if (cached != m_textures.end() && cached->second->getAtlas() == texture)
+        {
+            kept.push_back(region);
+            continue;
+        }
+        auto* picture = new Texture2D();
+        picture->setPath(region.name);
+        if (!picture->initAsRegion(texture, region.rect, region.rotated))
+        {
+            // Logged by the texture; the name loads from its own file from now on.
+            picture->release();
+            m_atlasOfName.erase(region.name);
+            continue;
+        }
+        // A copy decoded from the picture's own file before the atlas was there gives way; nodes
+        // that hold it keep it.
+        if (cached != m_textures.end())
+        {
+            cached->second->release();
+            cached->second = picture;
+        }
+        else
+        {
+            m_textures[region.name] = picture;
+        }
+        kept.push_back(region);
+    }
+    atlas.regions.swap(kept);
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& file) const

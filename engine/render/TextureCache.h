@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/base/Rect.h"
 #include "engine/render/Image.h"
-
 
 #include <condition_variable>
 #include <cstdint>
@@ -32,11 +32,28 @@ class Texture2D;
 // can be dropped with `unbindImageAsync(owner)`: a scene that leaves calls it so that late
 // completions never reach it; the images still load into the cache.
 //
+// Atlases: pictures drawn together can be packed into one atlas picture (`addAtlas`). A packed
+// name then loads as a region of the atlas (see Texture2D): the first request of any of its
+// names decodes the atlas once, synchronously or on the loader thread, and every name of it is
+// cached as its region; later requests of the atlas's names decode nothing. The picture's own
+// file stays the answer wherever the atlas cannot serve: before it is registered, when the atlas
+// picture is missing or damaged (logged once; the atlas is then set aside), or for a region that
+// is not inside the atlas picture (logged).
+//
 // Everything but the decoding is main thread only.
 class TextureCache
 {
 public:
     using Callback = std::function<void(Texture2D* texture)>;
+
+    // A picture's place in an atlas, in the atlas's pixels (top-left origin) with the picture's
+    // own size; `rotated` when it is stored a quarter turn clockwise.
+    struct AtlasRegion
+    {
+        std::string name;
+        Rect rect;
+        bool rotated = false;
+    };
 
     static TextureCache* getInstance();
     ~TextureCache();
@@ -52,6 +69,18 @@ public:
     void unbindImageAsync(const void* owner);
     void cancelAsyncCallbacks(const void* owner);
     void unbindAllImageAsync();
+
+    // Registers an atlas picture and the names packed in it; nothing is decoded until a name is
+    // asked for. A name already packed in another atlas moves to this one (logged). Registering
+    // the same atlas picture again replaces its list. Returns how many names it serves.
+    // `pixelsWide` × `pixelsHigh` is the atlas picture's size as its description gives it: an
+    // atlas picture of another size is not the one described, and is set aside when it loads.
+    size_t addAtlas(const std::string& atlasFile, int pixelsWide, int pixelsHigh,
+                    const std::vector<AtlasRegion>& regions);
+    // The atlas picture a name is packed in (empty when none, or when that atlas was set aside).
+    std::string atlasFor(const std::string& file) const;
+    // Forgets every atlas (cached regions stay cached until removed, like any texture).
+    void removeAllAtlases();
 
     Texture2D* getTextureForKey(const std::string& file) const;
     void removeTextureForKey(const std::string& file);
@@ -76,12 +105,23 @@ private:
         std::string key;
         std::string fullPath;
         bool alreadyCached = false;
+        // The atlas whose picture this request decodes for `key`; empty for a file of its own.
+        std::string atlas;
     };
     struct Decoded
     {
         uint64_t id = 0;
         Image image;
         std::string error;
+        std::string atlas;
+    };
+    struct Atlas
+    {
+        std::vector<AtlasRegion> regions;
+        int pixelsWide = 0;
+        int pixelsHigh = 0;
+        bool decoding = false;
+        bool failed = false;
     };
     struct Pending
     {
@@ -95,6 +135,12 @@ private:
     void startLoader();
     void schedulePoll();
     Texture2D* insert(const std::string& key, const Image& image);
+    // The atlas picture is loaded (or failed: nullptr): caches the regions of its names.
+    void atlasLoaded(const std::string& atlasFile, Texture2D* atlas);
+    Atlas* usableAtlasFor(const std::string& file, std::string* atlasFile);
+
+    std::map<std::string, Atlas> m_atlases;
+    std::map<std::string, std::string> m_atlasOfName;
 
     std::map<std::string, Texture2D*> m_textures;
     std::map<uint64_t, Pending> m_pending;

@@ -4,6 +4,7 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 #include <utility>
 
@@ -17,6 +18,10 @@ Sprite* Sprite::create()
 
 Sprite* Sprite::create(const std::string& file)
 {
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(file))
+    {
+        return createWithSpriteFrame(frame);
+    }
     return createWithTexture(TextureCache::getInstance()->addImage(file));
 }
 
@@ -88,6 +93,11 @@ void Sprite::setTexture(Texture2D* texture)
 
 bool Sprite::setTexture(const std::string& file)
 {
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(file))
+    {
+        setSpriteFrame(frame);
+        return true;
+    }
     Texture2D* texture = TextureCache::getInstance()->addImage(file);
     if (!texture)
     {
@@ -161,26 +171,24 @@ BlendFunc Sprite::getBlendFunc() const
 Quad Sprite::makeQuad(const AffineTransform& worldTransform) const
 {
     const Size& size = getContentSize();
-    float u0 = 0.0f;
-    float u1 = 1.0f;
-    float v0 = 0.0f;
-    float v1 = 1.0f;
+    // tl, bl, tr, br as (u, v); the whole texture when there is no picture to map.
+    float uv[8] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
     if (m_texture && m_texture->getPixelsWide() > 0 && m_texture->getPixelsHigh() > 0)
     {
-        const auto width = static_cast<float>(m_texture->getPixelsWide());
-        const auto height = static_cast<float>(m_texture->getPixelsHigh());
-        u0 = m_rect.minX() / width;
-        u1 = m_rect.maxX() / width;
-        v0 = m_rect.minY() / height;
-        v1 = m_rect.maxY() / height;
+        m_texture->texCoords(m_rect, m_flippedX, m_flippedY, uv);
     }
-    if (m_flippedX)
+    else
     {
-        std::swap(u0, u1);
-    }
-    if (m_flippedY)
-    {
-        std::swap(v0, v1);
+        if (m_flippedX)
+        {
+            std::swap(uv[0], uv[4]);
+            std::swap(uv[2], uv[6]);
+        }
+        if (m_flippedY)
+        {
+            std::swap(uv[1], uv[3]);
+            std::swap(uv[5], uv[7]);
+        }
     }
 
     const Color3B& tint = getDisplayedColor();
@@ -192,10 +200,10 @@ Quad Sprite::makeQuad(const AffineTransform& worldTransform) const
         return QuadVertex{t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty, u, v, colour};
     };
     Quad quad;
-    quad.tl = vertex(0.0f, size.height, u0, v0);
-    quad.bl = vertex(0.0f, 0.0f, u0, v1);
-    quad.tr = vertex(size.width, size.height, u1, v0);
-    quad.br = vertex(size.width, 0.0f, u1, v1);
+    quad.tl = vertex(0.0f, size.height, uv[0], uv[1]);
+    quad.bl = vertex(0.0f, 0.0f, uv[2], uv[3]);
+    quad.tr = vertex(size.width, size.height, uv[4], uv[5]);
+    quad.br = vertex(size.width, 0.0f, uv[6], uv[7]);
     return quad;
 }
 
@@ -206,7 +214,12 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform)
         return;
     }
     const Quad quad = makeQuad(worldTransform);
-    renderer.addQuads(getGlobalZOrder(), m_texture.get(),
+    if (renderer.isOutsideTarget(quad))
+    {
+        return;
+    }
+    // A picture packed in an atlas is drawn from the atlas, so its neighbours there batch with it.
+    renderer.addQuads(getGlobalZOrder(), m_texture->getBatchTexture(),
                       ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor), m_blend,
                       &quad, 1);
 }

@@ -14,7 +14,12 @@ class SpriteFrame;
 
 // A node that shows a rectangle of a texture, tinted by its displayed colour and opacity. Its
 // content size is the rectangle's size; the anchor point starts at the centre. Consecutive
-// sprites with the same texture and blend function are drawn in one call by the renderer.
+// sprites with the same texture and blend function are drawn in one call by the renderer; a
+// picture packed in an atlas counts as the atlas there, so the pictures of one atlas batch. A
+// sprite wholly outside the render target is not queued at all.
+//
+// Pictures by name come from the sprite-frame cache first (a packed picture), then from the
+// texture cache (the picture's own file).
 //
 // The texture rectangle is in the texture's pixels with (0, 0) at the top-left corner of the
 // picture. A picture drawn into a render texture comes out upside down in it (GL's rows run

@@ -6,4 +6,5 @@ target_sources(engine PRIVATE
     scene/RenderTexture.cpp
     scene/Sprite.cpp
     scene/SpriteFrame.cpp
+    scene/SpriteFrameCache.cpp
 )
