@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -423,7 +424,20 @@ float SettingsStore::getFloat(const std::string& key)
 float SettingsStore::getFloat(const std::string& key, float fallback)
 {
     const std::optional<Value> value = read(key);
-    return value ? value->asFloat() : fallback;
+    if (!value)
+    {
+        return fallback;
+    }
+    // A real the store holds, or text that holds a number, may lie beyond a float's range (a store
+    // written by something else, or a string set under the key); converting it would be undefined.
+    const double wide = value->asDouble();
+    if (!(std::fabs(wide) <= static_cast<double>(std::numeric_limits<float>::max())))
+    {
+        log("SettingsStore: \"%s\" holds %g, which is no float; reading %g", key.c_str(), wide,
+            static_cast<double>(fallback));
+        return fallback;
+    }
+    return static_cast<float>(wide);
 }
 
 std::string SettingsStore::getString(const std::string& key)

@@ -26,7 +26,8 @@ namespace engine
 // float read as an int is truncated toward zero (clamped to the int range); a bool reads as
 // 0/1; an int or float read as a bool is true when non-zero; a string that holds a number reads
 // as that number, any other string as 0, and as false unless it is "true", "yes" or "YES"; a
-// number read as a string is its decimal text ("1e+10" for large floats).
+// number read as a string is its decimal text ("1e+10" for large floats). A number beyond a
+// float's range read as a float gives the fallback (logged).
 //
 // A store that cannot be opened or turns out corrupt (when opened, or when a later read or set
 // meets a damaged page) is moved aside, renamed with a timestamp suffix (".corrupt-20261223-074408"),

@@ -145,6 +145,9 @@ TEST_F(SettingsStoreTest, ValueOfAnotherTypeReadsThroughConversion)
         {"numeric text", [](const std::string& k) { store()->setString(k, "12.5"); }, 12, true, 12.5f, "12.5"},
         {"other text", [](const std::string& k) { store()->setString(k, "abc"); }, 0, false, 0.0f, "abc"},
         {"text true", [](const std::string& k) { store()->setString(k, "true"); }, 0, true, 0.0f, "true"},
+        // No float holds it: read as a float it gives the fallback.
+        {"text beyond float", [](const std::string& k) { store()->setString(k, "-1e300"); }, INT_MIN, true, 99.0f,
+         "-1e300"},
     };
     for (const Case& c : cases)
     {
