@@ -38,18 +38,6 @@ engine::Sprite* spriteOrEmpty(const char* file)
     return sprite != nullptr ? sprite : engine::Sprite::create();
 }
 
-// How each reader takes a coordinate: the initial assembly through the value's own conversion,
-// the extension as text through strtod.
-float readValue(const engine::Value& v)
-{
-    return v.asFloat();
-}
-
-float readText(const engine::Value& v)
-{
-    return static_cast<float>(std::strtod(v.asString().c_str(), nullptr));
-}
-
 } // namespace
 
 // The spike's outline in metres, relative to the body, in chain order.
@@ -118,6 +106,8 @@ bool Hill::initWithWorld(b2World* physicsWorld)
 
     // A spike's sprite waits at the node's origin until its spike is placed; hidden, so the
     // waiting sprites do not show in the corner of the first screen.
+    spikeSprites.reserve(obstaclePoints.size());
+    spikeBodies.reserve(obstaclePoints.size());
     for (size_t i = 0; i < obstaclePoints.size(); ++i)
     {
         engine::Sprite* sprite = spriteOrEmpty("spikes.png");
@@ -128,6 +118,13 @@ bool Hill::initWithWorld(b2World* physicsWorld)
 
     if (world != nullptr)
     {
+        // The body lists hold three or so each; room for more only matters for odd libraries.
+        for (std::vector<b2Body*>* bodies : {&groundBodies, &roofBodies, &extendSensors})
+        {
+            bodies->reserve(8);
+        }
+        groundBodyEnds.reserve(8);
+        roofBodyEnds.reserve(8);
         placeTrigger();
         createhill();
         createupperhill();
@@ -207,21 +204,7 @@ engine::ValueVector Hill::usableLibrary(const engine::ValueMap& candidate, const
     return builtInLibrary().at(kLibraryName).asValueVector();
 }
 
-// The packaged asset, when it passes the validator; empty otherwise (logged).
-engine::ValueVector Hill::assetLibrary() const
-{
-    const engine::ValueMap asset = engine::FileUtils::getInstance()->getValueMapFromFile(kLibraryFile);
-    const SegmentLibraryValidator::Report report =
-        SegmentLibraryValidator::validate(asset, winSize.width, winSize.height);
-    if (!report.ok())
-    {
-        engine::log("Hill: the segment library from %s is unusable: %s", kLibraryFile, report.summary().c_str());
-        return {};
-    }
-    return asset.at(kLibraryName).asValueVector();
-}
-
-void Hill::appendRoof(const engine::ValueMap& segment, float (*read)(const engine::Value&), bool connector)
+void Hill::appendRoof(const SegmentLibrary::Segment& segment, bool connector)
 {
     float roofOffset = 0.0f;
     if (!roofPoints.empty())
@@ -231,46 +214,49 @@ void Hill::appendRoof(const engine::ValueMap& segment, float (*read)(const engin
             const engine::Vec2 last = roofPoints.back();
             roofPoints.emplace_back(last.x + kConnectorLength, last.y);
         }
-        roofOffset = std::fabs(roofPoints.back().x - roofPoints.front().x);
+        roofOffset = std::fabs(roofPoints.back().x - m_roofOriginX);
     }
-    for (const engine::Value& p : segment.at("up_coor").asValueVector())
+    else if (!segment.roof.empty())
     {
-        const engine::ValueMap& point = p.asValueMap();
-        roofPoints.emplace_back(read(point.at("x")) + roofOffset, read(point.at("y")));
+        m_roofOriginX = segment.roof.front().x;
+    }
+    for (const engine::Vec2& p : segment.roof)
+    {
+        roofPoints.emplace_back(p.x + roofOffset, p.y);
     }
 }
 
-void Hill::assemble(const engine::ValueVector& library, bool extension)
+void Hill::assemble(const SegmentLibrary& library, bool extension)
 {
-    const int n = static_cast<int>(library.size());
-    float (*read)(const engine::Value&) = extension ? readText : readValue;
+    const int n = library.size();
     for (int pass = 0; pass < kPassesPerAssembly; ++pass)
     {
         for (int pick = 0; pick < n; ++pick)
         {
-            const engine::ValueMap& segment = library[static_cast<size_t>(randomnumber(n))].asValueMap();
+            const SegmentLibrary::Segment segment = library.segment(randomnumber(n));
 
             float groundOffset = 0.0f;
             if (!groundPoints.empty())
             {
                 const engine::Vec2 last = groundPoints.back();
                 groundPoints.emplace_back(last.x + kConnectorLength, last.y);
-                groundOffset = std::fabs(groundPoints.back().x - groundPoints.front().x);
+                groundOffset = std::fabs(groundPoints.back().x - m_groundOriginX);
             }
-            for (const engine::Value& p : segment.at("down_coor").asValueVector())
+            else if (!segment.ground.empty())
             {
-                const engine::ValueMap& point = p.asValueMap();
-                groundPoints.emplace_back(read(point.at("x")) + groundOffset, read(point.at("y")));
+                m_groundOriginX = segment.ground.front().x;
             }
-            appendRoof(segment, read, !extension);
+            for (const engine::Vec2& p : segment.ground)
+            {
+                groundPoints.emplace_back(p.x + groundOffset, p.y);
+            }
+            appendRoof(segment, !extension);
             if (!extension)
             {
-                for (const engine::Value& p : segment.at("obs").asValueVector())
+                for (const engine::Vec2& p : segment.spikes)
                 {
-                    const engine::ValueMap& point = p.asValueMap();
-                    obstaclePoints.emplace_back(read(point.at("x")) + groundOffset, read(point.at("y")));
+                    obstaclePoints.emplace_back(p.x + groundOffset, p.y);
                 }
-                // "sensor_body" points are part of the format but make nothing.
             }
         }
     }
@@ -286,31 +272,56 @@ void Hill::assemble(const engine::ValueVector& library, bool extension)
                             roofPoints.back().x < groundPoints.back().x;
              ++extra)
         {
-            appendRoof(library[static_cast<size_t>(randomnumber(n))].asValueMap(), read, false);
+            appendRoof(library.segment(randomnumber(n)), false);
         }
     }
 }
 
 // The registry's copy is the player's writable copy of the library; if it is broken, the packaged
-// asset (then a flat built-in library) keeps the ride going.
+// asset (then a flat built-in library) keeps the ride going. The extensions read the packaged
+// asset, which does not change while the game runs: it is read and checked here, once, so that
+// the frame that extends the course only lays out points.
 void Hill::getcoordinates()
 {
     const engine::ValueMap registered = ListManager::getInstance()->GetPlistData(kLibraryName);
+    const engine::ValueMap asset = engine::FileUtils::getInstance()->getValueMapFromFile(kLibraryFile);
+    const bool assetUsable = SegmentLibraryValidator::validate(asset, winSize.width, winSize.height).ok();
+    const engine::ValueVector noLibrary;
+    engine::ValueVector initial;
     if (SegmentLibraryValidator::validate(registered, winSize.width, winSize.height).ok())
     {
-        m_initialLibrary = registered.at(kLibraryName).asValueVector();
+        initial = registered.at(kLibraryName).asValueVector();
     }
     else
     {
-        m_initialLibrary = usableLibrary(registered, "the registry", assetLibrary(), kLibraryFile);
+        initial = usableLibrary(registered, "the registry",
+                                assetUsable ? asset.at(kLibraryName).asValueVector() : noLibrary, kLibraryFile);
     }
+    const engine::ValueVector extension = assetUsable
+                                              ? asset.at(kLibraryName).asValueVector()
+                                              : usableLibrary(asset, kLibraryFile, initial, "the first assembly");
+    m_initialLibrary = SegmentLibrary(initial, SegmentLibrary::Numbers::Values);
+    m_extensionLibrary = SegmentLibrary(extension, SegmentLibrary::Numbers::Text);
     assemble(m_initialLibrary, false);
+    reservePoints();
 }
 
 void Hill::addanothernode()
 {
-    const engine::ValueMap asset = engine::FileUtils::getInstance()->getValueMapFromFile(kLibraryFile);
-    assemble(usableLibrary(asset, kLibraryFile, m_initialLibrary, "the first assembly"), true);
+    assemble(m_extensionLibrary, true);
+}
+
+// An extension adds at most 10 x N segments and their connectors to the ground, and to the roof
+// at most twice as many segments (the further picks that bring it level with the ground). After
+// the points of passed course are dropped the lists hold what was kept plus one extension; what
+// is kept is never more than the longer of the first course and one extension.
+void Hill::reservePoints()
+{
+    const size_t picks = static_cast<size_t>(kPassesPerAssembly) * static_cast<size_t>(m_extensionLibrary.size());
+    const size_t groundGrowth = picks * (static_cast<size_t>(m_extensionLibrary.mostGroundPoints()) + 1);
+    const size_t roofGrowth = 2 * picks * static_cast<size_t>(m_extensionLibrary.mostRoofPoints());
+    groundPoints.reserve(std::max(groundPoints.size(), groundGrowth) + groundGrowth);
+    roofPoints.reserve(std::max(roofPoints.size(), roofGrowth) + roofGrowth);
 }
 
 void Hill::limitpassed()
@@ -320,8 +331,48 @@ void Hill::limitpassed()
         return;
     }
     engine::log("diffstarttoend %d ", groundPoints.empty() ? 0 : static_cast<int>(groundPoints.back().x));
+    dropPassedPoints();
     addanothernode();
     placeTrigger();
+}
+
+// A line keeps its points from the first one still needed: by the drawn band (from its window's
+// start), by the oldest live body (whose end the streaming compares with the rider), and by the
+// next body (its first point and, for the ghost vertex, the one before). Everything in front of
+// that goes, and every index into the line moves down by as much.
+void Hill::dropPassedPoints()
+{
+    dropPassedPoints(groundLine(), groundWindowFrom, groundWindowTo, lastGroundWindow, groundDropped,
+                     m_stallLoggedAt[0]);
+    dropPassedPoints(roofLine(), roofWindowFrom, roofWindowTo, lastRoofWindow, roofDropped, m_stallLoggedAt[1]);
+}
+
+void Hill::dropPassedPoints(Line line, int& windowFrom, int& windowTo, std::array<int, 2>& lastBuilt, int& dropped,
+                            int& stallLoggedAt)
+{
+    int keep = std::min(windowFrom, line.cursor - 1);
+    if (!line.ends.empty())
+    {
+        keep = std::min(keep, line.ends.front());
+    }
+    if (keep <= 0 || keep > static_cast<int>(line.points.size()))
+    {
+        return;
+    }
+    line.points.erase(line.points.begin(), line.points.begin() + keep);
+    dropped += keep;
+    line.cursor -= keep;
+    for (int& end : line.ends)
+    {
+        end -= keep;
+    }
+    windowFrom -= keep;
+    windowTo -= keep;
+    for (int& built : lastBuilt)
+    {
+        built = built >= keep ? built - keep : -1;
+    }
+    stallLoggedAt = stallLoggedAt >= keep ? stallLoggedAt - keep : -1;
 }
 
 void Hill::placeTrigger()
@@ -515,11 +566,12 @@ void Hill::limitpassbody(float x, float y)
     engine::setBodyTag(*body, kExtendTag);
 
     b2PolygonShape box;
-    box.SetAsBox(0.3f, 8.0f);
+    box.SetAsBox(kExtendHalfWidth, kExtendHalfHeight);
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.isSensor = true;
     body->CreateFixture(&fixture);
+    extendSensors.push_back(body);
 }
 
 // ---- Streaming -------------------------------------------------------------------------------
@@ -550,9 +602,13 @@ void Hill::streamLine(Line line, float bx)
     if (endX <= bx - 1.5f * winSize.width)
     {
         world->DestroyBody(line.bodies.front());
-        line.bodies.pop_front();
-        line.ends.pop_front();
+        line.bodies.erase(line.bodies.begin());
+        line.ends.erase(line.ends.begin());
         line.armed = true;
+        if (!line.roof)
+        {
+            groundClearedToX = endX;
+        }
     }
 }
 
@@ -587,15 +643,51 @@ void Hill::setOffsetX(b2Vec2 pos)
         engine::log("destroybody %d", nextObstacle);
         while (!spikeBodies.empty())
         {
-            b2Body* body = spikeBodies.front();
-            if (!spikeSprites.empty())
-            {
-                removeChild(spikeSprites.front().get(), true);
-                spikeSprites.erase(spikeSprites.begin());
-            }
-            spikeBodies.erase(spikeBodies.begin());
-            world->DestroyBody(body);
+            removeOldestSpike();
         }
+    }
+    clearBehind(bx);
+}
+
+void Hill::removeOldestSpike()
+{
+    b2Body* body = spikeBodies.front();
+    if (!spikeSprites.empty())
+    {
+        removeChild(spikeSprites.front().get(), true);
+        spikeSprites.erase(spikeSprites.begin());
+    }
+    spikeBodies.erase(spikeBodies.begin());
+    world->DestroyBody(body);
+}
+
+// What nothing can touch any more. A spike goes with the ground it stands on: while that ground
+// is there, the rider rolling back or the monster coming after it may still meet the spike; once
+// it is gone neither can stand there (bodies are never rebuilt behind the rider). Spikes are
+// placed left to right, so the oldest is the leftmost. A fired "extend" sensor (every one but the
+// newest) goes once the rider's back, the only body it reacts to, is well past it: touched again
+// by a rider rolling back it would grow the course a second time.
+void Hill::clearBehind(float bx)
+{
+    static const float spikeRight = []
+    {
+        float right = kSpikeOutline[0].x;
+        for (const b2Vec2& v : kSpikeOutline)
+        {
+            right = std::max(right, v.x);
+        }
+        return right * kPointsPerMetre;
+    }();
+    while (!spikeBodies.empty() &&
+           spikeBodies.front()->GetPosition().x * kPointsPerMetre + spikeRight < groundClearedToX)
+    {
+        removeOldestSpike();
+    }
+    const float sensorPassed = kExtendHalfWidth * kPointsPerMetre + kFiredSensorBehind * winSize.width;
+    while (extendSensors.size() > 1 && extendSensors.front()->GetPosition().x * kPointsPerMetre + sensorPassed < bx)
+    {
+        world->DestroyBody(extendSensors.front());
+        extendSensors.erase(extendSensors.begin());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/SegmentLibrary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/base/Value.h"
@@ -12,21 +13,30 @@
 #include <box2d/box2d.h>
 
 #include <array>
-#include <deque>
+#include <limits>
 #include <vector>
 
 // The terrain of one ride: a node of the ride's world layer that owns the ground line, the roof
-// line and the spike positions of the whole course. It assembles them from random segments of the
+// line and the spike positions of the course. It assembles them from random segments of the
 // segment library ("Difficult.plist"), keeps Box2D chain bodies only for the stretch around the
 // bike (at most three ground and three roof bodies), places spikes just before the bike reaches
-// them, grows the course when the bike touches the "extend" sensor, and draws the ground and roof
-// as two textured bands with one custom draw command.
+// them and clears them once the ground under them is gone, grows the course when the bike touches
+// the "extend" sensor (and clears that sensor once the bike has passed it), and draws the ground
+// and roof as two textured bands with one custom draw command.
+//
+// Memory stays flat however long the ride: when the course grows, the points the bands, the live
+// bodies and the next bodies no longer need are dropped from the front of the point lists (which
+// keeps their capacity), so the lists hold about one extension of course. Both libraries are read
+// and checked once, when the terrain is built; laying out an extension then copies floats into
+// buffers sized for it and allocates nothing.
 //
 // Made once per ride by `terrainWithWorld` and owned by the ride layer through the scene graph.
 // The world is the ride's and must outlive the terrain: when the terrain is discarded it destroys
 // every body still in that world. Main thread only.
 //
 // Positions are points of the world layer (32 points to the metre) unless a name says metres.
+// Indices into the point lists (cursors, body ends, band windows) count from the front of the
+// kept stretch; `groundDropped` and `roofDropped` say how many points came before it.
 // The ride scene calls only `terrainWithWorld`, `setOffsetX` and `limitpassed`; the point lists,
 // body lists and bands are public so that the ride's diagnostics and the tests can read them. Only
 // the terrain writes them.
@@ -45,7 +55,8 @@ public:
     // sensor was touched.
     void limitpassed();
 
-    // Initial assembly from the registry's library, and extension from the packaged asset.
+    // Initial assembly from the registry's library, and extension from the packaged asset (read
+    // by the first, before the ride starts).
     void getcoordinates();
     void addanothernode();
     // The index of the next segment of a library of `n`: never the one picked last.
@@ -93,21 +104,28 @@ public:
     static constexpr float kColumnWidth = 5.0f;
     static constexpr int kRoofPointsPerLight = 20;
     static constexpr int kSpikeOutlineCount = 27;
+    // The "extend" sensor's box, metres; a fired one goes once the rider is this many screen
+    // widths past it.
+    static constexpr float kExtendHalfWidth = 0.3f;
+    static constexpr float kExtendHalfHeight = 8.0f;
+    static constexpr float kFiredSensorBehind = 0.25f;
     static const std::array<b2Vec2, kSpikeOutlineCount> kSpikeOutline;
 
-    // Course state.
+    // Course state. The body lists are first-in first-out (oldest first) and hold three or so.
     b2World* world = nullptr;
     engine::Size winSize;
     std::vector<engine::Vec2> groundPoints;
     std::vector<engine::Vec2> roofPoints;
     std::vector<engine::Vec2> obstaclePoints;
+    int groundDropped = 0;
+    int roofDropped = 0;
     int lastSegment = 0;
     int groundCursor = 0;
     int roofCursor = 0;
-    std::deque<int> groundBodyEnds;
-    std::deque<int> roofBodyEnds;
-    std::deque<b2Body*> groundBodies;
-    std::deque<b2Body*> roofBodies;
+    std::vector<int> groundBodyEnds;
+    std::vector<int> roofBodyEnds;
+    std::vector<b2Body*> groundBodies;
+    std::vector<b2Body*> roofBodies;
     bool buildSecondGround = true;
     bool buildSecondRoof = true;
     bool groundArmed = true;
@@ -115,6 +133,11 @@ public:
     int nextObstacle = 0;
     std::vector<engine::RefPtr<engine::Sprite>> spikeSprites;
     std::vector<b2Body*> spikeBodies;
+    // The "extend" sensors in the world, oldest first: all but the last have fired.
+    std::vector<b2Body*> extendSensors;
+    // Where the ground still stands behind the rider: the first point of the oldest ground body
+    // once one has been cleared (until then, lowest float).
+    float groundClearedToX = std::numeric_limits<float>::lowest();
     float offsetX = 0.0f;
 
     // Bands.
@@ -142,8 +165,8 @@ private:
     {
         std::vector<engine::Vec2>& points;
         int& cursor;
-        std::deque<int>& ends;
-        std::deque<b2Body*>& bodies;
+        std::vector<int>& ends;
+        std::vector<b2Body*>& bodies;
         bool& buildSecond;
         bool& armed;
         bool roof;
@@ -151,18 +174,27 @@ private:
     Line groundLine();
     Line roofLine();
 
-    // Lays 10 x N picked segments of `library` after the course built so far.
     // The "extend" sensor at the 50th ground point from the end.
     void placeTrigger();
-    void assemble(const engine::ValueVector& library, bool extension);
+    // Lays 10 x N picked segments of `library` after the course built so far.
+    void assemble(const SegmentLibrary& library, bool extension);
     // One segment's roof after the roof built so far, with or without a connector before it.
-    void appendRoof(const engine::ValueMap& segment, float (*read)(const engine::Value&), bool connector);
+    void appendRoof(const SegmentLibrary::Segment& segment, bool connector);
     // The library to assemble from: `candidate` when it passes the validator, else `fallback`
     // (logged), else a small built-in flat library (logged).
     engine::ValueVector usableLibrary(const engine::ValueMap& candidate, const char* source,
                                       const engine::ValueVector& fallback, const char* fallbackSource);
-    engine::ValueVector assetLibrary() const;
     static engine::ValueMap builtInLibrary();
+    // Sizes the point lists for the course so far and the largest extension, so growing the
+    // course later never reallocates them.
+    void reservePoints();
+    // Drops the points in front of what the bands, the live bodies and the next bodies use.
+    void dropPassedPoints();
+    void dropPassedPoints(Line line, int& windowFrom, int& windowTo, std::array<int, 2>& lastBuilt, int& dropped,
+                          int& stallLoggedAt);
+    // Spikes whose ground is gone and fired sensors the rider has passed.
+    void clearBehind(float bx);
+    void removeOldestSpike();
 
     bool buildBody(Line line);
     b2Body* makeChainBody(const Line& line, int first, int last) const;
@@ -175,7 +207,11 @@ private:
     engine::GLProgram* m_program = nullptr;
     engine::RefPtr<engine::Sprite> m_attachSprite;
     engine::RefPtr<engine::Sprite> m_attachSpriteUpper;
-    engine::ValueVector m_initialLibrary;
+    SegmentLibrary m_initialLibrary;
+    SegmentLibrary m_extensionLibrary;
+    // The x of the first point the course ever had, per line: the placement rule measures from it.
+    float m_groundOriginX = 0.0f;
+    float m_roofOriginX = 0.0f;
     // The cursor at which a window last failed to hold a chain, per line, so a stall logs once.
     std::array<int, 2> m_stallLoggedAt{-1, -1};
 };

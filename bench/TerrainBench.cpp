@@ -194,8 +194,8 @@ void BM_StreamingEventAgainstStep(benchmark::State& state)
         const auto t0 = Clock::now();
         hill.createhill();
         world.DestroyBody(hill.groundBodies.front());
-        hill.groundBodies.pop_front();
-        hill.groundBodyEnds.pop_front();
+        hill.groundBodies.erase(hill.groundBodies.begin());
+        hill.groundBodyEnds.erase(hill.groundBodyEnds.begin());
         const auto t1 = Clock::now();
         wheel->SetLinearVelocity(b2Vec2(0.0f, wheel->GetLinearVelocity().y));
         world.Step(1.0f / 60.0f, 10, 10);

@@ -1,15 +1,23 @@
+#include "AllocationCounter.h"
 #include "TerrainFixture.h"
 
 #include "Classes/Hill.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/physics/BodyTag.h"
+#include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -56,19 +64,20 @@ std::string exact(float v)
 }
 
 // The number of points a line has dropped from its front: absolute index = dropped + index.
-int groundDropped(const Hill&)
+int groundDropped(const Hill& hill)
 {
-    return 0;
+    return hill.groundDropped;
 }
 
-int roofDropped(const Hill&)
+int roofDropped(const Hill& hill)
 {
-    return 0;
+    return hill.roofDropped;
 }
 
 // Rides a terrain the way the ride scene drives it: the rider moves `step` points a frame, the
 // world steps, the terrain streams, and once the rider reaches the newest "extend" sensor the
-// course is extended (the sensor fires on the rider's back, whose position the streaming gets).
+// course is extended (the sensor fires on the rider's back, whose position the streaming gets);
+// the frame ends with the autorelease pool emptied, as the Director's does.
 class Rider
 {
 public:
@@ -90,18 +99,15 @@ public:
             ++extensions;
             extended = true;
         }
+        engine::AutoreleasePool::shared().clear();
         bx += m_step;
         return extended;
     }
 
-    float newestSensorX()
+    float newestSensorX() const
     {
-        float newest = -1.0f;
-        for (b2Body* b : m_terrain.bodiesTagged(Hill::kExtendTag))
-        {
-            newest = std::max(newest, b->GetPosition().x * Hill::kPointsPerMetre);
-        }
-        return newest;
+        const Hill& hill = m_terrain.hill();
+        return hill.extendSensors.empty() ? -1.0f : hill.extendSensors.back()->GetPosition().x * Hill::kPointsPerMetre;
     }
 
     float bx = 0.0f;
@@ -206,8 +212,8 @@ std::vector<std::string> recordLongCourse()
         {
             lines.push_back("frame " + std::to_string(rider.frames) + " x " + exact(at) + " chains " +
                             std::to_string(chainsBuilt) + " " + hex(chains.value) + " bands " +
-                            std::to_string(hill.groundVertexCount) + " " + std::to_string(hill.roofVertexCount) +
-                            " " + hex(bands.value));
+                            std::to_string(hill.groundVertexCount) + " " + std::to_string(hill.roofVertexCount) + " " +
+                            hex(bands.value));
         }
     }
     return lines;
@@ -241,6 +247,202 @@ TEST(HillLongRide, ACourseOfThreeExtensionsLooksAndCollidesAsRecorded)
         ASSERT_EQ(lines[i], recorded[i]) << "first difference at line " << i + 1;
     }
     EXPECT_EQ(lines.size(), recorded.size());
+}
+
+// Where the live ground begins: the leftmost vertex of the ground chains, points.
+float liveGroundFrom(const Hill& hill)
+{
+    float from = std::numeric_limits<float>::max();
+    for (const b2Body* body : hill.groundBodies)
+    {
+        const auto* chain = static_cast<const b2ChainShape*>(body->GetFixtureList()->GetShape());
+        for (int i = 0; i < chain->m_count; ++i)
+        {
+            from = std::min(from, chain->m_vertices[i].x * Hill::kPointsPerMetre);
+        }
+    }
+    return from;
+}
+
+// Spikes and "extend" sensors over a long ride: a spike lives exactly while some of the ground
+// under it is still there (the rider rolling back or the monster behind it may meet it until
+// then), a fired sensor goes once the rider is a quarter screen past it, and once the first
+// course is behind the rider no spike body or sprite is left.
+TEST(HillLongRide, SpikesGoWithTheirGroundAndFiredSensorsOnceTheRiderIsPast)
+{
+    SegmentShape spiked;
+    spiked.spikesLocalX = {400.0f, 440.0f, 480.0f};
+    TerrainWorld terrain(makeLibrary({spiked, spiked, spiked}), std::nullopt, 3, b2Vec2(0.0f, 0.0f));
+    Hill& hill = terrain.hill();
+    const std::vector<Vec2> spikes = hill.obstaclePoints;
+    ASSERT_EQ(spikes.size(), 90u);
+    const size_t childrenWithoutSpikes = hill.getChildrenCount() - spikes.size();
+    const float spikeRight = 0.5286f * Hill::kPointsPerMetre;
+    const float sensorPassed = 0.3f * Hill::kPointsPerMetre + 0.25f * 1280.0f;
+
+    Rider rider(terrain, 40.0f);
+    size_t mostSpikes = 0;
+    size_t mostSensors = 0;
+    // Two extensions, and far enough past the second sensor for it to go.
+    for (int after = 0; after < 30; after += rider.extensions >= 2 ? 1 : 0)
+    {
+        const float at = rider.bx;
+        rider.frame();
+        const float groundFrom = liveGroundFrom(hill);
+        size_t standing = 0;
+        for (int i = 0; i < hill.nextObstacle; ++i)
+        {
+            standing += spikes[static_cast<size_t>(i)].x + spikeRight >= groundFrom ? 1 : 0;
+        }
+        const std::vector<b2Body*> live = terrain.bodiesTagged(Hill::kSpikesTag);
+        ASSERT_EQ(live.size(), standing) << "at x " << at << ", the live ground from " << groundFrom;
+        ASSERT_EQ(hill.spikeBodies.size(), live.size());
+        ASSERT_EQ(hill.getChildrenCount(), childrenWithoutSpikes + hill.spikeSprites.size());
+        mostSpikes = std::max(mostSpikes, live.size());
+
+        const std::vector<b2Body*> sensors = terrain.bodiesTagged(Hill::kExtendTag);
+        mostSensors = std::max(mostSensors, sensors.size());
+        for (const b2Body* sensor : sensors)
+        {
+            const float x = sensor->GetPosition().x * Hill::kPointsPerMetre;
+            if (x < rider.newestSensorX())
+            {
+                ASSERT_LE(at - x, sensorPassed) << "a fired sensor the rider passed at " << x << " is still there";
+            }
+        }
+    }
+    // Three spikes a segment, a segment every 1800 points: what stands on three screens of ground.
+    EXPECT_GE(mostSpikes, 3u);
+    EXPECT_LE(mostSpikes, 9u);
+    EXPECT_EQ(mostSensors, 2u);
+    EXPECT_TRUE(terrain.bodiesTagged(Hill::kSpikesTag).empty());
+    EXPECT_TRUE(hill.spikeSprites.empty());
+    EXPECT_EQ(hill.getChildrenCount(), childrenWithoutSpikes);
+    EXPECT_EQ(terrain.bodiesTagged(Hill::kExtendTag).size(), 1u) << "only the newest sensor is left";
+}
+
+// However long the ride, the point lists hold about one extension of course, in the buffers they
+// were given when the terrain was built (never reallocated), and the placement of later segments
+// still measures from the start of the course.
+TEST(HillLongRide, ThePointListsHoldAboutOneExtensionInTheirFirstBuffers)
+{
+    TerrainWorld terrain(shippedLibrary(), std::nullopt, 11, b2Vec2(0.0f, 0.0f));
+    Hill& hill = terrain.hill();
+    const size_t firstGround = hill.groundPoints.size();
+    const size_t firstRoof = hill.roofPoints.size();
+    const Vec2* groundBuffer = hill.groundPoints.data();
+    const Vec2* roofBuffer = hill.roofPoints.data();
+    const size_t groundCapacity = hill.groundPoints.capacity();
+    const size_t roofCapacity = hill.roofPoints.capacity();
+
+    Rider rider(terrain, 200.0f);
+    while (rider.extensions < 8)
+    {
+        if (!rider.frame())
+        {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "extension " << rider.extensions);
+        EXPECT_EQ(hill.groundPoints.data(), groundBuffer);
+        EXPECT_EQ(hill.roofPoints.data(), roofBuffer);
+        EXPECT_EQ(hill.groundPoints.capacity(), groundCapacity);
+        EXPECT_EQ(hill.roofPoints.capacity(), roofCapacity);
+        EXPECT_LT(hill.groundPoints.size(), firstGround * 3 / 2);
+        EXPECT_LT(hill.roofPoints.size(), firstRoof * 3 / 2);
+        EXPECT_GT(hill.groundDropped, 0);
+        EXPECT_GT(hill.roofDropped, 0);
+        // The rider's stretch is kept: the bands and the bodies still reach back behind it.
+        EXPECT_LT(hill.groundPoints.front().x, rider.bx - 0.6f * 1280.0f);
+        EXPECT_LT(hill.roofPoints.front().x, rider.bx - 0.6f * 1280.0f);
+    }
+    EXPECT_GT(hill.groundPoints.back().x, 2.0e6f);
+}
+
+// What the engine's autorelease pool allocates for `objects` autoreleases in a frame of their own.
+uint64_t autoreleaseCost(int objects)
+{
+    std::vector<engine::Node*> nodes;
+    for (int i = 0; i < objects; ++i)
+    {
+        nodes.push_back(engine::Node::create());
+        nodes.back()->retain();
+    }
+    engine::AutoreleasePool::shared().clear();
+    const uint64_t before = allocations::count();
+    for (engine::Node* node : nodes)
+    {
+        node->retain();
+        node->autorelease();
+    }
+    const uint64_t cost = allocations::count() - before;
+    engine::AutoreleasePool::shared().clear();
+    for (engine::Node* node : nodes)
+    {
+        node->release();
+    }
+    return cost;
+}
+
+// Once a ride is going, a frame allocates nothing: not the streaming of bodies, the bands, the
+// spikes placed, or the sensors. An extension allocates only what its log line costs, and a frame
+// that clears spikes only what the engine's autorelease pool takes for their sprites.
+TEST(HillLongRide, AFrameAllocatesNothingAndAnExtensionOnlyItsLogLine)
+{
+    if (!allocations::allocationsCounted)
+    {
+        GTEST_SKIP() << "allocations are not counted under this sanitizer";
+    }
+    // Made on first use; a ride's scenes have long made it.
+    engine::NotificationCenter::getInstance();
+    SegmentShape spiked;
+    spiked.spikesLocalX = {400.0f, 440.0f, 480.0f};
+    TerrainWorld terrain(makeLibrary({spiked, SegmentShape{}, spiked}), std::nullopt, 5, b2Vec2(0.0f, 0.0f));
+    Hill& hill = terrain.hill();
+    Rider rider(terrain, 40.0f);
+    for (int i = 0; i < 60; ++i)
+    {
+        rider.frame();
+    }
+
+    int spikesPlaced = 0;
+    int spikesCleared = 0;
+    int frames = 0;
+    int extensions = 0;
+    uint64_t frameAllocations = 0;
+    while (rider.extensions < 3)
+    {
+        const int nextBefore = hill.nextObstacle;
+        const size_t spikesBefore = hill.spikeBodies.size();
+        const float lastX = hill.groundPoints.back().x;
+        const uint64_t before = allocations::count();
+        const bool extended = rider.frame();
+        const uint64_t spent = allocations::count() - before;
+        spikesPlaced += hill.nextObstacle - nextBefore;
+        const int cleared = static_cast<int>(spikesBefore + static_cast<size_t>(hill.nextObstacle - nextBefore) -
+                                             hill.spikeBodies.size());
+        spikesCleared += cleared;
+        if (cleared > 0 && !extended)
+        {
+            EXPECT_EQ(spent, autoreleaseCost(cleared)) << cleared << " spikes cleared at x " << rider.bx;
+        }
+        else if (extended)
+        {
+            // The same line, logged alone.
+            const uint64_t logBefore = allocations::count();
+            engine::log("diffstarttoend %d ", static_cast<int>(lastX));
+            EXPECT_EQ(spent, allocations::count() - logBefore) << "extension " << rider.extensions;
+            ++extensions;
+        }
+        else
+        {
+            frameAllocations += spent;
+            ++frames;
+        }
+    }
+    EXPECT_EQ(frameAllocations, 0u) << "over " << frames << " frames";
+    EXPECT_EQ(extensions, 3);
+    EXPECT_GT(spikesPlaced, 0);
+    EXPECT_GT(spikesCleared, 0);
 }
 
 } // namespace

@@ -239,8 +239,8 @@ TEST(HillBodies, BuildsTwoWindowsPerLineTaggedAndSharingTheirJoin)
     {
         const char* name;
         const std::vector<Vec2>& points;
-        const std::deque<int>& ends;
-        const std::deque<b2Body*>& bodies;
+        const std::vector<int>& ends;
+        const std::vector<b2Body*>& bodies;
         const char* tag;
         float friction;
         float density;
@@ -489,11 +489,12 @@ TEST(HillStreaming, AWindowAtTheEndOfTheCourseWaitsForTheExtension)
               1)
         << "the stall is logged once";
 
-    const int lastOld = int(hill.groundPoints.size()) - 1;
+    // Indices counted from the start of the course (the extension drops the passed points).
+    const int lastOld = int(hill.groundPoints.size()) - 1 + hill.groundDropped;
     hill.limitpassed();
     hill.setOffsetX(b2Vec2(end / 32.0f, 5.0f));
     EXPECT_EQ(hill.groundCursor, hill.groundBodyEnds.back());
-    EXPECT_GT(hill.groundBodyEnds.back(), lastOld) << "the next body starts at the old last point";
+    EXPECT_GT(hill.groundBodyEnds.back() + hill.groundDropped, lastOld) << "the next body starts at the old last point";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 rovastel_add_test(NAME terrain_tests LABEL game
     SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/AllocationCounter.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/AllocationCounter.h
         ${CMAKE_CURRENT_LIST_DIR}/BackgroundTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillDrawingTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillLongRideTest.cpp
