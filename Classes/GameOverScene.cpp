@@ -27,7 +27,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -95,6 +97,28 @@ engine::Label* makeLabel(const std::string& text, float size, bool shadow)
         label->enableShadow(kShadowColour, kShadowOffset, kShadowBlur);
     }
     return label;
+}
+
+// One label of the reveal: the shadowed text at the reveal's size, at `scale`, placed at `start`
+// under `parent`. Null when the font cannot be loaded; the step goes on without it.
+engine::Label* addRevealLabel(engine::Node* parent, const std::string& text, engine::Vec2 start, float scale,
+                              int tag = engine::Node::kInvalidTag)
+{
+    engine::Label* label = makeLabel(text, kRevealFontSize, true);
+    if (label)
+    {
+        label->setScale(scale);
+        label->setPosition(start);
+        parent->addChild(label, 0, tag);
+    }
+    return label;
+}
+
+// A step of the reveal that hands over to the next: `step`, a pause, then `next`.
+engine::Sequence* thenAfterPause(engine::FiniteTimeAction* step, float pauseSeconds, std::function<void()> next)
+{
+    return engine::Sequence::create(step, engine::DelayTime::create(pauseSeconds),
+                                    engine::CallFunc::create(std::move(next)));
 }
 
 std::string counterFrame(int index)
@@ -201,11 +225,9 @@ bool GameOverScene::init()
     addChild(menu, kMenuZOrder);
 
     // "DISTANCE :" grows and fades in, then the digits follow it in.
-    if (engine::Label* caption = makeLabel("DISTANCE :", kRevealFontSize, true))
+    if (engine::Label* caption = addRevealLabel(revealParent(), "DISTANCE :", kDistanceCaption, 1.0f))
     {
-        caption->setPosition(kDistanceCaption);
         caption->setOpacity(0);
-        revealParent()->addChild(caption);
         caption->runAction(engine::Spawn::create(engine::ScaleTo::create(kDistanceCaptionSeconds, kRevealScale),
                                                  engine::FadeIn::create(kDistanceCaptionSeconds)));
     }
@@ -394,11 +416,9 @@ void GameOverScene::revealDistance()
     {
         const float fi = static_cast<float>(i);
         const int digit = distanceDigits[static_cast<size_t>(n - 1 - i)];
-        if (engine::Label* label = makeLabel(std::to_string(digit), kRevealFontSize, true))
+        const engine::Vec2 start(kDigitStartX + kDigitStartStep * fi, kDistanceRowY);
+        if (engine::Label* label = addRevealLabel(parent, std::to_string(digit), start, kRevealScale, i))
         {
-            label->setScale(kRevealScale);
-            label->setPosition(kDigitStartX + kDigitStartStep * fi, kDistanceRowY);
-            parent->addChild(label, 0, i);
             label->runAction(engine::Sequence::create(
                 engine::MoveTo::create(kDigitSecondsStep * (fi + 1.0f),
                                        engine::Vec2(kDigitEndX + kDigitEndStep * fi, kDistanceRowY)),
@@ -409,45 +429,38 @@ void GameOverScene::revealDistance()
         {
             continue;
         }
-        unitLabel = makeLabel("mt", kRevealFontSize, true);
+        unitLabel =
+            addRevealLabel(parent, "mt", engine::Vec2(kUnitStartX + kDigitStartStep * fi, kDistanceRowY), kRevealScale);
         if (!unitLabel)
         {
             multiplierStep();
             continue;
         }
-        unitLabel->setScale(kRevealScale);
-        unitLabel->setPosition(kUnitStartX + kDigitStartStep * fi, kDistanceRowY);
-        parent->addChild(unitLabel);
-        unitLabel->runAction(engine::Sequence::create(
+        unitLabel->runAction(thenAfterPause(
             engine::MoveTo::create(kUnitSecondsStep * (fi + 1.0f),
                                    engine::Vec2(kDigitEndX + kDigitEndStep * (fi + 1.5f), kDistanceRowY)),
-            engine::DelayTime::create(kUnitSecondsStep), engine::CallFunc::create([this] { multiplierStep(); })));
+            kUnitSecondsStep, [this] { multiplierStep(); }));
     }
 }
 
 void GameOverScene::multiplierStep()
 {
     engine::Node* parent = revealParent();
-    if (engine::Label* caption = makeLabel("MULTIPLIER :", kRevealFontSize, true))
+    if (engine::Label* caption = addRevealLabel(parent, "MULTIPLIER :", kMultiplierCaption, kSmallScale))
     {
-        caption->setPosition(kMultiplierCaption);
-        caption->setScale(kSmallScale);
-        parent->addChild(caption);
         caption->runAction(engine::ScaleTo::create(kDistanceCaptionSeconds, kRevealScale));
     }
-    engine::Label* value = makeLabel(std::to_string(doubler) + "x", kRevealFontSize, true);
+    engine::Label* value = addRevealLabel(parent, std::to_string(doubler) + "x",
+                                          engine::Vec2(kMultiplierStartX, kMultiplierRowY), kRevealScale);
     if (!value)
     {
         dividerStep();
         return;
     }
-    value->setScale(kRevealScale);
-    value->setPosition(kMultiplierStartX, kMultiplierRowY);
-    parent->addChild(value);
     const float unitX = unitLabel ? unitLabel->getPositionX() : kDigitEndX;
-    value->runAction(engine::Sequence::create(
+    value->runAction(thenAfterPause(
         engine::MoveTo::create(kMultiplierSeconds, engine::Vec2(unitX - kMultiplierGap, kMultiplierRowY)),
-        engine::DelayTime::create(kMultiplierSeconds), engine::CallFunc::create([this] { dividerStep(); })));
+        kMultiplierSeconds, [this] { dividerStep(); }));
 }
 
 void GameOverScene::dividerStep()
@@ -457,9 +470,8 @@ void GameOverScene::dividerStep()
     divider->setPosition(kDividerPosition);
     divider->setScale(kSmallScale);
     revealParent()->addChild(divider);
-    divider->runAction(engine::Sequence::create(engine::ScaleTo::create(kDividerSeconds, kDividerScale),
-                                                engine::DelayTime::create(kDividerSeconds),
-                                                engine::CallFunc::create([this] { scoreSpin(); })));
+    divider->runAction(thenAfterPause(engine::ScaleTo::create(kDividerSeconds, kDividerScale), kDividerSeconds,
+                                      [this] { scoreSpin(); }));
 }
 
 // Every counter sprite rolls through the 19 drum pictures, over and over, until its stop.
