@@ -46,7 +46,9 @@ constexpr int kMenuZ = 1;
 constexpr int kDistanceLabelZ = 20;
 constexpr int kCountLabelZ = 10;
 constexpr int kSlowMotionLabelZ = 101;
-constexpr int kSlowMotionRingZ = 10;
+// Under the count labels, so that nothing else is drawn between the HUD's labels (they share one
+// glyph sheet and are drawn in one call); the ring overlaps none of them but the slow-motion count.
+constexpr int kSlowMotionRingZ = 5;
 // Tag of the delayed pause on the HUD, so the panel's buttons can call it off.
 constexpr int kPauseActionTag = 4201;
 
@@ -178,7 +180,9 @@ void HudLayer::buildElements()
 }
 
 // Labels are never left out: the ride writes the distance and helmet labels every frame, so a
-// label that could not be made is logged and replaced by an empty one of the same style.
+// label that could not be made is logged and replaced by an empty one of the same style. The
+// counts are drawn from the font's shared glyph sheet: a new distance every frame uploads nothing,
+// and the four labels are one draw call.
 engine::Label* HudLayer::addLabel(int value, const engine::Vec2& position, int localZ)
 {
     engine::Label* label = engine::Label::createWithTTF(std::to_string(value), kFont, kFontSize);
@@ -187,6 +191,7 @@ engine::Label* HudLayer::addLabel(int value, const engine::Vec2& position, int l
         engine::log("HUD: cannot make a label in %s", kFont);
         label = engine::makeAutoreleased<engine::Label>();
     }
+    label->setSharesGlyphSheet(true);
     label->setPosition(position);
     addChild(label, localZ);
     return label;

@@ -576,7 +576,8 @@ template <typename Info> void MainScene::placeSprites(const std::set<Info*>& inf
         float angle = -info->angle;
         if (info->body != nullptr)
         {
-            p = kPointsPerMetre * (b2Mul(b2Rot(info->body->GetAngle()), info->center) + info->body->GetPosition());
+            // The body's transform holds the sine and cosine of its angle already.
+            p = kPointsPerMetre * b2Mul(info->body->GetTransform(), info->center);
             angle -= info->body->GetAngle();
         }
         info->sprite->setRotation(angle * kDegreesPerRadian);
@@ -816,9 +817,11 @@ void MainScene::setOfset(engine::Vec2 p)
     }
     lastlayerx = getPositionX();
     distance += static_cast<int>(d);
-    if (ridehud != nullptr && ridehud->distanceLabel != nullptr)
+    // The counter shows tens of points, so most frames leave it as it is: no text is made then.
+    if (ridehud != nullptr && ridehud->distanceLabel != nullptr && distance / 10 != m_shownDistance)
     {
-        ridehud->distanceLabel->setString(std::to_string(distance / 10));
+        m_shownDistance = distance / 10;
+        ridehud->distanceLabel->setString(std::to_string(m_shownDistance));
     }
 }
 

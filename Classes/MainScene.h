@@ -254,6 +254,9 @@ private:
     static bool inside(engine::Node* zone, engine::Touch* touch);
     template <typename Info> void makeSprites(const engine::RubeScene& loader, std::set<Info*>& infos);
     template <typename Info> static void placeSprites(const std::set<Info*>& infos);
+
+    // The distance (tens of points) the HUD's counter was last given; -1 before the first frame.
+    int m_shownDistance = -1;
 };
 
 // The background and the HUD of the ride `createScene` is building (and then of the ride that

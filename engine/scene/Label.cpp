@@ -21,7 +21,35 @@ namespace engine
 
 namespace
 {
+
 bool g_glyphCacheEnabled = true;
+
+// White text with its coverage in alpha turned into `colour`: every pixel takes the colour, and the
+// coverage is scaled by the colour's alpha.
+void paintText(Image& image, const Color4B& colour)
+{
+    uint8_t* pixels = image.data().data();
+    const size_t size = image.data().size();
+    if (colour.a == 255)
+    {
+        // Coverage times 255 / 255: the alpha stays as it is.
+        for (size_t i = 0; i < size; i += 4)
+        {
+            pixels[i] = colour.r;
+            pixels[i + 1] = colour.g;
+            pixels[i + 2] = colour.b;
+        }
+        return;
+    }
+    for (size_t i = 0; i < size; i += 4)
+    {
+        pixels[i] = colour.r;
+        pixels[i + 1] = colour.g;
+        pixels[i + 2] = colour.b;
+        pixels[i + 3] = static_cast<uint8_t>(pixels[i + 3] * colour.a / 255);
+    }
+}
+
 } // namespace
 
 // An open font at one pixel size (null when the file cannot be opened) and the glyph cache for
@@ -36,11 +64,20 @@ bool g_glyphCacheEnabled = true;
 // Fonts may shape even these characters in ways the glyph layout does not follow (pair kerning
 // the shaper applies on its own, contextual forms): the first layouts of every face are checked
 // against a whole render, and a face whose layout differs renders whole strings from then on.
+//
+// The glyph sheet: every cached glyph's picture side by side in one row, two transparent pixels
+// around each, painted in a text colour the way a label paints its own texture (one sheet a
+// colour, a few colours a face). A label drawn from it places one quad a glyph where the layout
+// puts the glyph's picture, reaching one pixel beyond it on the sides where a neighbour is, so
+// that what linear filtering spreads out of the picture is drawn too.
 struct Label::Face
 {
     // Not the comma: at small sizes of some fonts it is placed differently in a whole line.
     static constexpr const char* kCachedCharacters = "0123456789 .:-+%";
     static constexpr int kChecks = 16;
+    static constexpr int kSheetPadding = 2;
+    static constexpr size_t kMaxSheetColours = 4;
+    static constexpr size_t kMaxSheetGlyphs = 24;
 
     struct Glyph
     {
@@ -50,6 +87,19 @@ struct Label::Face
         int advance = 0;
         int width = 0;
         std::vector<uint8_t> alpha;
+        // The first and last columns of the picture with any coverage (first > last: none), and
+        // whether its top or bottom row has any.
+        int inkFirst = 0;
+        int inkLast = -1;
+        bool inkOnEdgeRow = false;
+        // The picture's left edge in the glyph sheet.
+        int sheetX = 0;
+    };
+
+    struct Sheet
+    {
+        Color4B colour;
+        RefPtr<Texture2D> texture;
     };
 
     TTF_Font* font = nullptr;
@@ -61,6 +111,11 @@ struct Label::Face
     // Scratch of the layout and its checks, kept so a layout allocates nothing once warm.
     std::vector<uint8_t> coverage;
     Image check;
+    // The glyph sheet's size (0 until laid out, and when no glyph renders) and its colours.
+    bool sheetLaidOut = false;
+    int sheetWidth = 0;
+    int sheetHeight = 0;
+    std::vector<Sheet> sheets;
 
     // Faces by (asset name, pixel size), kept for the life of the process: labels of the same
     // style share one, and a font that failed to open is remembered (null font) so it is logged
@@ -155,11 +210,212 @@ struct Label::Face
                     }
                 }
                 SDL_UnlockSurface(rgba);
+                findInk(g);
                 g.ready = true;
             }
             SDL_FreeSurface(rgba);
         }
         return g.ready ? &g : nullptr;
+    }
+
+    void findInk(Glyph& g) const
+    {
+        g.inkFirst = g.width;
+        g.inkLast = -1;
+        g.inkOnEdgeRow = false;
+        for (int y = 0; y < lineHeight; ++y)
+        {
+            const uint8_t* row = g.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
+            for (int x = 0; x < g.width; ++x)
+            {
+                if (row[x] != 0)
+                {
+                    g.inkFirst = std::min(g.inkFirst, x);
+                    g.inkLast = std::max(g.inkLast, x);
+                    g.inkOnEdgeRow = g.inkOnEdgeRow || y == 0 || y == lineHeight - 1;
+                }
+            }
+        }
+    }
+
+    // Places every cached glyph that renders in the sheet, once.
+    void layOutSheet()
+    {
+        if (sheetLaidOut || !font)
+        {
+            return;
+        }
+        sheetLaidOut = true;
+        int x = kSheetPadding;
+        for (const char* p = kCachedCharacters; *p != 0; ++p)
+        {
+            const auto c = static_cast<unsigned char>(*p);
+            if (glyph(c))
+            {
+                glyphs[c].sheetX = x;
+                x += glyphs[c].width + kSheetPadding;
+            }
+        }
+        if (x > kSheetPadding && lineHeight > 0)
+        {
+            sheetWidth = x;
+            sheetHeight = lineHeight + 2 * kSheetPadding;
+        }
+    }
+
+    void paintSheet(const Color4B& colour, Image& image)
+    {
+        image.reset(sheetWidth, sheetHeight);
+        uint8_t* pixels = image.data().data();
+        for (const char* p = kCachedCharacters; *p != 0; ++p)
+        {
+            const Glyph& g = glyphs[static_cast<unsigned char>(*p)];
+            if (!g.ready)
+            {
+                continue;
+            }
+            for (int y = 0; y < lineHeight; ++y)
+            {
+                for (int x = 0; x < g.width; ++x)
+                {
+                    const size_t at = static_cast<size_t>(y + kSheetPadding) * static_cast<size_t>(sheetWidth) +
+                                      static_cast<size_t>(g.sheetX + x);
+                    pixels[at * 4 + 3] = g.alpha[static_cast<size_t>(y) * static_cast<size_t>(g.width) +
+                                                 static_cast<size_t>(x)];
+                }
+            }
+        }
+        paintText(image, colour);
+    }
+
+    // The sheet in `colour`, made on first use; null when no glyph renders or the face has as
+    // many colours as it keeps.
+    Texture2D* sheet(const Color4B& colour)
+    {
+        layOutSheet();
+        if (sheetWidth == 0)
+        {
+            return nullptr;
+        }
+        for (Sheet& s : sheets)
+        {
+            if (s.colour == colour)
+            {
+                // Made while no GL context was current (a headless start): uploaded once one is.
+                if (s.texture->getName() == 0 && SDL_GL_GetCurrentContext() != nullptr)
+                {
+                    paintSheet(colour, check);
+                    s.texture->initWithImage(check);
+                }
+                return s.texture.get();
+            }
+        }
+        if (sheets.size() >= kMaxSheetColours)
+        {
+            return nullptr;
+        }
+        paintSheet(colour, check);
+        RefPtr<Texture2D> texture(new Texture2D());
+        texture->release();
+        if (!texture->initWithImage(check))
+        {
+            return nullptr;
+        }
+        sheets.push_back(Sheet{colour, texture});
+        return texture.get();
+    }
+
+    // Lays `text` out as one quad a glyph over the sheet: node space with the text's lower-left
+    // corner at the origin, `width` the text's width. Glyphs without ink get no quad. False when
+    // a character is outside the cached set, the text is longer than a label keeps quads for, or
+    // the ink of two glyphs comes within a column of each other or touches the text's edge.
+    bool placeGlyphs(const std::string& text, std::vector<Quad>& quads, int& width)
+    {
+        quads.clear();
+        if (!font || !cacheUsable || !g_glyphCacheEnabled || text.empty() || text.size() > kMaxSheetGlyphs)
+        {
+            return false;
+        }
+        layOutSheet();
+        if (sheetWidth == 0)
+        {
+            return false;
+        }
+        std::array<int, kMaxSheetGlyphs> lefts{};
+        int pen = 0;
+        int low = 0;
+        int high = 0;
+        unsigned char previous = 0;
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            const auto c = static_cast<unsigned char>(text[i]);
+            const Glyph* g = glyph(c);
+            if (!g)
+            {
+                return false;
+            }
+            pen += previous ? TTF_GetFontKerningSizeGlyphs32(font, previous, c) : 0;
+            lefts[i] = pen + g->left;
+            low = std::min(low, lefts[i]);
+            high = std::max(high, lefts[i] + g->width);
+            pen += g->advance;
+            previous = c;
+        }
+        if (high <= low || lineHeight <= 0)
+        {
+            return false;
+        }
+        width = high - low;
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            const Glyph& g = glyphs[static_cast<unsigned char>(text[i])];
+            lefts[i] -= low;
+            if (g.inkFirst > g.inkLast)
+            {
+                continue;
+            }
+            const int first = lefts[i] + g.inkFirst;
+            const int last = lefts[i] + g.inkLast;
+            if (g.inkOnEdgeRow || first == 0 || last == width - 1)
+            {
+                return false;
+            }
+            for (size_t j = 0; j < i; ++j)
+            {
+                const Glyph& other = glyphs[static_cast<unsigned char>(text[j])];
+                if (other.inkFirst <= other.inkLast && first <= lefts[j] + other.inkLast + 1 &&
+                    lefts[j] + other.inkFirst <= last + 1)
+                {
+                    return false;
+                }
+            }
+        }
+        const float sheetW = static_cast<float>(sheetWidth);
+        const float sheetH = static_cast<float>(sheetHeight);
+        const float top = static_cast<float>(lineHeight);
+        const float v0 = static_cast<float>(kSheetPadding) / sheetH;
+        const float v1 = static_cast<float>(kSheetPadding + lineHeight) / sheetH;
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            const Glyph& g = glyphs[static_cast<unsigned char>(text[i])];
+            if (g.inkFirst > g.inkLast)
+            {
+                continue;
+            }
+            const int x0 = std::max(0, lefts[i] - 1);
+            const int x1 = std::min(width, lefts[i] + g.width + 1);
+            const float u0 = static_cast<float>(g.sheetX + x0 - lefts[i]) / sheetW;
+            const float u1 = static_cast<float>(g.sheetX + x1 - lefts[i]) / sheetW;
+            const float left = static_cast<float>(x0);
+            const float right = static_cast<float>(x1);
+            Quad quad;
+            quad.tl = QuadVertex{left, top, u0, v0, {}};
+            quad.bl = QuadVertex{left, 0.0f, u0, v1, {}};
+            quad.tr = QuadVertex{right, top, u1, v0, {}};
+            quad.br = QuadVertex{right, 0.0f, u1, v1, {}};
+            quads.push_back(quad);
+        }
+        return true;
     }
 
     // Lays `text` out from cached glyphs into `image` (white, coverage in alpha). False, with the
@@ -482,7 +738,7 @@ float Label::getFontSize() const
 
 Texture2D* Label::getTexture() const
 {
-    return m_texture.get();
+    return m_sheet.get() != nullptr ? m_sheet.get() : m_texture.get();
 }
 
 unsigned Label::getRenderCount() const
@@ -500,13 +756,66 @@ void Label::setGlyphCacheEnabled(bool enabled)
     g_glyphCacheEnabled = enabled;
 }
 
-bool Label::renderText(Image& image)
+void Label::setSharesGlyphSheet(bool share)
+{
+    if (share != m_sharesGlyphSheet)
+    {
+        m_sharesGlyphSheet = share;
+        // An empty label has nothing to draw either way (and may have no font yet).
+        if (!m_text.empty())
+        {
+            render();
+        }
+    }
+}
+
+bool Label::isDrawnFromGlyphSheet() const
+{
+    return m_sheet.get() != nullptr;
+}
+
+Label::Face* Label::face()
 {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(m_fontSize)));
     if (!m_face || m_face->pixelSize != pixelSize)
     {
         m_face = Face::open(m_fontFile, pixelSize);
     }
+    return m_face;
+}
+
+bool Label::placeOnSheet()
+{
+    if (m_shadow || m_text.empty() || !face()->font)
+    {
+        return false;
+    }
+    // While the face's layouts are still being checked against whole renders, this one is too.
+    if (m_face->checksLeft > 0 && (!renderText(scratchText()) || !m_fromGlyphCache))
+    {
+        return false;
+    }
+    if (m_sheetQuads.capacity() < Face::kMaxSheetGlyphs)
+    {
+        m_sheetQuads.reserve(Face::kMaxSheetGlyphs);
+    }
+    int width = 0;
+    Texture2D* sheet = nullptr;
+    if (!m_face->placeGlyphs(m_text, m_sheetQuads, width) || !(sheet = m_face->sheet(m_textColor)))
+    {
+        m_sheetQuads.clear();
+        return false;
+    }
+    m_sheet = sheet;
+    m_texture.reset();
+    m_fromGlyphCache = true;
+    setContentSize(Size(static_cast<float>(width), static_cast<float>(m_face->lineHeight)));
+    return true;
+}
+
+bool Label::renderText(Image& image)
+{
+    const int pixelSize = face()->pixelSize;
     m_fromGlyphCache = false;
     TTF_Font* font = m_face->font;
     if (!font || m_text.empty())
@@ -542,6 +851,12 @@ void Label::render()
 {
     ++m_renderCount;
     m_textureOrigin = Vec2();
+    if (m_sharesGlyphSheet && placeOnSheet())
+    {
+        return;
+    }
+    m_sheet.reset();
+    m_sheetQuads.clear();
 
     Image& text = scratchText();
     if (!renderText(text))
@@ -551,29 +866,7 @@ void Label::render()
         return;
     }
     const Size textSize(static_cast<float>(text.width()), static_cast<float>(text.height()));
-    auto paint = [](Image& image, const Color4B& colour)
-    {
-        uint8_t* pixels = image.data().data();
-        const size_t size = image.data().size();
-        if (colour.a == 255)
-        {
-            // Coverage times 255 / 255: the alpha stays as it is.
-            for (size_t i = 0; i < size; i += 4)
-            {
-                pixels[i] = colour.r;
-                pixels[i + 1] = colour.g;
-                pixels[i + 2] = colour.b;
-            }
-            return;
-        }
-        for (size_t i = 0; i < size; i += 4)
-        {
-            pixels[i] = colour.r;
-            pixels[i + 1] = colour.g;
-            pixels[i + 2] = colour.b;
-            pixels[i + 3] = static_cast<uint8_t>(pixels[i + 3] * colour.a / 255);
-        }
-    };
+    const auto paint = paintText;
 
     const Image* picture = &text;
     Image composed;
@@ -630,6 +923,11 @@ void Label::render()
 
 void Label::draw(Renderer& renderer, const AffineTransform& worldTransform)
 {
+    if (m_sheet)
+    {
+        drawFromSheet(renderer, worldTransform);
+        return;
+    }
     if (!m_texture)
     {
         return;
@@ -653,6 +951,34 @@ void Label::draw(Renderer& renderer, const AffineTransform& worldTransform)
     renderer.addQuads(getGlobalZOrder(), m_texture.get(),
                       ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor),
                       BlendFunc::alphaNonPremultiplied(), &quad, 1);
+}
+
+// The quads go to the renderer through a buffer on the stack: a label keeps no more of them than
+// it fits, and drawing allocates nothing.
+void Label::drawFromSheet(Renderer& renderer, const AffineTransform& worldTransform)
+{
+    const Color3B& tint = getDisplayedColor();
+    const Color4B colour{tint.r, tint.g, tint.b, getDisplayedOpacity()};
+    std::array<Quad, Face::kMaxSheetGlyphs> placed;
+    const size_t count = std::min(m_sheetQuads.size(), placed.size());
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Quad& local = m_sheetQuads[i];
+        Quad& quad = placed[i];
+        for (auto [from, to] : {std::pair{&local.tl, &quad.tl}, std::pair{&local.bl, &quad.bl},
+                                std::pair{&local.tr, &quad.tr}, std::pair{&local.br, &quad.br}})
+        {
+            const Vec2 p = worldTransform.apply(Vec2(from->x, from->y));
+            *to = QuadVertex{p.x, p.y, from->u, from->v, colour};
+        }
+    }
+    if (count == 0)
+    {
+        return;
+    }
+    renderer.addQuads(getGlobalZOrder(), m_sheet.get(),
+                      ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor),
+                      BlendFunc::alphaNonPremultiplied(), placed.data(), count);
 }
 
 } // namespace engine

@@ -2,10 +2,12 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/Quad.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -29,6 +31,15 @@ enum class TextHAlignment
 // Text that changes every frame (a distance, a counter: digits and a few signs) is laid out from
 // glyph pictures cached per font and size instead of being rendered whole again, into the texture
 // the label already has; the picture is the same pixel for pixel.
+//
+// A label that shares the glyph sheet (`setSharesGlyphSheet`) goes one step further for such text
+// in a plain style (no shadow): it draws one quad a glyph from a sheet of the cached glyphs that
+// every label of its font, size and text colour uses, so it has no texture of its own, a change
+// of text uploads nothing, and labels of one style drawn one after another are one draw call. The
+// pixels are those of the texture it would otherwise have: a text whose glyphs' ink comes within
+// a pixel of each other, or touches the text's outer edge, is not split into quads (there the
+// filtering of one picture and of separate quads could differ) and gets its own texture instead,
+// as do other characters, a shadow, and colours beyond the first few of a face.
 //
 // The content size is the size of the text itself; a shadow (offset, blur) may reach outside it.
 // The anchor point starts at the centre. A font file that cannot be opened is logged once per
@@ -57,7 +68,8 @@ public:
     void setFontSize(float fontSize);
     float getFontSize() const;
 
-    // The rendered text; nullptr for an empty label.
+    // The rendered text, or the glyph sheet while the label is drawn from it; nullptr for an empty
+    // label.
     Texture2D* getTexture() const;
     // How many times the text has been rendered (the dirty flag at work).
     unsigned getRenderCount() const;
@@ -66,6 +78,11 @@ public:
     // On by default. Off, every label renders its text whole through SDL2_ttf from its next
     // change on: for comparing the two, or ruling the cache out when a font looks wrong.
     static void setGlyphCacheEnabled(bool enabled);
+    // Off by default. On, text that can be is drawn from the shared glyph sheet (see above); takes
+    // effect at once.
+    void setSharesGlyphSheet(bool share);
+    // Whether the text on show is drawn as quads from the shared glyph sheet.
+    bool isDrawnFromGlyphSheet() const;
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
 
@@ -76,6 +93,10 @@ private:
 
     void render();
     bool renderText(Image& image);
+    // Lays the text out as quads over the glyph sheet; false when it cannot be (see above).
+    bool placeOnSheet();
+    void drawFromSheet(Renderer& renderer, const AffineTransform& worldTransform);
+    Face* face();
 
     std::string m_text;
     std::string m_fontFile;
@@ -96,6 +117,12 @@ private:
     // changes (the lookup builds a key string).
     Face* m_face = nullptr;
     bool m_fromGlyphCache = false;
+
+    // Drawing from the shared glyph sheet: wanted, the sheet in use (null when not drawn from it)
+    // and one quad a glyph in node space.
+    bool m_sharesGlyphSheet = false;
+    RefPtr<Texture2D> m_sheet;
+    std::vector<Quad> m_sheetQuads;
 };
 
 } // namespace engine

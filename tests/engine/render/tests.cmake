@@ -1,6 +1,7 @@
 rovastel_add_test(NAME render_tests LABEL render
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/GLTestContext.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/LabelGlyphSheetTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ParticleReaderTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RendererTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SceneDrawTest.cpp
