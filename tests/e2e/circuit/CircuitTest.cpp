@@ -255,14 +255,7 @@ protected:
     // Sends a command and expects an answer without an error.
     json step(const std::string& command)
     {
-        const auto reply = m_host->ask(command);
-        EXPECT_TRUE(reply) << command << ": no answer\n" << m_host->errorOutput();
-        if (!reply)
-        {
-            return json::object();
-        }
-        EXPECT_FALSE(reply->contains("error")) << command << ": " << reply->dump();
-        return *reply;
+        return m_host->step(command);
     }
     json dump()
     {

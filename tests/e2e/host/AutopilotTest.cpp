@@ -87,17 +87,13 @@ protected:
         fs::remove_all(m_dir, ignored);
     }
 
+    // As HostProcess::step, with the answer added to the ride's transcript (an empty object where
+    // none came, which has failed the test already).
     static json step(HostProcess& host, const std::string& command, std::string& transcript)
     {
-        const auto reply = host.ask(command);
-        EXPECT_TRUE(reply) << command << ": no answer\n" << host.errorOutput();
-        if (!reply)
-        {
-            return json::object();
-        }
-        EXPECT_FALSE(reply->contains("error")) << command << ": " << reply->dump();
-        transcript += reply->dump() + "\n";
-        return *reply;
+        const json reply = host.step(command);
+        transcript += reply.dump() + "\n";
+        return reply;
     }
 
     // Runs frames one at a time until a fatal contact's sound plays, at most `frames`.

@@ -1,5 +1,7 @@
 #include "HostProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -150,6 +152,18 @@ std::optional<nlohmann::json> HostProcess::ask(const std::string& line)
 {
     send(line);
     return answer();
+}
+
+nlohmann::json HostProcess::step(const std::string& command)
+{
+    const std::optional<nlohmann::json> reply = ask(command);
+    EXPECT_TRUE(reply) << command << ": no answer\n" << errorOutput();
+    if (!reply)
+    {
+        return nlohmann::json::object();
+    }
+    EXPECT_FALSE(reply->contains("error")) << command << ": " << reply->dump();
+    return *reply;
 }
 
 int HostProcess::finish(int timeoutSeconds)

@@ -30,6 +30,9 @@ public:
     std::optional<nlohmann::json> answer(int timeoutSeconds = 60);
     // Sends one command and reads its answer.
     std::optional<nlohmann::json> ask(const std::string& line);
+    // Sends one command and expects an answer without an error (a failed expectation, naming the
+    // command, otherwise); answers the reply, or an empty object when none came.
+    nlohmann::json step(const std::string& command);
 
     // Closes standard input (the end of the script) and waits for the exit code; -1 when it was
     // killed by a signal or did not end within `timeoutSeconds` (it is then killed).

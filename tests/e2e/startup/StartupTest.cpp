@@ -50,14 +50,7 @@ protected:
     // Sends a command and expects an answer without an error.
     static json step(HostProcess& host, const std::string& command)
     {
-        const auto reply = host.ask(command);
-        EXPECT_TRUE(reply) << command << ": no answer\n" << host.errorOutput();
-        if (!reply)
-        {
-            return json::object();
-        }
-        EXPECT_FALSE(reply->contains("error")) << command << ": " << reply->dump();
-        return *reply;
+        return host.step(command);
     }
 
     std::filesystem::path m_dir;
