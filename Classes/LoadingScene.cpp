@@ -167,6 +167,10 @@ bool LoadingScene::init()
         }
     }
 
+    // The atlases before the pictures: a picture packed in one is then answered with its place in
+    // the atlas, and the atlas is decoded once, for the first of its pictures, instead of each
+    // picture's own file. The 65 requests and their completions are the same either way.
+    Pictures::addAtlases();
     engine::TextureCache* textures = engine::TextureCache::getInstance();
     for (const char* picture : kPictures)
     {

@@ -2,6 +2,7 @@
 
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 engine::Sprite* Pictures::sprite(const std::string& file)
 {
@@ -25,4 +26,14 @@ engine::MenuItemSprite* Pictures::menuItem(const std::string& normal, const std:
     blankNormal->setContentSize(size);
     blankPressed->setContentSize(size);
     return engine::MenuItemSprite::create(blankNormal, blankPressed, std::move(callback));
+}
+
+int Pictures::addAtlases()
+{
+    int added = 0;
+    for (const char* atlas : kAtlases)
+    {
+        added += engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas) ? 1 : 0;
+    }
+    return added;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/scene/MenuItem.h"
 
+#include <array>
 #include <string>
 
 namespace engine
@@ -23,6 +24,16 @@ public:
     // exit is this button can still be left.
     static engine::MenuItemSprite* menuItem(const std::string& normal, const std::string& pressed,
                                             engine::MenuItem::Callback callback);
+
+    // The atlases: the pictures each screen draws together, packed so that they batch (the menu's
+    // pictures; the ride's rig parts, lamps, spikes, sparks and HUD; the background rows). Their
+    // pictures keep their own names and files; `addAtlases` registers the descriptions (nothing
+    // is decoded until a packed name is first asked for), and a missing or damaged atlas leaves
+    // its pictures to their own files, logged.
+    static constexpr std::array<const char*, 3> kAtlases{"atlas/menu.plist", "atlas/ride.plist",
+                                                        "atlas/scenery.plist"};
+    // How many of them could be registered.
+    static int addAtlases();
 
     static constexpr float kFallbackButtonWidth = 240.0f;
     static constexpr float kFallbackButtonHeight = 90.0f;

@@ -2,12 +2,14 @@
 // GLES2 context behind it (SDL's offscreen driver): the budget is 12 a frame. Each screen is built
 // from the shipped assets, run for a while so its actions and loads settle, and then one frame is
 // timed per iteration; the counters are the figures of the last finished frame. With
-// ROVASTEL_BUDGET_LIST set, each screen also prints its visible pictures in drawing order (global
-// z, then the tree by local z), which shows where consecutive quads change texture and so break
-// the batch.
+// ROVASTEL_BUDGET_LIST set, each screen also prints the draw calls of its last frame (the texture
+// each batch bound and its quads) and its visible pictures in drawing order (global z, then the
+// tree by local z), which shows where consecutive quads change texture and so break the batch. The
+// screens are built the way the game builds them after its start-up: with the atlases registered.
 #include "Classes/LoadingScene.h"
 #include "Classes/MainMenu.h"
 #include "Classes/MainScene.h"
+#include "Classes/Pictures.h"
 #include "Classes/SavedKeys.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -96,6 +98,8 @@ public:
         director->setOpenGLView(view);
         director->setDrawingEnabled(true);
         director->getRenderer()->setDrawingEnabled(true);
+        // The atlases the start-up scene registers before anything is drawn.
+        Pictures::addAtlases();
     }
 
     ~Screen()

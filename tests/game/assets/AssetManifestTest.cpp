@@ -157,9 +157,15 @@ std::vector<Reference> scanReferences(const fs::path& root, const fs::path& asse
     }
     addTree(root / "Classes", {".cpp", ".h"});
     addTree(root / "assets-src" / "layouts", {".json"});
-    if (fs::is_directory(assets))
+    // The data files at the top, and the atlas descriptions (each names its picture and the
+    // pictures packed in it).
+    for (const fs::path& dir : {assets, assets / "atlas"})
     {
-        for (const auto& entry : fs::directory_iterator(assets))
+        if (!fs::is_directory(dir))
+        {
+            continue;
+        }
+        for (const auto& entry : fs::directory_iterator(dir))
         {
             const std::string ext = entry.path().extension().string();
             if (entry.is_regular_file() && (ext == ".json" || ext == ".plist"))

@@ -1,4 +1,5 @@
 rovastel_add_test(NAME asset_tests LABEL game
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/AssetManifestTest.cpp
-    LIBS engine SDL2::SDL2 PkgConfig::SDL2_mixer PkgConfig::SDL2_ttf)
+        ${CMAKE_CURRENT_LIST_DIR}/AtlasAssetTest.cpp
+    LIBS game engine SDL2::SDL2 PkgConfig::SDL2_mixer PkgConfig::SDL2_ttf)
