@@ -25,11 +25,6 @@ AffineTransform AffineTransform::rotationClockwise(float degrees)
     return {cosine, sine, -sine, cosine, 0.0f, 0.0f};
 }
 
-Vec2 AffineTransform::apply(Vec2 p) const
-{
-    return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
-}
-
 Rect AffineTransform::apply(const Rect& r) const
 {
     const Vec2 corners[4] = {apply(Vec2(r.minX(), r.minY())), apply(Vec2(r.maxX(), r.minY())),
@@ -43,12 +38,6 @@ Rect AffineTransform::apply(const Rect& r) const
         y1 = std::max(y1, p.y);
     }
     return {x0, y0, x1 - x0, y1 - y0};
-}
-
-AffineTransform AffineTransform::concat(const AffineTransform& p) const
-{
-    return {p.a * a + p.c * b,          p.b * a + p.d * b,          p.a * c + p.c * d,
-            p.b * c + p.d * d,          p.a * tx + p.c * ty + p.tx, p.b * tx + p.d * ty + p.ty};
 }
 
 AffineTransform AffineTransform::inverse() const

@@ -25,11 +25,20 @@ struct AffineTransform
     // Clockwise on screen for positive degrees, as node rotations are.
     static AffineTransform rotationClockwise(float degrees);
 
-    Vec2 apply(Vec2 p) const;
+    // Defined here: every drawn quad and every node of a frame goes through these two.
+    constexpr Vec2 apply(Vec2 p) const
+    {
+        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+    }
     // The axis-aligned bounding box of the transformed rectangle.
     Rect apply(const Rect& r) const;
     // First this transform, then `parent`: parent.apply(this.apply(p)).
-    AffineTransform concat(const AffineTransform& parent) const;
+    constexpr AffineTransform concat(const AffineTransform& parent) const
+    {
+        const AffineTransform& p = parent;
+        return {p.a * a + p.c * b,          p.b * a + p.d * b,          p.a * c + p.c * d,
+                p.b * c + p.d * d,          p.a * tx + p.c * ty + p.tx, p.b * tx + p.d * ty + p.ty};
+    }
     // The inverse; the identity when this transform is singular (a zero scale).
     AffineTransform inverse() const;
 

@@ -15,6 +15,7 @@ class AutoreleasePool
 {
 public:
     static AutoreleasePool& shared();
+    AutoreleasePool();
 
     void add(Ref* object);
     // Releases every object added so far. Objects autoreleased while clearing (by destructors)
@@ -25,6 +26,11 @@ public:
 
 private:
     std::vector<Ref*> m_objects;
+    // What `clear` is releasing; kept, with its capacity, from one clear to the next.
+    std::vector<Ref*> m_releasing;
+    // Room for the objects of a busy frame (a screen built, a ride torn down) from the start.
+    static constexpr std::size_t kReservedObjects = 512;
+    bool m_clearing = false;
 };
 
 } // namespace engine

@@ -961,16 +961,15 @@ void Label::drawFromSheet(Renderer& renderer, const AffineTransform& worldTransf
     const Color4B colour{tint.r, tint.g, tint.b, getDisplayedOpacity()};
     std::array<Quad, Face::kMaxSheetGlyphs> placed;
     const size_t count = std::min(m_sheetQuads.size(), placed.size());
+    const auto place = [&](const QuadVertex& local)
+    {
+        const Vec2 p = worldTransform.apply(Vec2(local.x, local.y));
+        return QuadVertex{p.x, p.y, local.u, local.v, colour};
+    };
     for (size_t i = 0; i < count; ++i)
     {
         const Quad& local = m_sheetQuads[i];
-        Quad& quad = placed[i];
-        for (auto [from, to] : {std::pair{&local.tl, &quad.tl}, std::pair{&local.bl, &quad.bl},
-                                std::pair{&local.tr, &quad.tr}, std::pair{&local.br, &quad.br}})
-        {
-            const Vec2 p = worldTransform.apply(Vec2(from->x, from->y));
-            *to = QuadVertex{p.x, p.y, from->u, from->v, colour};
-        }
+        placed[i] = Quad{place(local.tl), place(local.bl), place(local.tr), place(local.br)};
     }
     if (count == 0)
     {

@@ -466,9 +466,15 @@ const AffineTransform& Node::getNodeToParentTransform() const
     {
         // p ↦ position + R·S·(p − anchor): scale and rotate about the anchor, then move the
         // anchor to the position (or the lower-left corner, when the anchor is ignored).
-        const float radians = -m_rotationDegrees * std::numbers::pi_v<float> / 180.0f;
-        const float cosine = std::cos(radians);
-        const float sine = std::sin(radians);
+        // Most nodes never turn; they are spared the sine and cosine (which are 0 and 1 then).
+        float cosine = 1.0f;
+        float sine = 0.0f;
+        if (m_rotationDegrees != 0.0f)
+        {
+            const float radians = -m_rotationDegrees * std::numbers::pi_v<float> / 180.0f;
+            cosine = std::cos(radians);
+            sine = std::sin(radians);
+        }
         AffineTransform t;
         t.a = cosine * m_scaleX;
         t.b = sine * m_scaleX;

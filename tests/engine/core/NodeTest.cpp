@@ -1,5 +1,7 @@
 #include "CoreFixture.h"
 
+#include "engine/base/AutoreleasePool.h"
+
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
@@ -131,6 +133,70 @@ TEST_F(NodeTest, TransformsAnchorsAndConversions)
     layer->setPosition(5, 5);
     expectNear(layer->convertToWorldSpace(Vec2(0, 0)), Vec2(5, 5));
     parent->release();
+}
+
+// A node turned and turned back has the transform of one never turned, and a turn still turns.
+TEST_F(NodeTest, TurningBackToNoRotationGivesTheUnturnedTransform)
+{
+    Node* fresh = Node::create();
+    Node* turned = Node::create();
+    for (Node* node : {fresh, turned})
+    {
+        node->setContentSize(Size(40, 20));
+        node->setAnchorPoint(Vec2(0.25f, 0.5f));
+        node->setPosition(30, 40);
+        node->setScale(2.0f, 3.0f);
+    }
+    turned->setRotation(30.0f);
+    expectNear(turned->convertToWorldSpace(Vec2(10, 10)), Vec2(30, 40));
+    expectNear(turned->convertToWorldSpace(Vec2(20, 10)), Vec2(30 + 20 * 0.8660254f, 40 - 20 * 0.5f));
+    turned->setRotation(0.0f);
+    EXPECT_EQ(turned->getNodeToParentTransform(), fresh->getNodeToParentTransform());
+    expectNear(turned->convertToWorldSpace(Vec2(20, 10)), Vec2(50, 40));
+}
+
+// A destructor that clears the pool while the frame's clear is releasing it: every object is
+// still released once, and the pool ends empty.
+struct Counted : Node
+{
+    static int freed;
+    ~Counted() override
+    {
+        ++freed;
+    }
+};
+int Counted::freed = 0;
+
+struct ClearsThePool : Node
+{
+    static int freed;
+    ~ClearsThePool() override
+    {
+        ++freed;
+        engine::makeAutoreleased<Counted>();
+        engine::AutoreleasePool::shared().clear();
+    }
+};
+int ClearsThePool::freed = 0;
+
+TEST_F(NodeTest, APoolClearedFromADestructorReleasesEveryObjectOnce)
+{
+    engine::AutoreleasePool::shared().clear();
+    Node* root = Node::create();
+    root->retain();
+    for (int i = 0; i < 3; ++i)
+    {
+        root->addChild(engine::makeAutoreleased<ClearsThePool>());
+    }
+    engine::AutoreleasePool::shared().clear();
+    EXPECT_EQ(ClearsThePool::freed, 0);
+    root->removeAllChildren();
+    engine::makeAutoreleased<Counted>();
+    engine::AutoreleasePool::shared().clear();
+    EXPECT_EQ(ClearsThePool::freed, 3);
+    EXPECT_EQ(Counted::freed, 4);
+    EXPECT_EQ(engine::AutoreleasePool::shared().size(), 0u);
+    root->release();
 }
 
 // A subtree hidden while its parent moved must draw in the new place once shown again.
