@@ -953,13 +953,13 @@ void Label::draw(Renderer& renderer, const AffineTransform& worldTransform)
                       BlendFunc::alphaNonPremultiplied(), &quad, 1);
 }
 
-// The quads go to the renderer through a buffer on the stack: a label keeps no more of them than
-// it fits, and drawing allocates nothing.
+// The quads go to the renderer through a buffer shared by every label (main thread only, like
+// labels), sized once for the most quads a label keeps: drawing allocates nothing.
 void Label::drawFromSheet(Renderer& renderer, const AffineTransform& worldTransform)
 {
+    static std::vector<Quad> placed(Face::kMaxSheetGlyphs);
     const Color3B& tint = getDisplayedColor();
     const Color4B colour{tint.r, tint.g, tint.b, getDisplayedOpacity()};
-    std::array<Quad, Face::kMaxSheetGlyphs> placed;
     const size_t count = std::min(m_sheetQuads.size(), placed.size());
     const auto place = [&](const QuadVertex& local)
     {
