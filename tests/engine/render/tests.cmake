@@ -1,5 +1,6 @@
 rovastel_add_test(NAME render_tests LABEL render
     SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/AtlasTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/GLTestContext.cpp
         ${CMAKE_CURRENT_LIST_DIR}/LabelGlyphSheetTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ParticleReaderTest.cpp

@@ -92,9 +92,7 @@ TEST(AssetAtlases, EachPacksItsPicturesExactlyWithExtrudedEdges)
             // Atlas pixel of the picture's pixel (px, py), clamped to the picture as GL clamps a
             // texture of its own: (-1, 0) is the extruded column left of the picture.
             const auto atlasPixel = [&](int px, int py)
-            {
-                return rotated ? atlas.pixelRGBA(x + h - 1 - py, y + px) : atlas.pixelRGBA(x + px, y + py);
-            };
+            { return rotated ? atlas.pixelRGBA(x + h - 1 - py, y + px) : atlas.pixelRGBA(x + px, y + py); };
             int wrong = 0;
             for (int py = -1; py <= h; ++py)
             {
