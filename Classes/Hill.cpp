@@ -322,6 +322,14 @@ void Hill::reservePoints()
     const size_t roofGrowth = 2 * picks * static_cast<size_t>(m_extensionLibrary.mostRoofPoints());
     groundPoints.reserve(std::max(groundPoints.size(), groundGrowth) + groundGrowth);
     roofPoints.reserve(std::max(roofPoints.size(), roofGrowth) + roofGrowth);
+    // Written through once now, so that the ride's resident size does not step up later as a
+    // longer extension first reaches further into them.
+    for (std::vector<engine::Vec2>* points : {&groundPoints, &roofPoints})
+    {
+        const size_t size = points->size();
+        points->resize(points->capacity());
+        points->resize(size);
+    }
 }
 
 void Hill::limitpassed()
