@@ -151,14 +151,6 @@ void PrintTo(const Row& row, std::ostream* out)
     *out << row.name;
 }
 
-// Rows whose damage the game survives safely but without a word: the emitter silently caps a
-// huge particle count and treats a NaN life as no emission; an empty file is how SQLite starts
-// a new database, so the store begins afresh (the file held nothing to lose).
-bool quietRow(const std::string& name)
-{
-    return name == "DustHugeCount" || name == "DustNaNLife" || name == "StoreFileEmpty";
-}
-
 std::string damaged(const Row& row, const std::string& good)
 {
     switch (row.damage)
@@ -338,7 +330,7 @@ TEST_P(BadDataTest, StartsReachesItsScreensNamesTheFileAndKeepsTheRest)
     const std::string log = run.log();
     EXPECT_TRUE(code == 0 || code == 1) << "exit code " << code << " (-1: the game died or hung)\n"
                                         << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
-    EXPECT_TRUE(quietRow(row.name) || log.find(fs::path(row.file).filename().string()) != std::string::npos)
+    EXPECT_NE(log.find(fs::path(row.file).filename().string()), std::string::npos)
         << "no log line names " << row.file << "\n"
         << log;
 

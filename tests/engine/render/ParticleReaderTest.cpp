@@ -1,5 +1,6 @@
 #include "GLTestContext.h"
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
@@ -62,7 +63,8 @@ private:
     std::vector<std::string> m_lines;
 };
 
-// Pictures in a temporary assets folder on the test program's GL context.
+// Pictures in a temporary assets folder on the test program's GL context; the emitters made are
+// released at the end of each test.
 struct ParticleReader : ::testing::Test
 {
     void SetUp() override
@@ -75,6 +77,8 @@ struct ParticleReader : ::testing::Test
     }
     void TearDown() override
     {
+        // No frame loop runs here to drain the pool the emitters were put in.
+        engine::AutoreleasePool::shared().clear();
         engine::TextureCache::getInstance()->removeAllTextures();
         engine::FileUtils::getInstance()->setAssetsRoot(previousRoot);
     }
