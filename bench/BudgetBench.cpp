@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -268,7 +269,8 @@ T* runningLayer()
 
 // A first launch drawn over real GL, from the start-up scene's creation to the first finished frame
 // of the main menu, against decoding the pictures the start-up loads one after another on one
-// thread (the floor: a launch cannot show the menu before its pictures are decoded). Budget 1.2.
+// thread (the floor: a launch cannot show the menu before its pictures are decoded; a picture
+// packed in an atlas comes with the atlas, decoded once). Budget 1.2.
 // "splash_ms" is the time from the same start to the end of the first drawn frame, the frame that
 // shows the splash; budget 250 ms. Each launch is a first one: no textures, no copied files.
 using Clock = std::chrono::steady_clock;
@@ -331,11 +333,20 @@ void BM_LaunchToMenuAgainstDecode(benchmark::State& state)
         splashSeconds += splash;
         worstSplashSeconds = std::max(worstSplashSeconds, splash);
 
+        // What the start-up decodes: a picture packed in an atlas is answered from the atlas, which
+        // is decoded once for all its pictures.
         const auto floorStart = Clock::now();
+        std::set<std::string> decoded;
         for (const char* picture : LoadingScene::kPictures)
         {
+            const std::string atlas = textures->atlasFor(picture);
+            const std::string file = atlas.empty() ? std::string(picture) : atlas;
+            if (!decoded.insert(file).second)
+            {
+                continue;
+            }
             engine::Image image;
-            benchmark::DoNotOptimize(image.loadFromFile(files->fullPathForFilename(picture)));
+            benchmark::DoNotOptimize(image.loadFromFile(files->fullPathForFilename(file)));
         }
         decodeSeconds += secondsSince(floorStart);
         ++runs;
