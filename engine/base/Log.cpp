@@ -24,30 +24,40 @@ bool& stderrEnabled()
 
 } // namespace
 
+// A line is formatted on the stack; only one longer than the buffer, or one handed to a sink
+// (which takes a string), costs an allocation, so logging from a frame does not touch the heap.
 void log(const char* format, ...)
 {
+    constexpr size_t kLineBuffer = 512;
+    char stackLine[kLineBuffer];
+    std::vector<char> longLine;
+    const char* text = stackLine;
     va_list args;
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    int length = std::vsnprintf(stackLine, sizeof(stackLine), format, copy);
     va_end(copy);
-    std::string line;
-    if (length > 0)
+    if (length < 0)
     {
-        std::vector<char> buffer(static_cast<size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        line.assign(buffer.data(), static_cast<size_t>(length));
+        length = 0;
+        stackLine[0] = '\0';
+    }
+    else if (static_cast<size_t>(length) >= sizeof(stackLine))
+    {
+        longLine.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(longLine.data(), longLine.size(), format, args);
+        text = longLine.data();
     }
     va_end(args);
 
     if (stderrEnabled())
     {
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "%s\n", text);
     }
     if (sinkSlot())
     {
-        sinkSlot()(line);
+        sinkSlot()(std::string(text, static_cast<size_t>(length)));
     }
 }
 
