@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace engine
@@ -78,6 +81,19 @@ struct Label::Face
     static constexpr int kSheetPadding = 2;
     static constexpr size_t kMaxSheetColours = 4;
     static constexpr size_t kMaxSheetGlyphs = 24;
+    static constexpr size_t kCachedCount = std::char_traits<char>::length(kCachedCharacters);
+    // Each cached character's place in kCachedCharacters, -1 for the others.
+    static constexpr std::array<int8_t, 128> kCachedIndex = []
+    {
+        std::array<int8_t, 128> index{};
+        index.fill(-1);
+        for (size_t i = 0; i < kCachedCount; ++i)
+        {
+            index[static_cast<unsigned char>(kCachedCharacters[i])] = static_cast<int8_t>(i);
+        }
+        return index;
+    }();
+    static constexpr int kUnknownKerning = INT16_MIN;
 
     struct Glyph
     {
@@ -108,6 +124,13 @@ struct Label::Face
     bool cacheUsable = true;
     int checksLeft = kChecks;
     std::array<Glyph, 128> glyphs;
+    // The font's kerning of each pair of cached characters, asked of the font on first use.
+    std::array<int16_t, kCachedCount * kCachedCount> kernings = []
+    {
+        std::array<int16_t, kCachedCount * kCachedCount> unknown{};
+        unknown.fill(kUnknownKerning);
+        return unknown;
+    }();
     // Scratch of the layout and its checks, kept so a layout allocates nothing once warm.
     std::vector<uint8_t> coverage;
     Image check;
@@ -175,7 +198,7 @@ struct Label::Face
     // set or one that does not render.
     const Glyph* glyph(unsigned char c)
     {
-        if (c >= glyphs.size() || c == 0 || !std::strchr(kCachedCharacters, c))
+        if (c >= kCachedIndex.size() || kCachedIndex[c] < 0)
         {
             return nullptr;
         }
@@ -216,6 +239,18 @@ struct Label::Face
             SDL_FreeSurface(rgba);
         }
         return g.ready ? &g : nullptr;
+    }
+
+    // Both characters are cached ones (their glyphs are ready).
+    int kerning(unsigned char previous, unsigned char c)
+    {
+        int16_t& known = kernings[static_cast<size_t>(kCachedIndex[previous]) * kCachedCount +
+                                  static_cast<size_t>(kCachedIndex[c])];
+        if (known == kUnknownKerning)
+        {
+            known = static_cast<int16_t>(TTF_GetFontKerningSizeGlyphs32(font, previous, c));
+        }
+        return known;
     }
 
     void findInk(Glyph& g) const
@@ -354,7 +389,7 @@ struct Label::Face
             {
                 return false;
             }
-            pen += previous ? TTF_GetFontKerningSizeGlyphs32(font, previous, c) : 0;
+            pen += previous ? kerning(previous, c) : 0;
             lefts[i] = pen + g->left;
             low = std::min(low, lefts[i]);
             high = std::max(high, lefts[i] + g->width);
@@ -438,7 +473,7 @@ struct Label::Face
             {
                 return false;
             }
-            pen += previous ? TTF_GetFontKerningSizeGlyphs32(font, previous, c) : 0;
+            pen += previous ? kerning(previous, c) : 0;
             low = std::min(low, pen + g->left);
             high = std::max(high, pen + g->left + g->width);
             pen += g->advance;
@@ -458,7 +493,7 @@ struct Label::Face
         {
             const auto c = static_cast<unsigned char>(ch);
             const Glyph& g = glyphs[c];
-            pen += previous ? TTF_GetFontKerningSizeGlyphs32(font, previous, c) : 0;
+            pen += previous ? kerning(previous, c) : 0;
             const int x0 = pen + g.left - low;
             const int from = std::max(0, -x0);
             const int to = std::min(g.width, width - x0);
