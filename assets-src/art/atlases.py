@@ -31,8 +31,9 @@ MAX_SIDE = 2048
 ATLASES = {
     # Everything of a ride but the back wall, the rows, the bands and the dust: the rig parts of
     # the three bikes, the rider and the monster, the roof lamps, spikes and saw sparks, and the
-    # HUD's pictures over them.
-    "atlas/ride": (2048, [
+    # HUD's pictures over them. The first ride's tutorial picture (a large one, shown over
+    # everything for a few seconds once) stays out, so the start-up has less to decode.
+    "atlas/ride": (1024, [
         "rig/bike1_backtyre.png", "rig/bike1_chassis.png", "rig/bike1_fronttyre.png",
         "rig/bike2_backtyre.png", "rig/bike2_chassis.png", "rig/bike2_fronttyre.png",
         "rig/bike3_backtyre.png", "rig/bike3_chassis.png", "rig/bike3_fronttyre.png",
@@ -42,7 +43,7 @@ ATLASES = {
         "rig/rider_upperarm.png", "rig/rider_upperleg.png",
         "light_glow.png", "spikes.png", "monster_animation1.png", "monster_animation2.png",
         "monster_animation3.png",
-        "touch.png", "tutorial.png", "holdtomove.png", "distance.png", "helmet.png", "x2.png", "pause.png",
+        "touch.png", "holdtomove.png", "distance.png", "helmet.png", "x2.png", "pause.png",
         "pause_touch.png", "slomo_btn.png", "slomo_btn_touch.png", "circle.png",
     ], set()),
     # The three parallax rows, drawn one after another behind the ride.
