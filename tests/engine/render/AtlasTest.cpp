@@ -3,6 +3,7 @@
 // never show a neighbour at their edges, load once for all their names, and leave every picture
 // to its own file, logged, when the description or the atlas picture is bad.
 
+#include "AllocationCounter.h"
 #include "GLTestContext.h"
 
 #include "engine/base/Log.h"
@@ -466,6 +467,58 @@ TEST_F(Atlas, SpritesOutsideTheFrameAreNotQueued)
     EXPECT_EQ(Director::getInstance()->getRenderer()->getVertices(), 4u);
     EXPECT_TRUE(nearColour(at(image, 10.0f, 110.0f), kGreen)) << colourText(at(image, 10.0f, 110.0f));
     EXPECT_TRUE(nearColour(at(image, 30.0f, 110.0f), kBlack));
+}
+
+// A node drawing itself with a custom command, as the terrain does.
+class CustomDrawn : public engine::Node
+{
+public:
+    void draw(engine::Renderer& renderer, const engine::AffineTransform& transform) override
+    {
+        renderer.addCustomCommand(getGlobalZOrder(), transform, [this](const engine::AffineTransform&) { ++drawn; });
+    }
+    int drawn = 0;
+};
+
+// The drawing half of a frame, once warm, allocates nothing: a hundred atlas sprites at global
+// z-orders that need sorting, pictures of their own between them, a custom command, some
+// sprites off the frame. What the renderer keeps from frame to frame it reuses.
+TEST_F(Atlas, ASteadyFrameOfSortedBatchesAllocatesNothing)
+{
+    if (!allocations::allocationsCounted)
+    {
+        GTEST_SKIP() << "allocations are not counted under this sanitizer";
+    }
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas.plist"));
+    engine::Scene* scene = run();
+    for (int i = 0; i < 100; ++i)
+    {
+        const char* names[] = {"red.png", "green.png", "stripe.png", "blue.png"};
+        Sprite* sprite = placed(scene, names[i % 4], static_cast<float>(i * 13 % 1400) - 60.0f,
+                                static_cast<float>(i * 7 % 700), 3.0f, 0);
+        sprite->setGlobalZOrder(static_cast<float>((i * 37) % 5));
+    }
+    auto* custom = new CustomDrawn();
+    custom->init();
+    custom->setGlobalZOrder(2.5f);
+    scene->addChild(custom);
+    custom->release();
+    for (int i = 0; i < 10; ++i)
+    {
+        step();
+    }
+    engine::Renderer* renderer = Director::getInstance()->getRenderer();
+    const unsigned calls = renderer->getDrawCalls();
+    const int drawnBefore = custom->drawn;
+    const uint64_t before = allocations::count();
+    for (int i = 0; i < 60; ++i)
+    {
+        Director::getInstance()->drawScene();
+    }
+    const uint64_t allocated = allocations::count() - before;
+    EXPECT_EQ(allocated, 0u) << "over 60 frames";
+    EXPECT_EQ(custom->drawn, drawnBefore + 60) << "the custom command ran every frame";
+    EXPECT_EQ(renderer->getDrawCalls(), calls);
 }
 
 } // namespace
