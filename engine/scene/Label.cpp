@@ -825,18 +825,17 @@ bool Label::placeOnSheet()
     {
         return false;
     }
-    // While the face's layouts are still being checked against whole renders, this one is too.
-    if (m_face->checksLeft > 0 && (!renderText(scratchText()) || !m_fromGlyphCache))
-    {
-        return false;
-    }
     if (m_sheetQuads.capacity() < Face::kMaxSheetGlyphs)
     {
         m_sheetQuads.reserve(Face::kMaxSheetGlyphs);
     }
+    // While the face's layouts are still being checked against whole renders, this one is too
+    // (once it is known to be one the sheet can draw).
     int width = 0;
     Texture2D* sheet = nullptr;
-    if (!m_face->placeGlyphs(m_text, m_sheetQuads, width) || !(sheet = m_face->sheet(m_textColor)))
+    if (!m_face->placeGlyphs(m_text, m_sheetQuads, width) ||
+        (m_face->checksLeft > 0 && (!renderText(scratchText()) || !m_fromGlyphCache)) ||
+        !(sheet = m_face->sheet(m_textColor)))
     {
         m_sheetQuads.clear();
         return false;
