@@ -1,6 +1,7 @@
 // Rendering figures, each a ratio against its own limit measured in the same run:
 //  - BM_HundredSpriteScene: draw calls, vertices and texture binds per frame of a 100-sprite
-//    scene of 3 textures, grouped by texture and interleaved (with and without z-orders);
+//    scene of 3 textures, grouped by texture and interleaved (with and without z-orders), and
+//    of the same 3 pictures packed in one atlas, interleaved;
 //  - BM_FrameBuild: the CPU cost of one frame of N sprites against an empty frame, with drawing
 //    off (null backend) and on (a real GLES2 context on SDL's offscreen driver, glFinish'ed);
 //  - BM_LoaderThread: the texture cache decoding the game's start-up pictures on its loader
@@ -82,16 +83,44 @@ std::vector<engine::Texture2D*> textures()
     return made;
 }
 
+// The same three pictures packed side by side in one atlas, as regions of it.
+std::vector<engine::Texture2D*> packedTextures()
+{
+    static std::vector<engine::Texture2D*> made = []
+    {
+        engine::Image image(96, 32);
+        for (size_t p = 0; p < image.data().size(); p += 4)
+        {
+            const size_t x = (p / 4) % 96;
+            image.data()[p + x / 32] = 255;
+            image.data()[p + 3] = 255;
+        }
+        auto* atlas = new engine::Texture2D();
+        atlas->initWithImage(image);
+        std::vector<engine::Texture2D*> list;
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* region = new engine::Texture2D();
+            region->initAsRegion(atlas, engine::Rect(static_cast<float>(32 * i), 0.0f, 32.0f, 32.0f), false);
+            list.push_back(region);
+        }
+        return list;
+    }();
+    return made;
+}
+
 // A scene of `count` sprites spread over the design area; `interleaved` alternates the three
-// textures sprite by sprite, `zByTexture` gives each texture its own global z-order.
-engine::Scene* spriteScene(int count, bool interleaved, bool zByTexture)
+// textures sprite by sprite, `zByTexture` gives each texture its own global z-order, `packed`
+// takes the pictures from one atlas.
+engine::Scene* spriteScene(int count, bool interleaved, bool zByTexture, bool packed = false)
 {
     engine::Scene* scene = engine::Scene::create();
     scene->retain();
     for (int i = 0; i < count; ++i)
     {
         const int t = interleaved ? i % 3 : (i * 3) / std::max(count, 1);
-        engine::Sprite* sprite = engine::Sprite::createWithTexture(textures()[static_cast<size_t>(t)]);
+        engine::Sprite* sprite =
+            engine::Sprite::createWithTexture((packed ? packedTextures() : textures())[static_cast<size_t>(t)]);
         sprite->setPosition(static_cast<float>((i * 37) % 1280), static_cast<float>((i * 53) % 720));
         sprite->setRotation(static_cast<float>(i % 360));
         if (zByTexture)
@@ -119,8 +148,9 @@ void BM_HundredSpriteScene(benchmark::State& state)
 {
     const bool interleaved = state.range(0) != 0;
     const bool zByTexture = state.range(1) != 0;
+    const bool packed = state.range(2) != 0;
     const bool gl = glContext() != nullptr;
-    engine::Scene* scene = spriteScene(100, interleaved, zByTexture);
+    engine::Scene* scene = spriteScene(100, interleaved, zByTexture, packed);
     engine::Renderer renderer;
     renderer.setDrawingEnabled(gl);
     for (auto _ : state)
@@ -131,10 +161,16 @@ void BM_HundredSpriteScene(benchmark::State& state)
     state.counters["vertices"] = renderer.getVertices();
     state.counters["texture_binds"] = renderer.getTextureBinds();
     state.counters["real_gl"] = gl ? 1 : 0;
-    state.SetLabel(std::string(interleaved ? "interleaved" : "grouped") + (zByTexture ? ", z per texture" : ""));
+    state.SetLabel(std::string(interleaved ? "interleaved" : "grouped") + (zByTexture ? ", z per texture" : "") +
+                   (packed ? ", one atlas" : ""));
     scene->release();
 }
-BENCHMARK(BM_HundredSpriteScene)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HundredSpriteScene)
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // Each iteration draws the empty frame and the N-sprite frame back to back, so the ratio and
 // the cost per sprite come from the same moments of a noisy machine.
