@@ -303,4 +303,45 @@ TEST_F(LabelGlyphSheet, ColoursBeyondTheFacesFewGetTheirOwnTexture)
     EXPECT_EQ(different, 0);
 }
 
+// A sheet made while no GL context was current (a process that starts headless) is uploaded once
+// one is, at the next change of text: the numbers do not stay invisible.
+TEST_F(LabelGlyphSheet, ASheetMadeWithoutAContextIsUploadedOnceThereIsOne)
+{
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    ASSERT_NE(current, nullptr);
+    // A size no other test uses, so its sheet is made here.
+    const Style style{"fonts/Roboto-Condensed.ttf", 34, {255, 255, 255, 255}};
+    SDL_GL_MakeCurrent(window, nullptr);
+    Label* shared = makeLabel(style, "808", true);
+    SDL_GL_MakeCurrent(window, current);
+    ASSERT_TRUE(shared->isDrawnFromGlyphSheet());
+    EXPECT_EQ(shared->getTexture()->getName(), 0u);
+
+    shared->setString("909");
+    ASSERT_TRUE(shared->isDrawnFromGlyphSheet());
+    EXPECT_NE(shared->getTexture()->getName(), 0u);
+    Label* own = makeLabel(style, "909", false);
+    for (Label* label : {shared, own})
+    {
+        label->setAnchorPoint(Vec2(0.0f, 0.0f));
+        scene->addChild(label);
+    }
+    shared->setPosition(10.0f, 10.0f);
+    own->setPosition(210.0f, 10.0f);
+    const Image image = step();
+    int different = 0;
+    int lit = 0;
+    for (int y = 0; y < 60; ++y)
+    {
+        for (int x = 0; x < 200; ++x)
+        {
+            different += at(image, x, y) != at(image, x + 200, y) ? 1 : 0;
+            lit += at(image, x, y) != 0x000000FFu ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(different, 0);
+    EXPECT_GT(lit, 50);
+}
+
 } // namespace
