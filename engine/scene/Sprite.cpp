@@ -168,9 +168,28 @@ BlendFunc Sprite::getBlendFunc() const
     return m_blend;
 }
 
-Quad Sprite::makeQuad(const AffineTransform& worldTransform) const
+namespace
 {
-    const Size& size = getContentSize();
+
+// The quad's corners through the world transform, written out (what AffineTransform::apply
+// does), so the four corners of every sprite in every frame cost no calls.
+void placeCorners(Quad& quad, const AffineTransform& t, const Size& size)
+{
+    const auto corner = [&t](QuadVertex& vertex, float x, float y)
+    {
+        vertex.x = t.a * x + t.c * y + t.tx;
+        vertex.y = t.b * x + t.d * y + t.ty;
+    };
+    corner(quad.tl, 0.0f, size.height);
+    corner(quad.bl, 0.0f, 0.0f);
+    corner(quad.tr, size.width, size.height);
+    corner(quad.br, size.width, 0.0f);
+}
+
+} // namespace
+
+void Sprite::paintQuad(Quad& quad) const
+{
     // tl, bl, tr, br as (u, v); the whole texture when there is no picture to map.
     float uv[8] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
     if (m_texture && m_texture->getPixelsWide() > 0 && m_texture->getPixelsHigh() > 0)
@@ -190,20 +209,22 @@ Quad Sprite::makeQuad(const AffineTransform& worldTransform) const
             std::swap(uv[5], uv[7]);
         }
     }
-
     const Color3B& tint = getDisplayedColor();
     const Color4B colour{tint.r, tint.g, tint.b, getDisplayedOpacity()};
-    // The transform written out (what AffineTransform::apply does), so the four corners of every
-    // sprite in every frame cost no calls.
-    const AffineTransform& t = worldTransform;
-    auto vertex = [&](float x, float y, float u, float v) {
-        return QuadVertex{t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty, u, v, colour};
-    };
+    QuadVertex* corners[4] = {&quad.tl, &quad.bl, &quad.tr, &quad.br};
+    for (int i = 0; i < 4; ++i)
+    {
+        corners[i]->u = uv[2 * i];
+        corners[i]->v = uv[2 * i + 1];
+        corners[i]->color = colour;
+    }
+}
+
+Quad Sprite::makeQuad(const AffineTransform& worldTransform) const
+{
     Quad quad;
-    quad.tl = vertex(0.0f, size.height, uv[0], uv[1]);
-    quad.bl = vertex(0.0f, 0.0f, uv[2], uv[3]);
-    quad.tr = vertex(size.width, size.height, uv[4], uv[5]);
-    quad.br = vertex(size.width, 0.0f, uv[6], uv[7]);
+    placeCorners(quad, worldTransform, getContentSize());
+    paintQuad(quad);
     return quad;
 }
 
@@ -213,11 +234,15 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform)
     {
         return;
     }
-    const Quad quad = makeQuad(worldTransform);
+    // Where it lands first: a sprite off the frame (a roof lamp far behind the rider) costs no
+    // more than that.
+    Quad quad;
+    placeCorners(quad, worldTransform, getContentSize());
     if (renderer.isOutsideTarget(quad))
     {
         return;
     }
+    paintQuad(quad);
     // A picture packed in an atlas is drawn from the atlas, so its neighbours there batch with it.
     renderer.addQuads(getGlobalZOrder(), m_texture->getBatchTexture(),
                       ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor), m_blend,

@@ -67,6 +67,9 @@ public:
     Quad makeQuad(const AffineTransform& worldTransform) const;
 
 private:
+    // Texture coordinates and colour of a quad whose corners are placed.
+    void paintQuad(Quad& quad) const;
+
     RefPtr<Texture2D> m_texture;
     Rect m_rect;
     bool m_flippedX = false;
