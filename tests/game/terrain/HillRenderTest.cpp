@@ -192,7 +192,10 @@ TEST_F(TerrainRender, SceneryFramesAtASeriesOfOffsets)
         }
         ++index;
     }
-    EXPECT_FALSE(hill.spikeBodies.empty()) << "spikes were placed along the way";
+    // Spikes behind the rider go with their ground, so what is left proves nothing: they stood in
+    // view at one of the frames.
+    EXPECT_TRUE(spikesShown) << "spikes were placed along the way";
+    EXPECT_GT(hill.nextObstacle, 1);
     worldLayer->removeChild(&hill, false);
 }
 
