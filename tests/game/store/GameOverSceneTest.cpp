@@ -275,10 +275,11 @@ TEST_F(Results, AdvertisementOnTwoDrawsInFive)
         engine::Director::getInstance()->reset();
         GameOverScene* screen = runResults();
         const bool expected = draw == 1 || draw == 3;
-        EXPECT_EQ(screen->isScheduled("showInterstitial"), expected) << "seed " << seed;
-        asked += expected ? 1 : 0;
+        const bool scheduled = screen->isScheduled("showInterstitial");
+        EXPECT_EQ(scheduled, expected) << "seed " << seed;
+        asked += scheduled ? 1 : 0;
     }
-    // 16 expected; far outside this the draw is not two in five.
+    // The screens' own answers: 16 expected; far outside this the draw is not two in five.
     EXPECT_GE(asked, 8);
     EXPECT_LE(asked, 24);
 }
