@@ -199,8 +199,7 @@ bool SettingsStore::startFreshIfEmpty(const std::string& path)
     // store is never empty once made (its first open writes the header and the table), so an
     // empty one means that what it held was lost on the way (a truncating copy, a full disk, a
     // restore gone wrong). Say so, or the player's progress vanishes without a trace.
-    log("SettingsStore: %s is empty (0 bytes); the progress it held is lost, starting a fresh store",
-        path.c_str());
+    log("SettingsStore: %s is empty (0 bytes); the progress it held is lost, starting a fresh store", path.c_str());
     // SQLite deletes a write-ahead log it finds beside an empty database; whatever is left of the
     // store may be in there, so the files go aside instead, where a later look can find them.
     for (const char* suffix : {"-wal", "-journal"})
