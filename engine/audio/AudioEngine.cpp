@@ -150,6 +150,10 @@ SoundLog::Entry AudioEngine::entry(SoundLog::What what, const std::string& file,
 
 void AudioEngine::record(SoundLog::Entry entry)
 {
+    if (!m_log.isRecording())
+    {
+        return;
+    }
     entry.frame = Director::getInstance()->getTotalFrames();
     m_log.add(std::move(entry));
 }

@@ -21,8 +21,9 @@ namespace engine
 // Sound is a service with a silent default: when no audio device can be opened (SDL's dummy
 // driver on a headless machine counts as a device; a machine with no sound at all does not), or
 // when a file is missing or cannot be decoded, the call is logged once and plays silence, and
-// the game goes on as if it had been heard. Every call, audible or not, is recorded in the
-// sound log with the Director's frame number.
+// the game goes on as if it had been heard. While the sound log records (only while someone
+// reads it: see SoundLog), every call, audible or not, goes into it with the Director's frame
+// number.
 //
 // Volumes are 0.0 to 1.0; larger or smaller values are clamped and NaN is refused (the volume
 // stays as it was). An effect's loudness is the effects volume times its gain; changing the
@@ -76,7 +77,7 @@ public:
     SoundLog& getSoundLog();
 
     // Stops everything, frees every decoded file and closes the device. The next call opens it
-    // again. Volumes and the sound log are kept.
+    // again. Volumes, the sound log and whether it records are kept.
     void end();
 
 private:

@@ -331,7 +331,7 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
         {
             return false;
         }
-        answer["sounds"] = soundsAnswer();
+        soundsAnswer(answer);
         return true;
     }
     if (name == "messages")
@@ -544,10 +544,15 @@ bool AutomationDriver::executeGet(const Args& args, Json& answer, std::string& e
     return true;
 }
 
-AutomationDriver::Json AutomationDriver::soundsAnswer()
+void AutomationDriver::soundsAnswer(Json& answer)
 {
+    // The log keeps a bounded number of entries between two reads; `dropped` says how many older
+    // ones gave way since the last `sounds`, so a script that asks rarely knows it missed some.
+    // The read also starts the log recording, where the host had not already.
+    engine::SoundLog& log = engine::AudioEngine::getInstance()->getSoundLog();
+    answer["dropped"] = log.getDropped();
     Json sounds = Json::array();
-    for (const engine::SoundLog::Entry& entry : engine::AudioEngine::getInstance()->getSoundLog().take())
+    for (const engine::SoundLog::Entry& entry : log.take())
     {
         Json item{{"what", engine::SoundLog::name(entry.what)}};
         if (!entry.file.empty())
@@ -567,7 +572,7 @@ AutomationDriver::Json AutomationDriver::soundsAnswer()
         item["frame"] = entry.frame;
         sounds.push_back(std::move(item));
     }
-    return sounds;
+    answer["sounds"] = std::move(sounds);
 }
 
 bool AutomationDriver::sceneHolds(const std::string& className) const

@@ -76,7 +76,7 @@ private:
     bool executeTapTag(const Args& args, Json& answer, std::string& error);
     bool executeHold(const std::string& name, const Args& args, Json& answer, std::string& error);
     bool executeGet(const Args& args, Json& answer, std::string& error);
-    Json soundsAnswer();
+    void soundsAnswer(Json& answer);
 
     // Whether the running scene, with no transition under way, has a direct child of the class.
     bool sceneHolds(const std::string& className) const;

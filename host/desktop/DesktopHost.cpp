@@ -213,6 +213,10 @@ bool DesktopHost::start()
                                        m_options.headless};
     engine::GLView::setFactory([this, settings](const std::string& title) -> engine::GLView*
                                { return SdlGLView::create(title, settings, m_viewError); });
+    // A script may ask for `sounds` at any line, and its first answer should hold what the game
+    // asked to hear from the launch on, so a driven run records the sound log from here. Without
+    // a script nobody reads the log, and a player's game keeps nothing of it.
+    engine::AudioEngine::getInstance()->getSoundLog().setRecording(!m_options.script.empty());
     const bool launched = m_application->launch();
     m_view = dynamic_cast<SdlGLView*>(engine::Director::getInstance()->getOpenGLView());
     if (!m_view)

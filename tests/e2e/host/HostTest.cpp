@@ -147,6 +147,49 @@ TEST_F(HostTest, DrivesTheShowcaseWithFingersBackKeyTiltAndHeldControls)
     EXPECT_EQ(host.finish(), 0) << host.errorOutput();
 }
 
+// A script that asks for `sounds` rarely gets the newest 1024 calls and the count of the older
+// ones that gave way; the next read starts a new count.
+TEST_F(HostTest, SoundsKeepsTheNewestCallsBetweenReadsAndCountsTheDropped)
+{
+    HostProcess host(showcaseArgs());
+    ASSERT_TRUE(host.ok());
+    ASSERT_EQ(host.step("wait-scene ShowcaseScene 10")["class"], "ShowcaseScene") << host.errorOutput();
+    const json started = host.step("sounds");
+    EXPECT_EQ(started["dropped"], 0);
+    EXPECT_FALSE(started["sounds"].empty()) << "the launch's sounds are recorded";
+
+    // Each finger down clicks once.
+    constexpr int kTaps = 1100;
+    constexpr size_t kKept = 1024;
+    uint64_t lastTapFrame = 0;
+    for (int i = 0; i < kTaps; ++i)
+    {
+        host.step("down 0 300 200");
+        lastTapFrame = host.step("wait 1").value("frame", uint64_t{0});
+        host.step("up 0 300 200");
+        host.step("wait 1");
+    }
+    const json heard = host.step("sounds");
+    const json& sounds = heard["sounds"];
+    ASSERT_EQ(sounds.size(), kKept) << heard.dump().substr(0, 400);
+    EXPECT_EQ(heard["dropped"], kTaps - static_cast<int>(kKept));
+    uint64_t previous = 0;
+    for (const json& sound : sounds)
+    {
+        ASSERT_EQ(sound["what"], "play-effect") << sound.dump();
+        ASSERT_EQ(sound["file"], "click3.mp3") << sound.dump();
+        ASSERT_GT(sound["frame"].get<uint64_t>(), previous) << "oldest first";
+        previous = sound["frame"].get<uint64_t>();
+    }
+    EXPECT_LE(sounds.back()["frame"].get<uint64_t>(), lastTapFrame) << "the newest call is kept";
+    EXPECT_GE(sounds.back()["frame"].get<uint64_t>() + 1, lastTapFrame);
+
+    const json again = host.step("sounds");
+    EXPECT_EQ(again["dropped"], 0);
+    EXPECT_TRUE(again["sounds"].empty());
+    EXPECT_EQ(host.finish(), 0) << host.errorOutput();
+}
+
 // `messages` reports each message box once; while a box is up it takes the touches and the
 // back key closes it, after which the scene hears fingers again.
 TEST_F(HostTest, MessagesReportEachMessageBoxOnce)

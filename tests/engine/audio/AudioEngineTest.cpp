@@ -296,3 +296,127 @@ TEST_F(AudioEngineTest, WithoutADeviceEverythingIsLoggedAndNothingFails)
 }
 
 } // namespace
+
+namespace
+{
+
+// The ids of `entries`, in order: the tag each test entry carries.
+std::vector<unsigned> ids(const std::vector<SoundLog::Entry>& entries)
+{
+    std::vector<unsigned> out;
+    for (const SoundLog::Entry& entry : entries)
+    {
+        out.push_back(entry.id);
+    }
+    return out;
+}
+
+// Adds entries tagged first, first + 1, ... up to last.
+void addTagged(SoundLog& log, unsigned first, unsigned last)
+{
+    for (unsigned id = first; id <= last; ++id)
+    {
+        SoundLog::Entry entry;
+        entry.id = id;
+        log.add(entry);
+    }
+}
+
+// A full log keeps the newest entries in call order and counts the ones pushed out, however
+// far round the ring has gone; a read hands them over and starts again from empty.
+TEST(SoundLogTest, KeepsTheNewestUpToItsCapacityAndCountsTheOnesPushedOut)
+{
+    struct Case
+    {
+        const char* name;
+        size_t capacity;
+        unsigned adds;
+        std::vector<unsigned> kept;
+        uint64_t dropped;
+    };
+    const Case cases[] = {
+        {"below the capacity", 3, 2, {1, 2}, 0},
+        {"exactly full", 3, 3, {1, 2, 3}, 0},
+        {"one past", 3, 4, {2, 3, 4}, 1},
+        {"round the ring twice and a bit", 3, 8, {6, 7, 8}, 5},
+        {"a capacity of 0 keeps one", 0, 4, {4}, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SoundLog log(c.capacity);
+        log.setRecording(true);
+        addTagged(log, 1, c.adds);
+        EXPECT_EQ(ids(log.entries()), c.kept);
+        EXPECT_EQ(ids(log.entries()), c.kept) << "looking leaves the log as it was";
+        EXPECT_EQ(log.getDropped(), c.dropped);
+
+        EXPECT_EQ(ids(log.take()), c.kept);
+        EXPECT_TRUE(log.entries().empty()) << "a read empties the log";
+        EXPECT_EQ(log.getDropped(), 0u) << "and starts a new count";
+        // After the read the log fills from empty again, in order.
+        addTagged(log, 100, 100 + static_cast<unsigned>(log.getCapacity()));
+        std::vector<unsigned> expected;
+        for (unsigned id = 101; id <= 100 + log.getCapacity(); ++id)
+        {
+            expected.push_back(id);
+        }
+        EXPECT_EQ(ids(log.take()), expected);
+    }
+}
+
+// Nothing is kept until someone reads; switching off forgets what was kept; a read switches it
+// on (the first `sounds` of a script, a test's clear).
+TEST(SoundLogTest, RecordsOnlyOnceSwitchedOnOrRead)
+{
+    SoundLog log(2);
+    EXPECT_FALSE(log.isRecording()) << "a new log records nothing";
+    addTagged(log, 1, 5);
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(log.getDropped(), 0u);
+
+    log.setRecording(true);
+    addTagged(log, 1, 5);
+    log.setRecording(false);
+    EXPECT_TRUE(log.entries().empty()) << "switching off forgets the entries";
+    EXPECT_EQ(log.getDropped(), 0u) << "and the count of those pushed out";
+    addTagged(log, 6, 6);
+    EXPECT_TRUE(log.entries().empty());
+
+    EXPECT_TRUE(log.take().empty());
+    EXPECT_TRUE(log.isRecording()) << "a take starts recording";
+    addTagged(log, 7, 7);
+    EXPECT_EQ(ids(log.take()), std::vector<unsigned>{7});
+
+    log.setRecording(false);
+    log.clear();
+    EXPECT_TRUE(log.isRecording()) << "so does a clear";
+}
+
+// The engine's own log: switched off, a stretch of calls leaves nothing behind; switched on, a
+// game that never reads keeps the newest of them and no more.
+TEST_F(AudioEngineTest, TheEngineLogRecordsOnlyWhenOnAndStaysWithinItsCapacity)
+{
+    SoundLog& log = audio().getSoundLog();
+    log.setRecording(false);
+    audio().playEffect("sounds/tone.wav");
+    audio().setEffectsVolume(0.5f);
+    audio().stopAllEffects();
+    EXPECT_TRUE(log.entries().empty());
+
+    log.setRecording(true);
+    const size_t calls = SoundLog::kDefaultCapacity + 10;
+    for (size_t i = 0; i < calls; ++i)
+    {
+        audio().setBackgroundMusicVolume(static_cast<float>(i % 2));
+    }
+    audio().playEffect("sounds/tone.wav");
+    EXPECT_EQ(log.getDropped(), calls + 1 - SoundLog::kDefaultCapacity);
+    const auto entries = log.take();
+    ASSERT_EQ(entries.size(), SoundLog::kDefaultCapacity);
+    EXPECT_EQ(entries.front().what, What::MusicVolume);
+    EXPECT_EQ(entries.back().what, What::PlayEffect) << "the newest call is kept";
+    EXPECT_EQ(entries.back().file, "sounds/tone.wav");
+}
+
+} // namespace
