@@ -11,6 +11,7 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -735,7 +736,12 @@ void Hill::upperterriantex()
 
 // A band is a strip of 5-point columns under the ground line (over the roof line), 512 points
 // deep, covering the line from 0.6 screens behind the offset to a screen ahead of it. The window
-// only moves forward, and the band is rebuilt only when it moved.
+// only moves forward, and the band changes only when it moved. The columns of a line segment
+// depend on its two points alone, so a window that moved forward keeps the columns it still
+// covers: those of the segments it left are dropped from the front and those of the segments it
+// reached are added at the back, the same floats a build from scratch gives. A band that was or
+// would be cut at the capacity (kBandCapacity), or a window that jumped past the last one, is
+// built from scratch.
 void Hill::rebuildBand(const std::vector<engine::Vec2>& points, int& from, int& to, std::array<int, 2>& lastBuilt,
                        std::array<engine::Vec2, kBandCapacity>& vertices,
                        std::array<engine::Vec2, kBandCapacity>& texCoords, int& count, bool roof) const
@@ -761,53 +767,175 @@ void Hill::rebuildBand(const std::vector<engine::Vec2>& points, int& from, int& 
         return;
     }
 
-    count = 0;
-    const float depth = roof ? kBandDepth : -kBandDepth;
-    const auto addColumn = [&](engine::Vec2 a, engine::Vec2 b)
+    const bool keepsColumns = lastBuilt[0] >= 0 && lastBuilt[0] <= from && from <= lastBuilt[1] &&
+                              lastBuilt[1] <= to && to <= lastIndex && count <= kBandCapacity - 4;
+    int segment = from;
+    if (keepsColumns)
     {
-        const size_t at = static_cast<size_t>(count);
-        vertices[at] = a;
-        vertices[at + 1] = b;
-        vertices[at + 2] = engine::Vec2(a.x, a.y + depth);
-        vertices[at + 3] = engine::Vec2(b.x, b.y + depth);
-        texCoords[at] = engine::Vec2(a.x / kBandDepth, 0.0f);
-        texCoords[at + 1] = engine::Vec2(b.x / kBandDepth, 0.0f);
-        texCoords[at + 2] = engine::Vec2(a.x / kBandDepth, 1.0f);
-        texCoords[at + 3] = engine::Vec2(b.x / kBandDepth, 1.0f);
-        count += 4;
-    };
-    engine::Vec2 p0 = points[static_cast<size_t>(from)];
-    for (int i = from + 1; i <= to; ++i)
-    {
-        const engine::Vec2 p1 = points[static_cast<size_t>(i)];
-        const int h = static_cast<int>(std::floor((p1.x - p0.x) / kColumnWidth));
-        if (h > 0)
+        int dropped = 0;
+        for (int i = lastBuilt[0]; i < from; ++i)
         {
-            const float dx = (p1.x - p0.x) / static_cast<float>(h);
-            const float dy = (p1.y - p0.y) / static_cast<float>(h);
-            engine::Vec2 a = p0;
-            for (int j = 1; j <= h && count + 4 <= kBandCapacity; ++j)
-            {
-                const engine::Vec2 b(p0.x + static_cast<float>(j) * dx, p0.y + static_cast<float>(j) * dy);
-                addColumn(a, b);
-                a = b;
-            }
+            dropped += 4 * bandColumns(points[static_cast<size_t>(i)], points[static_cast<size_t>(i + 1)]);
         }
-        p0 = p1;
+        if (dropped > count)
+        {
+            // Cannot happen for a band built from these points; built afresh rather than trusted.
+            segment = from;
+            count = 0;
+        }
+        else
+        {
+            const size_t kept = static_cast<size_t>(count - dropped);
+            if (dropped > 0 && kept > 0)
+            {
+                std::memmove(vertices.data(), vertices.data() + dropped, kept * sizeof(engine::Vec2));
+                std::memmove(texCoords.data(), texCoords.data() + dropped, kept * sizeof(engine::Vec2));
+            }
+            count -= dropped;
+            segment = lastBuilt[1];
+        }
     }
+    else
+    {
+        count = 0;
+    }
+    // Kept columns are those of a band that was not cut, so a cut now falls where a build from
+    // scratch would cut it.
+    appendBandColumns(points, segment, to, vertices, texCoords, count, roof);
     lastBuilt = {from, to};
+}
+
+int Hill::bandColumns(engine::Vec2 p0, engine::Vec2 p1)
+{
+    return std::max(0, static_cast<int>(std::floor((p1.x - p0.x) / kColumnWidth)));
+}
+
+// The columns of the segments [first, last) after the `count` vertices already in the band; false
+// when the band reached its capacity before the last of them.
+bool Hill::appendBandColumns(const std::vector<engine::Vec2>& points, int first, int last,
+                             std::array<engine::Vec2, kBandCapacity>& vertices,
+                             std::array<engine::Vec2, kBandCapacity>& texCoords, int& count, bool roof)
+{
+    const float depth = roof ? kBandDepth : -kBandDepth;
+    for (int i = first; i < last; ++i)
+    {
+        const engine::Vec2 p0 = points[static_cast<size_t>(i)];
+        const engine::Vec2 p1 = points[static_cast<size_t>(i + 1)];
+        const int h = bandColumns(p0, p1);
+        if (h == 0)
+        {
+            continue;
+        }
+        const float dx = (p1.x - p0.x) / static_cast<float>(h);
+        const float dy = (p1.y - p0.y) / static_cast<float>(h);
+        engine::Vec2 a = p0;
+        for (int j = 1; j <= h; ++j)
+        {
+            if (count + 4 > kBandCapacity)
+            {
+                return false;
+            }
+            const engine::Vec2 b(p0.x + static_cast<float>(j) * dx, p0.y + static_cast<float>(j) * dy);
+            const size_t at = static_cast<size_t>(count);
+            vertices[at] = a;
+            vertices[at + 1] = b;
+            vertices[at + 2] = engine::Vec2(a.x, a.y + depth);
+            vertices[at + 3] = engine::Vec2(b.x, b.y + depth);
+            texCoords[at] = engine::Vec2(a.x / kBandDepth, 0.0f);
+            texCoords[at + 1] = engine::Vec2(b.x / kBandDepth, 0.0f);
+            texCoords[at + 2] = engine::Vec2(a.x / kBandDepth, 1.0f);
+            texCoords[at + 3] = engine::Vec2(b.x / kBandDepth, 1.0f);
+            count += 4;
+            a = b;
+        }
+    }
+    return true;
 }
 
 void Hill::setlights()
 {
     const int lights = static_cast<int>(roofPoints.size()) / kRoofPointsPerLight;
+    const size_t count = lights > 1 ? static_cast<size_t>(lights - 1) : 0;
+    m_lights.reserve(count);
+    m_lightLeft.reserve(count);
+    m_lightRight.reserve(count);
+    m_lightsInOrder = getChildrenCount() == 0;
     for (int i = 1; i < lights; ++i)
     {
         engine::Sprite* light = spriteOrEmpty("light_glow.png");
         const engine::Vec2 p = roofPoints[static_cast<size_t>(kRoofPointsPerLight * i)];
         light->setPosition(engine::Vec2(p.x, p.y - kLightDrop * light->getBoundingBox().size.height));
         addChild(light, kLightZOrder);
+        const engine::Rect box = light->getBoundingBox();
+        if (!m_lightLeft.empty() && (box.minX() < m_lightLeft.back() || box.maxX() < m_lightRight.back()))
+        {
+            m_lightsInOrder = false;
+        }
+        m_lights.push_back(light);
+        m_lightLeft.push_back(box.minX());
+        m_lightRight.push_back(box.maxX());
     }
+    m_lightsSeen = ChildSpan{0, m_lights.size()};
+}
+
+// A course holds hundreds of lights and the frame shows a few, so the lights left of the frame
+// and those right of it are not walked at all. Found by their extents on the frame's x axis
+// (with a point to spare, so a light is walked whenever its sprite might touch the frame; the
+// sprite itself then decides exactly). Anything the test cannot be sure of walks every light.
+Hill::ChildSpan Hill::seenLights(const engine::Renderer& renderer, const engine::AffineTransform& worldTransform) const
+{
+    const ChildSpan all{0, m_lights.size()};
+    const std::vector<engine::Node*>& children = getChildren();
+    if (!m_lightsInOrder || m_lights.empty() || children.size() < m_lights.size() ||
+        children.front() != m_lights.front() || children[m_lights.size() - 1] != m_lights.back())
+    {
+        return all;
+    }
+    const engine::AffineTransform& t = worldTransform;
+    if (t.b != 0.0f || t.c != 0.0f || !(t.a > 0.0f) || !std::isfinite(t.a) || !std::isfinite(t.tx))
+    {
+        return all;
+    }
+    constexpr float kSpare = 1.0f;
+    const auto leftOfFrame = [&](float right) { return t.a * right + t.tx + kSpare < 0.0f; };
+    const auto rightOfFrame = [&](float left)
+    {
+        const float x = t.a * left + t.tx - kSpare;
+        if (x <= 0.0f)
+        {
+            return false;
+        }
+        engine::Quad probe;
+        for (engine::QuadVertex* v : {&probe.tl, &probe.bl, &probe.tr, &probe.br})
+        {
+            v->x = x;
+            v->y = 0.0f;
+        }
+        return renderer.isOutsideTarget(probe);
+    };
+    const size_t from = static_cast<size_t>(
+        std::partition_point(m_lightRight.begin(), m_lightRight.end(), leftOfFrame) - m_lightRight.begin());
+    const size_t to = static_cast<size_t>(
+        std::partition_point(m_lightLeft.begin(), m_lightLeft.end(), [&](float left) { return !rightOfFrame(left); }) -
+        m_lightLeft.begin());
+    return ChildSpan{from, std::max(from, to)};
+}
+
+void Hill::visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform, bool parentDirty)
+{
+    if (!isVisible())
+    {
+        Node::visit(renderer, parentTransform, parentDirty);
+        return;
+    }
+    const ChildSpan seen = seenLights(renderer, getNodeToParentTransform().concat(parentTransform));
+    // A light coming back into view was not moved with the course while it was skipped: the
+    // walk then recomputes the transforms it passes on.
+    const bool comesBack = seen.from < seen.to && (m_lightsSeen.from >= m_lightsSeen.to ||
+                                                   seen.from < m_lightsSeen.from || seen.to > m_lightsSeen.to);
+    m_lightsSeen = seen;
+    visitSkipping(renderer, parentTransform, parentDirty || comesBack, ChildSpan{0, seen.from},
+                  ChildSpan{seen.to, m_lights.size()});
 }
 
 // One custom command per frame draws both bands; the renderer runs it only when drawing.

@@ -76,6 +76,8 @@ public:
     void upperterriantex();
     void setlights();
 
+    // Walks only the roof lights that can be on the frame (see `seenLights`).
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform, bool parentDirty) override;
     void draw(engine::Renderer& renderer, const engine::AffineTransform& worldTransform) override;
     void onDraw(const engine::AffineTransform& worldTransform);
 
@@ -202,6 +204,23 @@ private:
     void rebuildBand(const std::vector<engine::Vec2>& points, int& from, int& to, std::array<int, 2>& lastBuilt,
                      std::array<engine::Vec2, kBandCapacity>& vertices,
                      std::array<engine::Vec2, kBandCapacity>& texCoords, int& count, bool roof) const;
+    // The number of columns a band has between two neighbouring points of its line.
+    static int bandColumns(engine::Vec2 p0, engine::Vec2 p1);
+    static bool appendBandColumns(const std::vector<engine::Vec2>& points, int first, int last,
+                                  std::array<engine::Vec2, kBandCapacity>& vertices,
+                                  std::array<engine::Vec2, kBandCapacity>& texCoords, int& count, bool roof);
+
+    // The lights, in the order they were added (the first children), and the x extent of each
+    // in the terrain's space, both ascending along the course.
+    std::vector<const engine::Node*> m_lights;
+    std::vector<float> m_lightLeft;
+    std::vector<float> m_lightRight;
+    bool m_lightsInOrder = false;
+    // The lights the last visit walked.
+    ChildSpan m_lightsSeen;
+    // The lights that may land on the frame drawn with `worldTransform`: all of them unless the
+    // lights are still the first children in course order and the transform only scales and moves.
+    ChildSpan seenLights(const engine::Renderer& renderer, const engine::AffineTransform& worldTransform) const;
 
     // The built-in textured-vertex program the bands are drawn with.
     engine::GLProgram* m_program = nullptr;

@@ -593,6 +593,12 @@ void Node::updateDisplayedColor(const Color3B& parentColor)
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty)
 {
+    visitSkipping(renderer, parentTransform, parentDirty, ChildSpan{}, ChildSpan{});
+}
+
+void Node::visitSkipping(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty,
+                         ChildSpan first, ChildSpan second)
+{
     if (!m_visible)
     {
         // Remember that the parent moved while this subtree was hidden.
@@ -605,17 +611,39 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, boo
         m_drawTransform = getNodeToParentTransform().concat(parentTransform);
         m_drawDirty = false;
     }
+    // The first index at or after `i` that is in neither span (twice: the end of one span may be
+    // the start of the other).
+    const auto walked = [&](size_t i)
+    {
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            if (i >= first.from && i < first.to)
+            {
+                i = first.to;
+            }
+            if (i >= second.from && i < second.to)
+            {
+                i = second.to;
+            }
+        }
+        return i;
+    };
     // Index loops: a draw must not change the tree, but a bad one should not crash.
-    size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->m_localZ < 0; ++i)
+    size_t i = walked(0);
+    for (; i < m_children.size() && m_children[i]->m_localZ < 0; i = walked(i + 1))
     {
         m_children[i]->visit(renderer, m_drawTransform, dirty);
     }
     draw(renderer, m_drawTransform);
-    for (; i < m_children.size(); ++i)
+    for (; i < m_children.size(); i = walked(i + 1))
     {
         m_children[i]->visit(renderer, m_drawTransform, dirty);
     }
+}
+
+const AffineTransform& Node::getDrawTransform() const
+{
+    return m_drawTransform;
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

@@ -7,6 +7,7 @@
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -189,6 +190,22 @@ protected:
     virtual void updateDisplayedColor(const Color3B& parentColor);
     // Marks the transform of this node and of its subtree for recomputation.
     void markTransformDirty();
+
+protected:
+    // Indices [from, to) of the children list; empty when to <= from.
+    struct ChildSpan
+    {
+        size_t from = 0;
+        size_t to = 0;
+    };
+    // `visit` that does not walk the children of two spans: a node whose children lie far off the
+    // frame (scenery along a course) names those that cannot be seen, so they cost nothing. A
+    // skipped child keeps the transform of its last visit; the node marks one coming back into
+    // view with `markTransformDirty` (its parent may have moved meanwhile).
+    void visitSkipping(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty, ChildSpan first,
+                       ChildSpan second);
+    // The transform the last visit drew this node with.
+    const AffineTransform& getDrawTransform() const;
 
 private:
     void insertChild(Node* child, int localZ);

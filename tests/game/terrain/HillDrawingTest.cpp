@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -139,6 +140,75 @@ TEST(HillDrawing, ABandHoldsAtMostTenThousandVertices)
     hill.setOffset_X(20000.0f);
     EXPECT_EQ(hill.groundVertexCount, Hill::kBandCapacity);
     EXPECT_EQ(hill.roofVertexCount, Hill::kBandCapacity);
+}
+
+// A band that moves on keeps the columns it still covers and adds the new ones at its back: at
+// every step it must hold exactly what building it from scratch gives, including a band cut at
+// its capacity, gaps of less than a column, steps shorter than a column and jumps past the whole
+// window.
+TEST(HillDrawing, AMovedBandHoldsWhatABuildFromScratchGives)
+{
+    SegmentShape close;
+    close.extraGroundLocalX = {43.0f, 44.0f, 47.5f, 903.0f};
+    close.groundStep = 23.0f;
+    close.roofStep = 97.0f;
+    struct Case
+    {
+        const char* name;
+        engine::ValueMap library;
+        float windowWidth;
+        std::vector<float> steps;
+    };
+    const Case cases[] = {
+        {"flat, short and long steps", flatLibrary(), 1280.0f, {1.0f, 3.0f, 17.0f, 41.0f, 250.0f}},
+        {"close points", makeLibrary({close, close, close}), 1280.0f, {2.5f, 13.0f, 64.0f}},
+        {"jumps past the window", makeLibrary({close, close, close}), 1280.0f, {2100.0f, 5.0f, 3000.0f}},
+        {"cut at the capacity", flatLibrary(), 8000.0f, {7.0f, 45.0f, 160.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TerrainWorld terrain(c.library);
+        Hill& hill = terrain.hill();
+        hill.winSize.width = c.windowWidth;
+        const float end = hill.groundPoints.back().x;
+        bool sawCut = false;
+        int moves = 0;
+        float x = 0.0f;
+        for (size_t step = 0; x < end; ++step)
+        {
+            x += c.steps[step % c.steps.size()];
+            const std::array<int, 2> groundBefore = hill.lastGroundWindow;
+            hill.setOffset_X(x);
+            moves += hill.lastGroundWindow != groundBefore ? 1 : 0;
+            sawCut = sawCut || hill.groundVertexCount == Hill::kBandCapacity;
+
+            const int groundCount = hill.groundVertexCount;
+            const int roofCount = hill.roofVertexCount;
+            const auto groundVertices = hill.groundVertices;
+            const auto groundTexCoords = hill.groundTexCoords;
+            const auto roofVertices = hill.roofVertices;
+            const auto roofTexCoords = hill.roofTexCoords;
+            const std::array<int, 2> groundWindow = hill.lastGroundWindow;
+            const std::array<int, 2> roofWindow = hill.lastRoofWindow;
+            hill.lastGroundWindow = {-1, -1};
+            hill.lastRoofWindow = {-1, -1};
+            hill.resetHillVertices();
+            hill.upperterriantex();
+            ASSERT_EQ(hill.lastGroundWindow, groundWindow);
+            ASSERT_EQ(hill.lastRoofWindow, roofWindow);
+            ASSERT_EQ(hill.groundVertexCount, groundCount) << "at x " << x;
+            ASSERT_EQ(hill.roofVertexCount, roofCount) << "at x " << x;
+            const size_t groundBytes = sizeof(Vec2) * static_cast<size_t>(groundCount);
+            const size_t roofBytes = sizeof(Vec2) * static_cast<size_t>(roofCount);
+            ASSERT_EQ(std::memcmp(hill.groundVertices.data(), groundVertices.data(), groundBytes), 0) << "at x " << x;
+            ASSERT_EQ(std::memcmp(hill.groundTexCoords.data(), groundTexCoords.data(), groundBytes), 0);
+            ASSERT_EQ(std::memcmp(hill.roofVertices.data(), roofVertices.data(), roofBytes), 0) << "at x " << x;
+            ASSERT_EQ(std::memcmp(hill.roofTexCoords.data(), roofTexCoords.data(), roofBytes), 0);
+        }
+        EXPECT_GT(moves, 20) << "the band moved along the course";
+        EXPECT_EQ(sawCut, c.windowWidth > 5000.0f);
+    }
 }
 
 // Bands are rebuilt only when a window index moves, and the windows never move back.

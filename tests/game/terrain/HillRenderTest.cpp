@@ -199,4 +199,79 @@ TEST_F(TerrainRender, SceneryFramesAtASeriesOfOffsets)
     worldLayer->removeChild(&hill, false);
 }
 
+// Only the lights that can be on the frame are walked. The frame must stay what walking every
+// light with a fresh transform gives (forced here by a child placed before the lights, which
+// makes the terrain walk them all): along the course, after a jump ahead and a roll back (lights
+// coming back into view were not moved while skipped), at the end of the course, and with the
+// world layer scaled and moved up.
+TEST_F(TerrainRender, WalkingOnlyTheLightsNearTheFrameDrawsTheSameFrame)
+{
+    TerrainWorld terrain(shippedLibrary(), std::nullopt, 11, b2Vec2(0.0f, -10.0f));
+    Hill& hill = terrain.hill();
+    ASSERT_GT(hill.getChildrenCount(), 50u);
+    engine::Scene* scene = engine::Scene::create();
+    engine::Layer* worldLayer = engine::Layer::create();
+    scene->addChild(worldLayer);
+    worldLayer->addChild(&hill);
+    Director::getInstance()->runWithScene(scene);
+
+    const auto walkingEveryLight = [&]
+    {
+        engine::Node* before = engine::Node::create();
+        hill.addChild(before, -2);
+        // Moved there and back: every node under the terrain is recomputed.
+        const Vec2 at = hill.getPosition();
+        hill.setPosition(at + Vec2(1.0f, 0.0f));
+        hill.setPosition(at);
+        const Image image = frame();
+        hill.removeChild(before, true);
+        return image;
+    };
+    struct Shot
+    {
+        float bx;
+        float scale;
+        float y;
+        bool compare;
+    };
+    const float end = hill.groundPoints.back().x;
+    const Shot shots[] = {
+        {640.0f, 1.0f, 0.0f, false},  {2000.0f, 1.0f, 0.0f, true}, {2010.0f, 1.0f, 0.0f, true},
+        {9000.0f, 1.0f, 0.0f, false}, {2030.0f, 1.0f, 0.0f, true}, {2600.0f, 0.5f, 0.0f, true},
+        {2600.0f, 1.5f, 90.0f, true}, {end, 1.0f, 0.0f, true},     {end - 700.0f, 1.0f, 0.0f, true},
+    };
+    int compared = 0;
+    for (const Shot& shot : shots)
+    {
+        SCOPED_TRACE(shot.bx);
+        worldLayer->setScale(shot.scale);
+        worldLayer->setPosition(Vec2(640.0f - shot.bx * shot.scale, shot.y));
+        const Image walkingNear = frame();
+        if (!shot.compare)
+        {
+            continue; // a frame that moves the lights of the next shot out of view first
+        }
+        const Image walkingAll = walkingEveryLight();
+        ASSERT_FALSE(walkingNear.empty());
+        ASSERT_EQ(walkingNear.data().size(), walkingAll.data().size());
+        size_t differing = 0;
+        for (size_t i = 0; i < walkingNear.data().size(); ++i)
+        {
+            differing += walkingNear.data()[i] != walkingAll.data()[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u);
+        ++compared;
+        // Lights are on the frame, so the comparison shows them.
+        bool lightInView = false;
+        for (const engine::Node* child : hill.getChildren())
+        {
+            const float sx = child->getPositionX() * shot.scale + 640.0f - shot.bx * shot.scale;
+            lightInView = lightInView || (child->getLocalZOrder() == -1 && sx > 0.0f && sx < 1280.0f);
+        }
+        EXPECT_TRUE(lightInView);
+    }
+    EXPECT_EQ(compared, 7);
+    worldLayer->removeChild(&hill, false);
+}
+
 } // namespace
