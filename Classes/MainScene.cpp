@@ -613,7 +613,7 @@ void MainScene::addbikedust()
     engine::ParticleSystem* emitter = engine::ParticleSystem::create(kDustFile);
     if (emitter == nullptr)
     {
-        // The emitter has said what is wrong, without naming the file.
+        // The reader has logged what is wrong with the file; this says what the ride does about it.
         engine::log("MainScene: no dust behind the bike: \"%s\" gave no emitter", kDustFile);
         return;
     }

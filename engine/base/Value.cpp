@@ -152,7 +152,19 @@ int64_t Value::asInt64() const
 
 float Value::asFloat() const
 {
-    return static_cast<float>(asDouble());
+    // A double beyond a float's range has no float value (the conversion is undefined); it clamps,
+    // as the integer readers do, so a reader's own range check sees a huge number. NaN stays NaN.
+    const double v = asDouble();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (v > kMax)
+    {
+        return std::numeric_limits<float>::max();
+    }
+    if (v < -kMax)
+    {
+        return std::numeric_limits<float>::lowest();
+    }
+    return static_cast<float>(v);
 }
 
 double Value::asDouble() const

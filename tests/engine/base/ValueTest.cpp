@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 
@@ -42,6 +45,15 @@ TEST(Value, ReadersConvertBetweenKinds)
         EXPECT_EQ(c.value.asBool(), c.asBool);
         EXPECT_EQ(c.value.asString(), c.asString);
     }
+}
+
+// Doubles beyond a float's range clamp instead of converting (which is undefined); NaN stays NaN.
+TEST(Value, FloatReaderClampsWhatAFloatCannotHold)
+{
+    EXPECT_EQ(Value(1e300).asFloat(), std::numeric_limits<float>::max());
+    EXPECT_EQ(Value("-1e300").asFloat(), std::numeric_limits<float>::lowest());
+    EXPECT_EQ(Value(2.5).asFloat(), 2.5f);
+    EXPECT_TRUE(std::isnan(Value(std::nan("")).asFloat()));
 }
 
 TEST(Value, WrongContainerReadsAsEmptyWithoutThrowing)
