@@ -7,9 +7,7 @@
 namespace engine
 {
 
-SoundLog::SoundLog(std::size_t capacity) : m_capacity(std::max<std::size_t>(capacity, 1))
-{
-}
+SoundLog::SoundLog(std::size_t capacity) : m_capacity(std::max<std::size_t>(capacity, 1)) {}
 
 void SoundLog::setRecording(bool on)
 {
