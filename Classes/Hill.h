@@ -30,6 +30,11 @@
 // and checked once, when the terrain is built; laying out an extension then copies floats into
 // buffers sized for it and allocates nothing.
 //
+// A frame costs little beyond the world step: a band that moves on keeps the columns it still
+// covers and builds only the new ones, and of the hundreds of roof lights (children of the
+// terrain, one every 20 roof points of the first course) a visit walks only those that may be on
+// the frame.
+//
 // Made once per ride by `terrainWithWorld` and owned by the ride layer through the scene graph.
 // The world is the ride's and must outlive the terrain: when the terrain is discarded it destroys
 // every body still in that world. Main thread only.

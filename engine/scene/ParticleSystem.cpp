@@ -205,9 +205,17 @@ GLenum blendFactor(EmitterReader& reader, const char* key, GLenum fallback)
     return static_cast<GLenum>(*value);
 }
 
+// A channel in 0..255, rounded half away from zero, as std::lround rounds it: a float times 255
+// plus a half is exact in double, so truncating the sum rounds. Four of these a particle a frame,
+// so no library call; NaN gives 0, as it did through lround.
 uint8_t toByte(float v)
 {
-    return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f));
+    const float scaled = clamp01(v) * 255.0f;
+    if (!(scaled >= 0.0f))
+    {
+        return 0;
+    }
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(scaled) + 0.5));
 }
 
 } // namespace
