@@ -612,10 +612,11 @@ void Node::visitSkipping(Renderer& renderer, const AffineTransform& parentTransf
         m_drawDirty = false;
     }
     // The first index at or after `i` that is in neither span (twice: the end of one span may be
-    // the start of the other).
+    // the start of the other). Most nodes skip nothing and pay one test a child.
+    const bool skipping = first.from < first.to || second.from < second.to;
     const auto walked = [&](size_t i)
     {
-        for (int pass = 0; pass < 2; ++pass)
+        for (int pass = 0; skipping && pass < 2; ++pass)
         {
             if (i >= first.from && i < first.to)
             {
