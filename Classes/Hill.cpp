@@ -767,8 +767,8 @@ void Hill::rebuildBand(const std::vector<engine::Vec2>& points, int& from, int& 
         return;
     }
 
-    const bool keepsColumns = lastBuilt[0] >= 0 && lastBuilt[0] <= from && from <= lastBuilt[1] &&
-                              lastBuilt[1] <= to && to <= lastIndex && count <= kBandCapacity - 4;
+    const bool keepsColumns = lastBuilt[0] >= 0 && lastBuilt[0] <= from && from <= lastBuilt[1] && lastBuilt[1] <= to &&
+                              to <= lastIndex && count <= kBandCapacity - 4;
     int segment = from;
     if (keepsColumns)
     {

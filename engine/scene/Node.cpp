@@ -596,8 +596,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, boo
     visitSkipping(renderer, parentTransform, parentDirty, ChildSpan{}, ChildSpan{});
 }
 
-void Node::visitSkipping(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty,
-                         ChildSpan first, ChildSpan second)
+void Node::visitSkipping(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty, ChildSpan first,
+                         ChildSpan second)
 {
     if (!m_visible)
     {
