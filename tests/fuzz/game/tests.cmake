@@ -1,13 +1,15 @@
-# libFuzzer targets for the game's readers of outside data: the segment library, the task list and
-# the particle reader. Clang only, and never built by `all`: scripts/fuzz-game configures a clang
-# build with the fuzzer's instrumentation on every library and builds and runs them; `make fuzz`
-# runs every fuzz target of the project.
+# libFuzzer targets for the readers of outside data: the segment library, the task list, the
+# particle reader and the atlas descriptions. Clang only, and never built by `all`:
+# scripts/fuzz-game configures a clang build with the fuzzer's instrumentation on every library and
+# builds and runs them; `make fuzz` runs every fuzz target of the project.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    foreach(target segment_library task_list particle)
+    foreach(target segment_library task_list particle atlas)
         if(target STREQUAL "segment_library")
             set(source SegmentLibraryFuzz.cpp)
         elseif(target STREQUAL "task_list")
             set(source TaskListFuzz.cpp)
+        elseif(target STREQUAL "atlas")
+            set(source AtlasFuzz.cpp)
         else()
             set(source ParticleFuzz.cpp)
         endif()
