@@ -642,11 +642,6 @@ void Node::visitSkipping(Renderer& renderer, const AffineTransform& parentTransf
     }
 }
 
-const AffineTransform& Node::getDrawTransform() const
-{
-    return m_drawTransform;
-}
-
 void Node::draw(Renderer&, const AffineTransform&) {}
 
 // ---- actions ----

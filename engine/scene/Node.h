@@ -200,12 +200,10 @@ protected:
     };
     // `visit` that does not walk the children of two spans: a node whose children lie far off the
     // frame (scenery along a course) names those that cannot be seen, so they cost nothing. A
-    // skipped child keeps the transform of its last visit; the node marks one coming back into
-    // view with `markTransformDirty` (its parent may have moved meanwhile).
+    // skipped child keeps the transform of its last visit, so the node passes `parentDirty` true
+    // in a visit where one comes back into view (it may have moved meanwhile).
     void visitSkipping(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty, ChildSpan first,
                        ChildSpan second);
-    // The transform the last visit drew this node with.
-    const AffineTransform& getDrawTransform() const;
 
 private:
     void insertChild(Node* child, int localZ);
