@@ -269,7 +269,11 @@ void ShowcaseScene::refreshReadout()
     }
     for (const auto& [id, location] : m_fingers)
     {
-        text += " " + std::to_string(id) + point(location);
+        // Appended piece by piece: GCC 12 at -O3 warns (falsely) about the string temporaries of
+        // `" " + std::to_string(id)`.
+        text += ' ';
+        text += std::to_string(id);
+        text += point(location);
     }
     text += tilt(m_tiltX);
     text += "   back: " + std::to_string(m_backPresses);
