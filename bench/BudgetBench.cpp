@@ -24,6 +24,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "tests/support/OffscreenGL.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -48,35 +49,6 @@ namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr unsigned kDrawCallBudget = 12;
 
-// A real GLES2 context on the offscreen driver, made once and kept current; false when none can be had.
-bool glContext()
-{
-    static const bool made = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        {
-            return false;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_Window* window = SDL_CreateWindow("budgets", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window == nullptr)
-        {
-            return false;
-        }
-        SDL_GLContext context = SDL_GL_CreateContext(window);
-        if (context == nullptr)
-        {
-            return false;
-        }
-        return SDL_GL_MakeCurrent(window, context) == 0;
-    }();
-    return made;
-}
-
 // The shipped assets with a fresh writable folder and settings store, for one screen at a time.
 class Screen
 {
@@ -84,6 +56,8 @@ public:
     Screen()
     {
         engine::setLogToStderr(false);
+        // The screens' sounds play to SDL's silent driver, unless whoever runs this chose another.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         m_dir = fs::temp_directory_path() / ("rovastel-budget-bench-" + std::to_string(::getpid()));
         fs::create_directories(m_dir);
         engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -212,7 +186,7 @@ void reportFrame(benchmark::State& state)
 void measureScreen(benchmark::State& state, const char* screenName, const std::function<engine::Scene*()>& make,
                    int settleFrames)
 {
-    if (!glContext())
+    if (OffscreenGL::get() == nullptr)
     {
         state.SkipWithError("no GLES2 context on the offscreen driver");
         return;
@@ -282,7 +256,7 @@ double secondsSince(Clock::time_point start)
 
 void BM_LaunchToMenuAgainstDecode(benchmark::State& state)
 {
-    if (!glContext())
+    if (OffscreenGL::get() == nullptr)
     {
         state.SkipWithError("no GLES2 context on the offscreen driver");
         return;

@@ -15,6 +15,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/OffscreenGL.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -31,34 +32,6 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
-
-// A real GLES2 context on the offscreen driver, made once; nullptr when none can be had.
-SDL_GLContext glContext()
-{
-    static SDL_GLContext context = []() -> SDL_GLContext
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        {
-            return nullptr;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window)
-        {
-            return nullptr;
-        }
-        SDL_GLContext made = SDL_GL_CreateContext(window);
-        if (made)
-        {
-            SDL_GL_MakeCurrent(window, made);
-        }
-        return made;
-    }();
-    return context;
-}
 
 // Three small textures, uploaded when a context is current.
 std::vector<engine::Texture2D*> textures()
@@ -149,7 +122,7 @@ void BM_HundredSpriteScene(benchmark::State& state)
     const bool interleaved = state.range(0) != 0;
     const bool zByTexture = state.range(1) != 0;
     const bool packed = state.range(2) != 0;
-    const bool gl = glContext() != nullptr;
+    const bool gl = OffscreenGL::get() != nullptr;
     engine::Scene* scene = spriteScene(100, interleaved, zByTexture, packed);
     engine::Renderer renderer;
     renderer.setDrawingEnabled(gl);
@@ -178,7 +151,7 @@ void BM_FrameBuild(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     const bool gl = state.range(1) != 0;
-    if (gl && !glContext())
+    if (gl && OffscreenGL::get() == nullptr)
     {
         state.SkipWithError("no GLES2 context on the offscreen driver");
         return;
@@ -249,11 +222,10 @@ void BM_LoaderThread(benchmark::State& state)
     }
     engine::FileUtils::getInstance()->setAssetsRoot(std::string(ROVASTEL_SOURCE_DIR) + "/assets");
     engine::Image::initDecoders();
-    SDL_GLContext context = glContext();
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    if (context)
+    OffscreenGL* gl = OffscreenGL::get();
+    if (gl)
     {
-        SDL_GL_MakeCurrent(window, nullptr); // decode only, as with drawing off
+        SDL_GL_MakeCurrent(gl->window(), nullptr); // decode only, as with drawing off
     }
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     engine::Director* director = engine::Director::getInstance();
@@ -287,9 +259,9 @@ void BM_LoaderThread(benchmark::State& state)
         loaderSeconds += std::chrono::duration<double>(t2 - t1).count();
         cache->removeAllTextures();
     }
-    if (context)
+    if (gl)
     {
-        SDL_GL_MakeCurrent(window, context);
+        SDL_GL_MakeCurrent(gl->window(), gl->context());
     }
     state.counters["files"] = static_cast<double>(names.size());
     state.counters["bare_decode_ms"] = bareSeconds / static_cast<double>(state.iterations()) * 1e3;

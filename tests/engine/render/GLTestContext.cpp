@@ -7,78 +7,39 @@
 #include <filesystem>
 #include <random>
 
+GLTestContext::GLTestContext(OffscreenGL& gl) : m_gl(gl) {}
+
 GLTestContext* GLTestContext::get()
 {
     static GLTestContext* context = []() -> GLTestContext*
     {
-        if (!std::getenv("SDL_VIDEODRIVER"))
-        {
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        {
-            ADD_FAILURE() << "SDL video: " << SDL_GetError();
-            return nullptr;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        // Never destroyed: the engine's caches hold GL objects of this context until exit.
-        auto* made = new GLTestContext();
-        made->m_window = SDL_CreateWindow("render tests", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!made->m_window)
-        {
-            ADD_FAILURE() << "SDL window: " << SDL_GetError();
-            return nullptr;
-        }
-        made->m_context = SDL_GL_CreateContext(made->m_window);
-        if (!made->m_context)
-        {
-            ADD_FAILURE() << "GLES 2 context: " << SDL_GetError();
-            return nullptr;
-        }
-        SDL_GL_MakeCurrent(made->m_window, made->m_context);
-        SDL_GL_GetDrawableSize(made->m_window, &made->m_width, &made->m_height);
-        return made;
+        OffscreenGL* gl = OffscreenGL::get();
+        // Never destroyed, as the context it stands for.
+        return gl != nullptr ? new GLTestContext(*gl) : nullptr;
     }();
     if (!context)
     {
-        ADD_FAILURE() << "no GLES 2 context";
+        ADD_FAILURE() << "no GLES 2 context: " << OffscreenGL::error();
     }
     return context;
 }
 
 void GLTestContext::resize(int width, int height)
 {
-    if (width == m_width && height == m_height)
+    if (!m_gl.resize(width, height))
     {
-        return;
+        ADD_FAILURE() << "cannot resize the test window: " << OffscreenGL::error();
     }
-    // The offscreen driver keeps a window's EGL surface at its first size, so a new size is a
-    // new window; the one context moves over to it (same configuration).
-    SDL_Window* window = SDL_CreateWindow("render tests", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window || SDL_GL_MakeCurrent(window, m_context) != 0)
-    {
-        ADD_FAILURE() << "cannot resize the test window: " << SDL_GetError();
-        if (window)
-        {
-            SDL_DestroyWindow(window);
-        }
-        return;
-    }
-    SDL_DestroyWindow(m_window);
-    m_window = window;
-    SDL_GL_GetDrawableSize(m_window, &m_width, &m_height);
 }
 
 int GLTestContext::width() const
 {
-    return m_width;
+    return m_gl.width();
 }
 
 int GLTestContext::height() const
 {
-    return m_height;
+    return m_gl.height();
 }
 
 bool nearColour(uint32_t actual, uint32_t expected, int tolerance)

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "engine/render/Image.h"
-
-#include <SDL.h>
+#include "tests/support/OffscreenGL.h"
 
 #include <cstdint>
 #include <string>
 
-// A real GLES 2.0 context for the rendering tests: one hidden SDL window on the offscreen video
-// driver (Mesa's EGL, no display needed), made once for the test program and kept current for its
-// whole life, since the engine's process-wide caches hold GL objects of that one context.
+// The program's offscreen GLES 2.0 context (tests/support/OffscreenGL) as the rendering tests use
+// it: each way of not getting it, or of not resizing it, fails the calling test with SDL's reason.
 class GLTestContext
 {
 public:
@@ -22,10 +20,9 @@ public:
     int height() const;
 
 private:
-    SDL_Window* m_window = nullptr;
-    SDL_GLContext m_context = nullptr;
-    int m_width = 0;
-    int m_height = 0;
+    explicit GLTestContext(OffscreenGL& gl);
+
+    OffscreenGL& m_gl;
 };
 
 // Colour helpers for read-back checks: RGBA packed as 0xRRGGBBAA, compared channel by channel.

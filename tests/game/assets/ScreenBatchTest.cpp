@@ -13,6 +13,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tests/support/OffscreenGL.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -26,34 +27,13 @@ namespace
 
 constexpr unsigned kDrawCallBudget = 12;
 
-// One hidden window on the offscreen driver with a GLES 2 context, made once and kept current
-// (the caches hold GL objects of it until exit).
-bool glContext()
-{
-    static const bool made = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        {
-            return false;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_Window* window = SDL_CreateWindow("batches", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-        return context != nullptr && SDL_GL_MakeCurrent(window, context) == 0;
-    }();
-    return made;
-}
-
 class ScreenBatches : public GameScreenFixture
 {
 protected:
     ScreenBatches() : GameScreenFixture("screen-batches") {}
     void SetUp() override
     {
-        ASSERT_TRUE(glContext()) << "no GLES 2 context on the offscreen driver";
+        ASSERT_NE(OffscreenGL::get(), nullptr) << OffscreenGL::error();
         GameScreenFixture::SetUp();
         SavedKeys::set(SavedKeys::tutorial, true);
         engine::Random::shared().seed(7);

@@ -8,6 +8,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/OffscreenGL.h"
 
 #include <SDL.h>
 
@@ -18,26 +19,6 @@ namespace
 {
 
 using GamePlayLoadTest = HudFixture;
-
-// A real GLES 2 context on SDL's offscreen driver, current for the rest of the program.
-bool makeGLContext()
-{
-    static const bool made = []
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        {
-            return false;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_Window* window = SDL_CreateWindow("loading", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-        return context && SDL_GL_MakeCurrent(window, context) == 0;
-    }();
-    return made;
-}
 
 int channelDistance(uint32_t a, uint32_t b)
 {
@@ -103,7 +84,7 @@ TEST_F(GamePlayLoadTest, DrawsThePictureAndLabelBeforeTheRideReplacesIt)
 // at the bottom, and it is on screen before the ride exists.
 TEST_F(GamePlayLoadTest, TheFirstFrameOnScreenShowsThePictureAndTheLabel)
 {
-    ASSERT_TRUE(makeGLContext()) << SDL_GetError();
+    ASSERT_NE(OffscreenGL::get(), nullptr) << OffscreenGL::error();
     engine::Image expected;
     ASSERT_TRUE(expected.loadFromFile(engine::FileUtils::getInstance()->fullPathForFilename("blurbg.jpg")));
 
