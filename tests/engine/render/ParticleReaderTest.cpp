@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
+#include "tests/engine/platform/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,46 +23,8 @@ using engine::ParticleSystem;
 using engine::Value;
 using engine::ValueMap;
 
-// The emitter's lines in the log while the object lives.
-class EmitterLog
-{
-public:
-    EmitterLog()
-    {
-        m_previous = engine::setLogSink(
-            [this](const std::string& line)
-            {
-                if (line.rfind("ParticleSystem:", 0) == 0)
-                {
-                    m_lines.push_back(line);
-                }
-            });
-    }
-    ~EmitterLog()
-    {
-        engine::setLogSink(m_previous);
-    }
-    EmitterLog(const EmitterLog&) = delete;
-    EmitterLog& operator=(const EmitterLog&) = delete;
-
-    const std::vector<std::string>& lines() const
-    {
-        return m_lines;
-    }
-    std::string all() const
-    {
-        std::string text;
-        for (const std::string& line : m_lines)
-        {
-            text += line + "\n";
-        }
-        return text;
-    }
-
-private:
-    engine::LogSink m_previous;
-    std::vector<std::string> m_lines;
-};
+// The emitter's own log lines, counted by the tests without the rest of the engine's.
+constexpr const char* kEmitterLines = "ParticleSystem:";
 
 // Pictures in a temporary assets folder on the test program's GL context; the emitters made are
 // released at the end of each test.
@@ -212,7 +175,7 @@ TEST_F(ParticleReader, EveryCorrectionOrRefusalIsOneLineNamingTheFileAndTheKey)
             dictionary.set(c.key, c.value);
         }
 
-        EmitterLog log;
+        LogCapture log(kEmitterLines);
         engine::RefPtr<ParticleSystem> emitter(ParticleSystem::createWithDictionary(dictionary, file));
         EXPECT_EQ(emitter.get() != nullptr, c.emitter);
         if (c.logged)
@@ -246,7 +209,7 @@ TEST_F(ParticleReader, EveryCorrectionOrRefusalIsOneLineNamingTheFileAndTheKey)
     }
 
     // The sound emitter itself reads without a word, and emits.
-    EmitterLog log;
+    LogCapture log(kEmitterLines);
     engine::RefPtr<ParticleSystem> emitter(ParticleSystem::createWithDictionary(sound(), "sound.plist"));
     ASSERT_NE(emitter.get(), nullptr);
     EXPECT_TRUE(log.lines().empty()) << log.all();
@@ -264,7 +227,7 @@ TEST_F(ParticleReader, AFilesProblemsAreLoggedOnceNotEveryTimeItIsRead)
     ASSERT_TRUE(engine::FileUtils::getInstance()->writeValueMapToFile(damaged, assets.path() + "dust.plist"));
     ASSERT_TRUE(engine::FileUtils::getInstance()->writeValueMapToFile(damaged, assets.path() + "smoke.plist"));
 
-    EmitterLog log;
+    LogCapture log(kEmitterLines);
     engine::RefPtr<ParticleSystem> first(ParticleSystem::create("dust.plist"));
     ASSERT_NE(first.get(), nullptr);
     EXPECT_EQ(first->getTotalParticles(), 10000u);

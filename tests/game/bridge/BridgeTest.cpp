@@ -16,6 +16,7 @@
 #include "Classes/NativeUtils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/JavaBridge.h"
+#include "tests/engine/platform/LogCapture.h"
 
 using engine::JavaBridge;
 
@@ -32,46 +33,6 @@ namespace
 {
 
 using Lines = std::vector<std::string>;
-
-// Every line the engine logs while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        m_previous = engine::setLogSink([this](const std::string& line) { m_lines.push_back(line); });
-    }
-    ~LogCapture()
-    {
-        engine::setLogSink(m_previous);
-    }
-
-    bool contains(const std::string& part) const
-    {
-        for (const std::string& line : m_lines)
-        {
-            if (line.find(part) != std::string::npos)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    std::string all() const
-    {
-        std::string text;
-        for (const std::string& line : m_lines)
-        {
-            text += line + "\n";
-        }
-        return text;
-    }
-
-private:
-    Lines m_lines;
-    engine::LogSink m_previous;
-};
 
 // One operation of the bridge, as the game calls it.
 struct Operation
