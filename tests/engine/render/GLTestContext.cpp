@@ -93,3 +93,28 @@ void writeSolidPng(const std::string& path, int width, int height, uint32_t rgba
     }
     ASSERT_TRUE(image.saveToFile(path, engine::Image::Format::Png)) << path;
 }
+
+std::vector<std::string> labelTexts(const std::string& characters, unsigned seed, int randomCount, int longest)
+{
+    std::vector<std::string> texts;
+    for (const char a : characters)
+    {
+        texts.emplace_back(1, a);
+        for (const char b : characters)
+        {
+            texts.push_back(std::string(1, a) + b);
+        }
+    }
+    std::mt19937 random(seed);
+    for (int i = 0; i < randomCount; ++i)
+    {
+        std::string text;
+        const int length = 3 + static_cast<int>(random() % static_cast<unsigned>(longest - 2));
+        for (int c = 0; c < length; ++c)
+        {
+            text += characters[random() % characters.size()];
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}

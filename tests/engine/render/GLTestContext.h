@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The program's offscreen GLES 2.0 context (tests/support/OffscreenGL) as the rendering tests use
 // it: each way of not getting it, or of not resizing it, fails the calling test with SDL's reason.
@@ -43,3 +44,8 @@ private:
 
 // A solid picture written as a PNG file at `path`.
 void writeSolidPng(const std::string& path, int width, int height, uint32_t rgba);
+
+// Texts for the label pixel checks: each of `characters` alone and followed by each (so every
+// pair's kerning shows), then `randomCount` strings of 3 to `longest` of them drawn from a
+// generator seeded with `seed` (the same strings on every run).
+std::vector<std::string> labelTexts(const std::string& characters, unsigned seed, int randomCount, int longest);

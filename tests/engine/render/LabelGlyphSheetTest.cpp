@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -105,27 +104,7 @@ TEST_F(LabelGlyphSheet, DrawsWhatTheLabelsOwnTextureShowsPixelForPixel)
         {"fonts/RobotoCondensed-Bold.ttf", 22, {255, 255, 255, 255}},
         {"fonts/Roboto-Condensed.ttf", 13, {90, 255, 140, 255}},
     };
-    const std::string characters = "0123456789 .:-+%";
-    std::vector<std::string> texts;
-    for (const char a : characters)
-    {
-        texts.emplace_back(1, a);
-        for (const char b : characters)
-        {
-            texts.push_back(std::string(1, a) + b);
-        }
-    }
-    std::mt19937 random(5);
-    for (int i = 0; i < 40; ++i)
-    {
-        std::string text;
-        const int length = 3 + static_cast<int>(random() % 6);
-        for (int c = 0; c < length; ++c)
-        {
-            text += characters[random() % characters.size()];
-        }
-        texts.push_back(text);
-    }
+    std::vector<std::string> texts = labelTexts("0123456789 .:-+%", 5, 40, 8);
     for (const char* number : {"0", "7", "42", "605", "6052", "60525", "123450", "99999"})
     {
         texts.emplace_back(number);

@@ -20,7 +20,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -444,27 +443,7 @@ TEST_F(SceneDraw, LabelsLaidOutFromCachedGlyphsMatchWholeRendersPixelForPixel)
         {"fonts/Roboto-Condensed.ttf", 13, {255, 255, 255, 255}, false},
     };
     // Every cached character alone and after every other (pair kerning), then longer strings.
-    const std::string characters = "0123456789 .:-+%";
-    std::vector<std::string> texts;
-    for (const char a : characters)
-    {
-        texts.emplace_back(1, a);
-        for (const char b : characters)
-        {
-            texts.push_back(std::string(1, a) + b);
-        }
-    }
-    std::mt19937 random(11);
-    for (int i = 0; i < 60; ++i)
-    {
-        std::string text;
-        const int length = 3 + static_cast<int>(random() % 5);
-        for (int c = 0; c < length; ++c)
-        {
-            text += characters[random() % characters.size()];
-        }
-        texts.push_back(text);
-    }
+    const std::vector<std::string> texts = labelTexts("0123456789 .:-+%", 11, 60, 7);
 
     constexpr int kCellWidth = 150;
     constexpr int kCellHeight = 56;
