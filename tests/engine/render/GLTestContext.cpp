@@ -63,6 +63,22 @@ std::string colourText(uint32_t rgba)
     return text;
 }
 
+int pixelsUnlikeTheNextCell(const engine::Image& image, engine::Vec2 corner, int width, int height)
+{
+    const int x = static_cast<int>(corner.x);
+    const int y = static_cast<int>(corner.y);
+    int different = 0;
+    for (int row = y; row < y + height; ++row)
+    {
+        const int imageRow = image.height() - 1 - row;
+        for (int column = x; column < x + width; ++column)
+        {
+            different += image.pixelRGBA(column, imageRow) != image.pixelRGBA(column + width, imageRow) ? 1 : 0;
+        }
+    }
+    return different;
+}
+
 TempFolder::TempFolder()
 {
     std::random_device seed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Vec2.h"
 #include "engine/render/Image.h"
 #include "tests/support/OffscreenGL.h"
 
@@ -29,6 +30,10 @@ private:
 // Colour helpers for read-back checks: RGBA packed as 0xRRGGBBAA, compared channel by channel.
 bool nearColour(uint32_t actual, uint32_t expected, int tolerance = 8);
 std::string colourText(uint32_t rgba);
+// How many pixels of the `width` × `height` cell with its lower left corner at `corner` (whole
+// pixels, y up as the design area has it) differ from the same pixel of the cell just right of
+// it: the label pixel checks draw each text twice side by side and compare the two.
+int pixelsUnlikeTheNextCell(const engine::Image& image, engine::Vec2 corner, int width, int height);
 
 // A unique empty folder under the system's temporary folder, removed with the object.
 class TempFolder

@@ -161,17 +161,7 @@ TEST_F(LabelGlyphSheet, DrawsWhatTheLabelsOwnTextureShowsPixelForPixel)
                 const Image image = step();
                 for (const auto& [text, origin] : cells)
                 {
-                    int different = 0;
-                    for (int y = 0; y < kCellHeight; ++y)
-                    {
-                        for (int x = 0; x < kCellWidth; ++x)
-                        {
-                            const int px = static_cast<int>(origin.x) + x;
-                            const int py = static_cast<int>(origin.y) + y;
-                            different += at(image, px, py) != at(image, px + kCellWidth, py) ? 1 : 0;
-                        }
-                    }
-                    EXPECT_EQ(different, 0) << '"' << text << '"';
+                    EXPECT_EQ(pixelsUnlikeTheNextCell(image, origin, kCellWidth, kCellHeight), 0) << '"' << text << '"';
                 }
                 sheet->removeFromParent();
             }

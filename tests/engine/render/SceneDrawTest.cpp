@@ -490,17 +490,7 @@ TEST_F(SceneDraw, LabelsLaidOutFromCachedGlyphsMatchWholeRendersPixelForPixel)
             const Image image = step();
             for (const auto& [text, origin] : cells)
             {
-                int different = 0;
-                for (int y = 0; y < kCellHeight; ++y)
-                {
-                    for (int x = 0; x < kCellWidth; ++x)
-                    {
-                        const float px = origin.x + static_cast<float>(x);
-                        const float py = origin.y + static_cast<float>(y);
-                        different += at(image, px, py) != at(image, px + kCellWidth, py) ? 1 : 0;
-                    }
-                }
-                EXPECT_EQ(different, 0) << '"' << text << '"';
+                EXPECT_EQ(pixelsUnlikeTheNextCell(image, origin, kCellWidth, kCellHeight), 0) << '"' << text << '"';
             }
             sheet->removeFromParent();
         }
