@@ -16,9 +16,7 @@
 #include "tests/support/OffscreenGL.h"
 
 #include <GLES2/gl2.h>
-#include <SDL.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 

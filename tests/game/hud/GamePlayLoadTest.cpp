@@ -10,8 +10,6 @@
 #include "engine/scene/Sprite.h"
 #include "tests/support/OffscreenGL.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 
