@@ -12,17 +12,16 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 
 #include <unistd.h>
@@ -39,38 +38,6 @@
 // The ride is bike 0 on a flat course with the accelerator held, so it runs steadily for as long
 // as the benchmark wants. The shipped bike and monster files are used when they exist, otherwise
 // the test rig; the counter "shipped_rig" says which.
-
-namespace
-{
-std::atomic<unsigned long long> g_allocations{0};
-}
-
-// The counting allocator hands out malloc'ed blocks and its delete frees them; GCC cannot see that
-// the two replacements belong together once they are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -212,17 +179,17 @@ void BM_RideFrameAgainstStep(benchmark::State& state)
     double updateNs = 0.0;
     double drawNs = 0.0;
     double stepNs = 0.0;
-    unsigned long long allocations = 0;
+    uint64_t allocated = 0;
     unsigned commands = 0;
     for (auto _ : state)
     {
-        const unsigned long long before = g_allocations.load(std::memory_order_relaxed);
+        const uint64_t before = allocations::count();
         const auto t0 = Clock::now();
         BenchRide::frame();
         const auto t1 = Clock::now();
         director->drawScene();
         const auto t2 = Clock::now();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocated += allocations::count() - before;
         updateNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         drawNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
         stepNs += static_cast<double>(bench.ride->world->GetProfile().step) * 1.0e6;
@@ -234,7 +201,8 @@ void BM_RideFrameAgainstStep(benchmark::State& state)
     state.counters["draw_us"] = drawNs / n / 1000.0;
     state.counters["step_us"] = stepNs / n / 1000.0;
     state.counters["frame/step"] = (updateNs + drawNs) / stepNs;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    // Not counted under AddressSanitizer (its own allocator): -1 then, never a false 0.
+    state.counters["allocs_per_frame"] = allocations::allocationsCounted ? static_cast<double>(allocated) / n : -1.0;
     state.counters["draw_commands"] = commands;
     state.counters["ride_active"] = bench.ride->rideactive ? 1 : 0;
     state.counters["distance_pts"] = bench.ride->distance;

@@ -3,7 +3,6 @@
 // never show a neighbour at their edges, load once for all their names, and leave every picture
 // to its own file, logged, when the description or the atlas picture is bad.
 
-#include "AllocationCounter.h"
 #include "GLTestContext.h"
 
 #include "engine/base/Log.h"
@@ -17,6 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

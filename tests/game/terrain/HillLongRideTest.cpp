@@ -1,4 +1,3 @@
-#include "AllocationCounter.h"
 #include "TerrainFixture.h"
 
 #include "Classes/Hill.h"
@@ -7,6 +6,7 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/physics/BodyTag.h"
 #include "engine/scene/Node.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

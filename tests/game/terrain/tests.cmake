@@ -1,7 +1,6 @@
 rovastel_add_test(NAME terrain_tests LABEL game
     SOURCES
-        ${CMAKE_CURRENT_LIST_DIR}/AllocationCounter.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/AllocationCounter.h
+        ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.cpp
         ${CMAKE_CURRENT_LIST_DIR}/BackgroundTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillDrawingTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillLongRideTest.cpp
