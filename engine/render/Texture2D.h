@@ -28,8 +28,9 @@ class Image;
 // texture coordinates into the atlas (`texCoords`). Sprites draw a region with its atlas
 // (`getBatchTexture`), so pictures of one atlas batch together. A region in the atlas may be
 // stored turned a quarter turn clockwise (`isRotated`), which packs wide pictures into a narrower
-// atlas. Code that draws with texture coordinates of its own (a repeating band, particles) needs
-// a texture of its own: such pictures are never packed.
+// atlas. Code that draws with texture coordinates of its own (a repeating band) needs a texture
+// of its own: such pictures are never packed. Particles map their whole picture through
+// `texCoords`, so a packed one shows its region.
 class Texture2D : public Ref
 {
 public:

@@ -4,6 +4,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
@@ -505,6 +506,12 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& worldTransf
     // Particles live in the parent's space: undo this node's own transform.
     const AffineTransform parentToWorld = getNodeToParentTransform().inverse().concat(worldTransform);
     const uint8_t opacity = getDisplayedOpacity();
+    // The whole picture on every particle: for a picture packed in an atlas that is its region
+    // there, drawn with the atlas's GL texture.
+    float uv[8] = {};
+    m_texture->texCoords(Rect(0.0f, 0.0f, static_cast<float>(m_texture->getPixelsWide()),
+                              static_cast<float>(m_texture->getPixelsHigh())),
+                         false, false, uv);
     m_quads.clear();
     for (const Particle& p : m_particles)
     {
@@ -521,10 +528,10 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& worldTransf
             const Vec2 world = parentToWorld.apply(local);
             return QuadVertex{world.x, world.y, u, v, colour};
         };
-        m_quads.push_back(Quad{vertex(-half, half, 0.0f, 0.0f), vertex(-half, -half, 0.0f, 1.0f),
-                               vertex(half, half, 1.0f, 0.0f), vertex(half, -half, 1.0f, 1.0f)});
+        m_quads.push_back(Quad{vertex(-half, half, uv[0], uv[1]), vertex(-half, -half, uv[2], uv[3]),
+                               vertex(half, half, uv[4], uv[5]), vertex(half, -half, uv[6], uv[7])});
     }
-    renderer.addQuads(getGlobalZOrder(), m_texture.get(),
+    renderer.addQuads(getGlobalZOrder(), m_texture->getBatchTexture(),
                       ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor), m_blend,
                       m_quads.data(), m_quads.size());
 }

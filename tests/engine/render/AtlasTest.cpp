@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -467,6 +468,41 @@ TEST_F(Atlas, SpritesOutsideTheFrameAreNotQueued)
     EXPECT_EQ(Director::getInstance()->getRenderer()->getVertices(), 4u);
     EXPECT_TRUE(nearColour(at(image, 10.0f, 110.0f), kGreen)) << colourText(at(image, 10.0f, 110.0f));
     EXPECT_TRUE(nearColour(at(image, 30.0f, 110.0f), kBlack));
+}
+
+// An emitter whose picture is packed shows that picture on every particle, never the whole atlas
+// (whose middle is green and whose right side is the stripe), and batches with the atlas's sprites.
+TEST_F(Atlas, ParticlesOfAPackedPictureShowItsRegion)
+{
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas.plist"));
+    engine::Scene* scene = run();
+    const engine::ValueMap dictionary{
+        {"maxParticles", 600},        {"emitterType", 0},         {"particleLifespan", 10.0},
+        {"speed", 0.0},               {"startParticleSize", 80.0}, {"finishParticleSize", -1.0},
+        {"startColorRed", 1.0},       {"startColorGreen", 1.0},   {"startColorBlue", 1.0},
+        {"startColorAlpha", 1.0},     {"finishColorRed", 1.0},    {"finishColorGreen", 1.0},
+        {"finishColorBlue", 1.0},     {"finishColorAlpha", 1.0},  {"textureFileName", "red.png"},
+    };
+    engine::ParticleSystem* emitter = engine::ParticleSystem::createWithDictionary(dictionary);
+    ASSERT_NE(emitter, nullptr);
+    emitter->setPosition(300, 300);
+    scene->addChild(emitter);
+    placed(scene, "green.png", 600.0f, 300.0f, 10.0f, 0);
+    for (int i = 0; i < 5; ++i)
+    {
+        step();
+    }
+    const Image image = step();
+    ASSERT_GE(emitter->getParticleCount(), 1u);
+    // Sixty a second, all standing where they start. Each spans 260..340 on both axes.
+    for (const float x : {275.0f, 300.0f, 325.0f})
+    {
+        for (const float y : {275.0f, 300.0f, 325.0f})
+        {
+            EXPECT_TRUE(nearColour(at(image, x, y), kRed)) << x << ", " << y << ": " << colourText(at(image, x, y));
+        }
+    }
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 1u);
 }
 
 // A node drawing itself with a custom command, as the terrain does.
