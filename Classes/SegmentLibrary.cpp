@@ -50,7 +50,9 @@ float SegmentLibrary::read(const engine::Value& value, Numbers numbers)
 {
     if (numbers == Numbers::Text)
     {
-        return static_cast<float>(std::strtod(value.asString().c_str(), nullptr));
+        // Through a value, whose conversion clamps a double beyond a float's range: a bare cast
+        // of one is undefined (in practice infinity, which no chain shape takes).
+        return engine::Value(std::strtod(value.asString().c_str(), nullptr)).asFloat();
     }
     return value.asFloat();
 }

@@ -13,7 +13,8 @@
 //
 // Made from a library the validator has accepted. An entry that is not what the format says
 // (possible only for an unchecked library) reads as an empty list, or a coordinate as 0, never
-// outside the given data. Immutable once made.
+// outside the given data; a number beyond a float's range reads as the largest float of its
+// sign. Immutable once made.
 class SegmentLibrary
 {
 public:
@@ -45,6 +46,7 @@ public:
     int mostGroundPoints() const;
     int mostRoofPoints() const;
 
+    // One coordinate as `numbers` says; 0 for text that is no number.
     static float read(const engine::Value& value, Numbers numbers);
 
 private:

@@ -7,6 +7,7 @@ rovastel_add_test(NAME terrain_tests LABEL game
         ${CMAKE_CURRENT_LIST_DIR}/HillPhysicsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillRideTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/SegmentLibraryTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SegmentLibraryValidatorTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/TerrainFixture.cpp
         ${CMAKE_CURRENT_LIST_DIR}/TerrainFixture.h
