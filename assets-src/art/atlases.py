@@ -141,7 +141,11 @@ def make_atlas(assets_dir, work_dir, name, width, pictures, rotated):
 
 
 def main():
+    if len(sys.argv) != 3:
+        raise SystemExit("usage: atlases.py ASSETS_DIR WORK_DIR")
     assets_dir, work_dir = sys.argv[1:3]
+    if not os.path.isdir(assets_dir):
+        raise SystemExit(f"{assets_dir} is not a folder of finished pictures (run make_pictures.py first)")
     os.makedirs(work_dir, exist_ok=True)
     seen = {}
     for name, (width, pictures, rotated) in ATLASES.items():
