@@ -15,7 +15,9 @@
 namespace
 {
 
-// The picture the seeds' descriptions name: 64 × 48, the size they give.
+// The picture the seeds' descriptions name: 64 × 48, the size the small seed gives. The menu's seed
+// says 1024 × 418, so it starts on the path of an atlas whose picture does not match its description
+// (set aside; its names then load from their own files).
 void writeAtlasPicture()
 {
     static const bool written = []
