@@ -64,6 +64,15 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& descriptionFil
         return false;
     }
 
+    // The atlas picture comes from the assets folder, like the description that names it.
+    if (texture->asString().front() == '/')
+    {
+        log("SpriteFrameCache: atlas description \"%s\" names a picture outside the assets folder (\"%s\"); its "
+            "pictures load from their own files",
+            descriptionFile.c_str(), texture->asString().c_str());
+        return false;
+    }
+
     std::vector<TextureCache::AtlasRegion> regions;
     for (const auto& [name, entry] : framesValue->asValueMap())
     {

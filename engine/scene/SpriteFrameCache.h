@@ -21,10 +21,11 @@ class SpriteFrame;
 // decodes nothing: the texture cache loads the atlas picture the first time one of its names is
 // asked for (see TextureCache).
 //
-// Bad data never stops a picture from showing: a missing or damaged description registers
-// nothing, a bad entry is left out, and an atlas picture that is missing, damaged or of another
-// size is set aside when it loads; each is logged with the file's name, and the names concerned
-// load from their own files. Main thread only.
+// Bad data never stops a picture from showing: a missing or damaged description, or one that
+// names its atlas picture by an absolute path (outside the assets folder), registers nothing; a
+// bad entry is left out; an atlas picture that is missing, damaged or of another size is set
+// aside when it loads. Each is logged with the file's name, and the names concerned load from
+// their own files. Main thread only.
 class SpriteFrameCache
 {
 public:

@@ -389,6 +389,14 @@ TEST_F(Atlas, BadDataLeavesThePicturesToTheirOwnFiles)
                                                     "</integer><key>height</key><integer>8</integer>"));
          },
          false, "\"atlas.plist\" is damaged", "red.png", ""},
+        {"atlas picture outside the assets folder",
+         [](Atlas& t)
+         {
+             t.writeText("atlas.plist", description(frame("red.png", place(1, 1, 4, 4)),
+                                                    "<key>texture</key><string>/tmp/atlas.png</string><key>width"
+                                                    "</key><integer>16</integer><key>height</key><integer>8</integer>"));
+         },
+         false, "names a picture outside the assets folder (\"/tmp/atlas.png\")", "red.png", ""},
         {"negative size",
          [](Atlas& t)
          {
