@@ -191,7 +191,6 @@ protected:
     // Marks the transform of this node and of its subtree for recomputation.
     void markTransformDirty();
 
-protected:
     // Indices [from, to) of the children list; empty when to <= from.
     struct ChildSpan
     {
