@@ -12,6 +12,7 @@
 namespace engine
 {
 
+class GlyphCache;
 class Image;
 
 enum class TextHAlignment
@@ -87,16 +88,12 @@ public:
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
 
 private:
-    // An open font at one pixel size with its glyph cache, shared by every label of that style
-    // and kept for the life of the process (Label.cpp).
-    struct Face;
-
     void render();
     bool renderText(Image& image);
     // Lays the text out as quads over the glyph sheet; false when it cannot be (see above).
     bool placeOnSheet();
     void drawFromSheet(Renderer& renderer, const AffineTransform& worldTransform);
-    Face* face();
+    GlyphCache* face();
 
     std::string m_text;
     std::string m_fontFile;
@@ -115,7 +112,7 @@ private:
     unsigned m_renderCount = 0;
     // The face of the current font file and size, looked up on the first render after either
     // changes (the lookup builds a key string).
-    Face* m_face = nullptr;
+    GlyphCache* m_face = nullptr;
     bool m_fromGlyphCache = false;
 
     // Drawing from the shared glyph sheet: wanted, the sheet in use (null when not drawn from it)

@@ -1,6 +1,7 @@
 target_sources(engine PRIVATE
     scene/Animate.cpp
     scene/Animation.cpp
+    scene/GlyphCache.cpp
     scene/Label.cpp
     scene/ParticleSystem.cpp
     scene/RenderTexture.cpp
