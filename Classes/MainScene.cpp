@@ -7,6 +7,7 @@
 #include "Classes/HudLayer.h"
 #include "Classes/Pictures.h"
 #include "Classes/SavedKeys.h"
+#include "Classes/TrickJudge.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
@@ -81,14 +82,6 @@ constexpr float kMonsterSpinBack = -2.0f;
 // The weld of the cutter to the rider's back, body-local anchors in metres.
 constexpr float kWeldAnchorCutterX = 1.0f;
 constexpr float kWeldAnchorBackX = -0.5f;
-// Flip windows and wheelie/stoppie angles, whole degrees.
-constexpr int kFlipLow = 356;
-constexpr int kFlipHigh = 358;
-constexpr int kTrickSampleAngle = 30;
-constexpr int kTrickLandHigh = 27;
-constexpr int kTrickLandLow = 1;
-// Samples kept before the lists must grow: a wheelie of a whole minute at 60 frames a second.
-constexpr size_t kTrickSampleReserve = 3600;
 constexpr float kPhotoRotation = -29.19f;
 constexpr int kPhotoZ = 100;
 constexpr int kFrameZ = 1001;
@@ -269,8 +262,6 @@ bool MainScene::init()
     setAccelerometerEnabled(true);
     helmetready = true;
     director->getScheduler()->setTimeScale(1.0f);
-    wheeliepoints.reserve(kTrickSampleReserve);
-    stoppiepoints.reserve(kTrickSampleReserve);
 
     const int helmets = SavedKeys::get(SavedKeys::avalhelemet);
     helmet = Pictures::sprite("helmetbiker.png");
@@ -786,7 +777,7 @@ void MainScene::update(float dt)
         monsmainbody->SetAngularVelocity(kMonsterSpinBack);
     }
 
-    countTricks();
+    m_tricks.judge(*chassis, *back, frontoffroad, backonroad);
 
     if (rooftouched)
     {
@@ -1011,69 +1002,12 @@ void MainScene::replacesc()
 
 int MainScene::chassisDegrees() const
 {
-    // Truncated in double, so a body that has spun without bound cannot overflow the int.
-    const float degrees = chassis->GetAngle() * kDegreesPerRadian;
-    return static_cast<int>(std::fmod(std::trunc(static_cast<double>(degrees)), 360.0));
+    return TrickJudge::chassisDegrees(*chassis);
 }
 
 void MainScene::backfrontflips()
 {
-    if (int a = chassisDegrees(); a >= kFlipLow && a <= kFlipHigh)
-    {
-        ++backflips;
-        chassis->SetTransform(chassis->GetPosition(), 0.0f);
-    }
-    if (int a = chassisDegrees(); a >= -kFlipHigh && a <= -kFlipLow)
-    {
-        ++frontflips;
-        chassis->SetTransform(chassis->GetPosition(), 0.0f);
-    }
-}
-
-void MainScene::countTricks()
-{
-    if (frontoffroad && !backonroad)
-    {
-        backfrontflips();
-    }
-    const b2Vec2 sample = kPointsPerMetre * back->GetPosition();
-
-    const int a = chassisDegrees();
-    if (frontoffroad)
-    {
-        if (a > kTrickSampleAngle)
-        {
-            wheeliepoints.push_back(sample);
-        }
-    }
-    else if (a >= kTrickLandLow && a <= kTrickLandHigh && !wheeliepoints.empty())
-    {
-        wheeliedistance = static_cast<int>(wheeliepoints.back().x - wheeliepoints.front().x);
-        if (wheeliedistance >= kWheelieMinPoints)
-        {
-            ++wheelies;
-            SavedKeys::set(SavedKeys::wwd, wheeliedistance / 10);
-        }
-        wheeliepoints.clear();
-    }
-
-    if (!backonroad)
-    {
-        if (a < -kTrickSampleAngle)
-        {
-            stoppiepoints.push_back(sample);
-        }
-    }
-    else if (a >= -kTrickLandHigh && a <= -kTrickLandLow && !stoppiepoints.empty())
-    {
-        stoppiedistance = static_cast<int>(stoppiepoints.back().x - stoppiepoints.front().x);
-        engine::log("distancecoveredstopy %d ", stoppiedistance / 10);
-        if (stoppiedistance >= kWheelieMinPoints)
-        {
-            ++stoppies;
-        }
-        stoppiepoints.clear();
-    }
+    m_tricks.countFlips(*chassis);
 }
 
 void MainScene::updatescore()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/TrickJudge.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
@@ -250,13 +251,15 @@ private:
     void setMonsterMotors(float speed);
     void registerZone(engine::Node* zone, bool brake);
     void showHint(bool pulse);
-    void countTricks();
     static bool inside(engine::Node* zone, engine::Touch* touch);
     template <typename Info> void makeSprites(const engine::RubeScene& loader, std::set<Info*>& infos);
     template <typename Info> static void placeSprites(const std::set<Info*>& infos);
 
     // The distance (tens of points) the HUD's counter was last given; -1 before the first frame.
     int m_shownDistance = -1;
+    // Counts flips, wheelies and stoppies into the public counters above; declared after them.
+    TrickJudge m_tricks{
+        {backflips, frontflips, wheelies, wheeliedistance, stoppies, stoppiedistance, wheeliepoints, stoppiepoints}};
 };
 
 // The background and the HUD of the ride `createScene` is building (and then of the ride that

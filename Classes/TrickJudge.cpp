@@ -1,0 +1,94 @@
+#include "Classes/TrickJudge.h"
+
+#include "Classes/MainScene.h"
+#include "Classes/SavedKeys.h"
+#include "engine/base/Log.h"
+
+#include <cmath>
+
+namespace
+{
+// Flip windows and wheelie/stoppie angles, whole degrees.
+constexpr int kFlipLow = 356;
+constexpr int kFlipHigh = 358;
+constexpr int kTrickSampleAngle = 30;
+constexpr int kTrickLandHigh = 27;
+constexpr int kTrickLandLow = 1;
+// Samples kept before the lists must grow: a wheelie of a whole minute at 60 frames a second.
+constexpr size_t kTrickSampleReserve = 3600;
+} // namespace
+
+TrickJudge::TrickJudge(const Tally& tally) : m_tally(tally)
+{
+    m_tally.wheeliepoints.reserve(kTrickSampleReserve);
+    m_tally.stoppiepoints.reserve(kTrickSampleReserve);
+}
+
+int TrickJudge::chassisDegrees(const b2Body& chassis)
+{
+    // Truncated in double, so a body that has spun without bound cannot overflow the int.
+    const float degrees = chassis.GetAngle() * MainScene::kDegreesPerRadian;
+    return static_cast<int>(std::fmod(std::trunc(static_cast<double>(degrees)), 360.0));
+}
+
+void TrickJudge::countFlips(b2Body& chassis)
+{
+    if (int a = chassisDegrees(chassis); a >= kFlipLow && a <= kFlipHigh)
+    {
+        ++m_tally.backflips;
+        chassis.SetTransform(chassis.GetPosition(), 0.0f);
+    }
+    if (int a = chassisDegrees(chassis); a >= -kFlipHigh && a <= -kFlipLow)
+    {
+        ++m_tally.frontflips;
+        chassis.SetTransform(chassis.GetPosition(), 0.0f);
+    }
+}
+
+void TrickJudge::judge(b2Body& chassis, const b2Body& back, bool frontoffroad, bool backonroad)
+{
+    if (frontoffroad && !backonroad)
+    {
+        countFlips(chassis);
+    }
+    const b2Vec2 sample = MainScene::kPointsPerMetre * back.GetPosition();
+
+    const int a = chassisDegrees(chassis);
+    std::vector<b2Vec2>& wheeliepoints = m_tally.wheeliepoints;
+    if (frontoffroad)
+    {
+        if (a > kTrickSampleAngle)
+        {
+            wheeliepoints.push_back(sample);
+        }
+    }
+    else if (a >= kTrickLandLow && a <= kTrickLandHigh && !wheeliepoints.empty())
+    {
+        m_tally.wheeliedistance = static_cast<int>(wheeliepoints.back().x - wheeliepoints.front().x);
+        if (m_tally.wheeliedistance >= MainScene::kWheelieMinPoints)
+        {
+            ++m_tally.wheelies;
+            SavedKeys::set(SavedKeys::wwd, m_tally.wheeliedistance / 10);
+        }
+        wheeliepoints.clear();
+    }
+
+    std::vector<b2Vec2>& stoppiepoints = m_tally.stoppiepoints;
+    if (!backonroad)
+    {
+        if (a < -kTrickSampleAngle)
+        {
+            stoppiepoints.push_back(sample);
+        }
+    }
+    else if (a >= -kTrickLandHigh && a <= -kTrickLandLow && !stoppiepoints.empty())
+    {
+        m_tally.stoppiedistance = static_cast<int>(stoppiepoints.back().x - stoppiepoints.front().x);
+        engine::log("distancecoveredstopy %d ", m_tally.stoppiedistance / 10);
+        if (m_tally.stoppiedistance >= MainScene::kWheelieMinPoints)
+        {
+            ++m_tally.stoppies;
+        }
+        stoppiepoints.clear();
+    }
+}
