@@ -1,4 +1,5 @@
 # Draw calls per frame of the main menu and of a ride, counted by the renderer over a real GLES2
 # context, against their budget.
-rovastel_add_bench(NAME budget_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/BudgetBench.cpp
+rovastel_add_bench(NAME budget_bench
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/BudgetBench.cpp ${PROJECT_SOURCE_DIR}/tests/game/common/ScreenDriver.cpp
     LIBS game engine SDL2::SDL2 PkgConfig::GLES2)

@@ -15,7 +15,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
-#include "engine/core/HeadlessGLView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Image.h"
@@ -24,6 +23,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "tests/game/common/ScreenDriver.h"
 #include "tests/support/OffscreenGL.h"
 
 #include <GLES2/gl2.h>
@@ -66,11 +66,8 @@ public:
         engine::SettingsStore::getInstance()->open((m_dir / "settings.sqlite").string());
         SavedKeys::set(SavedKeys::tutorial, true);
         engine::Random::shared().seed(7);
+        ScreenDriver::startDirector();
         engine::Director* director = engine::Director::getInstance();
-        director->reset();
-        auto* view = engine::HeadlessGLView::create(engine::Size(1280, 720));
-        view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ShowAll);
-        director->setOpenGLView(view);
         director->setDrawingEnabled(true);
         director->getRenderer()->setDrawingEnabled(true);
         // The atlases the start-up scene registers before anything is drawn.

@@ -7,11 +7,11 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
-#include "engine/core/HeadlessGLView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "tests/game/common/ScreenDriver.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -104,11 +104,8 @@ public:
         SavedKeys::set(SavedKeys::tutorial, true);
         engine::Random::shared().seed(7);
 
+        ScreenDriver::startDirector();
         engine::Director* director = engine::Director::getInstance();
-        director->reset();
-        auto* view = engine::HeadlessGLView::create(engine::Size(1280, 720));
-        view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ShowAll);
-        director->setOpenGLView(view);
         director->setDrawingEnabled(true);
         MainScene::biketype = 0;
         director->runWithScene(MainScene::createScene());

@@ -10,12 +10,12 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
-#include "engine/core/HeadlessGLView.h"
 #include "engine/core/Scheduler.h"
 #include "engine/physics/BodyTag.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
+#include "tests/game/common/ScreenDriver.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -55,12 +55,8 @@ void RideFixture::SetUp()
     engine::Random::shared().seed(1);
     writeRig(ridetest::RigPlacement{});
 
-    engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    engine::HeadlessGLView* view = engine::HeadlessGLView::create(engine::Size(1280, 720));
-    view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ShowAll);
-    director->setOpenGLView(view);
-    director->setDrawingEnabled(false);
+    ScreenDriver::startDirector();
+    engine::Director::getInstance()->setDrawingEnabled(false);
     engine::AudioEngine::getInstance()->getSoundLog().clear();
     MainScene::biketype = 0;
 }

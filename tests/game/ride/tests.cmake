@@ -8,6 +8,7 @@ rovastel_add_test(NAME ride_tests LABEL game
         ${CMAKE_CURRENT_LIST_DIR}/RideRig.h
         ${CMAKE_CURRENT_LIST_DIR}/RideStepTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RideTricksTest.cpp
+        ${PROJECT_SOURCE_DIR}/tests/game/common/ScreenDriver.cpp
         ${PROJECT_SOURCE_DIR}/tests/game/terrain/TerrainFixture.cpp
     LIBS game engine nlohmann_json::nlohmann_json)
 target_include_directories(ride_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/game/terrain)
@@ -20,6 +21,7 @@ rovastel_add_test(NAME ride_render_tests LABEL render
         ${CMAKE_CURRENT_LIST_DIR}/RideFixture.h
         ${CMAKE_CURRENT_LIST_DIR}/RideRig.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RideRig.h
+        ${PROJECT_SOURCE_DIR}/tests/game/common/ScreenDriver.cpp
         ${PROJECT_SOURCE_DIR}/tests/game/terrain/TerrainFixture.cpp
         ${PROJECT_SOURCE_DIR}/tests/engine/render/GLTestContext.cpp
     LIBS game engine nlohmann_json::nlohmann_json SDL2::SDL2 PkgConfig::GLES2)
