@@ -16,6 +16,7 @@
 #include <GLES2/gl2.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -315,10 +316,9 @@ TEST_F(TextureCacheFiles, PicturesClaimingTooManyPixelsAreRefusedBeforeDecoding)
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->width, 640);
     EXPECT_EQ(header->height, 480);
-    Texture2D* shipped = nullptr;
-    engine::FileUtils::getInstance()->setAssetsRoot(previousRoot);
-    shipped = cache->addImage("bg.jpg");
-    engine::FileUtils::getInstance()->setAssetsRoot(folder.path());
+    const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
+    const std::string assets = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
+    Texture2D* shipped = cache->addImage(assets + "/bg.jpg");
     ASSERT_NE(shipped, nullptr);
     EXPECT_EQ(shipped->getContentSize(), engine::Size(1280, 720));
 }
