@@ -106,8 +106,7 @@ bool Image::loadFromFile(const std::string& path, std::string* errorText)
     const std::streamoff length = in.tellg();
     if (length < 0 || length > kMaxFileBytes)
     {
-        log("Image: refused %s: the file is larger than %lld bytes", path.c_str(), static_cast<long long>(kMaxFileBytes));
-        return fail("the file is too large to be a picture we can show");
+        return fail("the file is larger than the " + std::to_string(kMaxFileBytes) + " bytes a picture may have");
     }
     std::string bytes(static_cast<size_t>(length), '\0');
     in.seekg(0);
@@ -118,7 +117,6 @@ bool Image::loadFromFile(const std::string& path, std::string* errorText)
     const std::string refusal = sizeRefusal(bytes);
     if (!refusal.empty())
     {
-        log("Image: refused %s: %s", path.c_str(), refusal.c_str());
         return fail(refusal);
     }
     SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);

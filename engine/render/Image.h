@@ -25,10 +25,10 @@ public:
     Image(int width, int height);
 
     // Decodes a PNG or JPEG file through SDL2_image. False (and the image left empty) when the file
-    // is missing or cannot be decoded; `errorText` then says why. A picture whose header claims a
-    // side beyond `maxSide` or more than kMaxPixels pixels is refused before decoding, with a
-    // log line naming the file: a few bytes can claim a picture that would exhaust the memory.
-    // Safe on any one thread at a time.
+    // is missing or cannot be decoded; `errorText` then says why (the caller logs it with the
+    // file's name). A picture whose header claims a side beyond `maxSide` or more than kMaxPixels
+    // pixels is refused before decoding: a few bytes can claim a picture that would exhaust the
+    // memory. Safe on any one thread at a time.
     bool loadFromFile(const std::string& path, std::string* errorText = nullptr);
 
     // Why a file with these bytes would be refused before decoding (see loadFromFile), empty when

@@ -297,14 +297,14 @@ TEST_F(TextureCacheFiles, PicturesClaimingTooManyPixelsAreRefusedBeforeDecoding)
     {
         SCOPED_TRACE(c.name);
         std::ofstream(folder.path() + c.name, std::ios::binary) << c.bytes;
-        LogCapture logged("Image:");
+        LogCapture logged("TextureCache:");
         EXPECT_EQ(cache->addImage(c.name), nullptr);
         Texture2D* delivered = reinterpret_cast<Texture2D*>(1);
         cache->addImageAsync(c.name, [&](Texture2D* t) { delivered = t; });
         drain();
         EXPECT_EQ(delivered, nullptr);
         ASSERT_EQ(logged.lines().size(), 2u) << logged.all();
-        EXPECT_TRUE(logged.contains("refused " + folder.path() + c.name)) << logged.all();
+        EXPECT_TRUE(logged.contains("\"" + std::string(c.name) + "\": it")) << logged.all();
         EXPECT_TRUE(logged.contains(c.why)) << logged.all();
     }
 
