@@ -147,3 +147,29 @@ TEST_F(LevelUpStopTest, AStopDuringTheLevelUpFindsTheNewLevelWhole)
         EXPECT_EQ(check.finish(), 0) << check.transcript() << check.log();
     }
 }
+
+// Two taps on continue delivered in one frame, as a phone delivers them when a frame stalls: one
+// results screen opens, the ride is paid once, and the game runs on to the menu.
+TEST_F(LevelUpStopTest, TwoTapsOnContinueInOneFramePayTheRideOnce)
+{
+    GameRun run(GameRun::shippedAssets(), m_data, 3);
+    ASSERT_TRUE(run.ok());
+    rideToTheLevelsScreen(run);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    // Long enough for a level-up to end and let continue take touches.
+    run.step("wait 180");
+    const int coins = run.getInt("coins");
+    const int earned = run.getInt("distancecovered") / 100 * run.getInt("avaldoubler");
+    run.step("tap 640 56");
+    run.step("tap 640 56");
+    EXPECT_TRUE(run.reached("GameOverScene", 60)) << run.transcript();
+    run.step("wait 300");
+    EXPECT_EQ(run.getInt("coins"), coins + earned) << run.transcript();
+    run.step("tap-tag 77");
+    EXPECT_TRUE(run.reached("MainMenu", 120)) << run.transcript();
+    EXPECT_EQ(run.getInt("coins"), coins + earned);
+    EXPECT_EQ(run.finish(), 0) << run.log();
+}
