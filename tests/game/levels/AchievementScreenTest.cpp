@@ -45,7 +45,7 @@ protected:
     }
 
     static constexpr const SavedKeys::BoolKey* kConditions[] = {&SavedKeys::condition1, &SavedKeys::condition2,
-                                                                 &SavedKeys::condition3};
+                                                                &SavedKeys::condition3};
 
     // The saved level and slots, and the conditions a level-up clears.
     static testing::AssertionResult holdsLevel(int level, std::array<int, 3> tasks)
@@ -58,9 +58,9 @@ protected:
         {
             return testing::AssertionSuccess();
         }
-        return testing::AssertionFailure() << "saved: level " << SavedKeys::get(SavedKeys::LEVEL) << ", tasks "
-                                           << saved[0] << " " << saved[1] << " " << saved[2]
-                                           << (cleared ? "" : ", a condition still set");
+        return testing::AssertionFailure()
+               << "saved: level " << SavedKeys::get(SavedKeys::LEVEL) << ", tasks " << saved[0] << " " << saved[1]
+               << " " << saved[2] << (cleared ? "" : ", a condition still set");
     }
 
     static void ride(int backflips, int frontflips, int wheelies)
