@@ -7,6 +7,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Rect.h"
+#include "engine/base/Saturating.h"
 #include "engine/core/CallFunc.h"
 #include "engine/core/DelayTime.h"
 #include "engine/core/Director.h"
@@ -224,9 +225,16 @@ void HudLayer::menuCloseCallback(engine::Ref* sender)
         --slowMotionCount;
         scheduleOnce([this](float dt) { setdefaultsacletime(dt); }, kSlowMotionSeconds, kEndSlowMotionKey);
         slowMotionLabel->setString(std::to_string(slowMotionCount));
-        slowMotionUses = SavedKeys::get(SavedKeys::useslowmo) + 1;
-        SavedKeys::set(SavedKeys::useslowmo, slowMotionUses);
-        SavedKeys::set(SavedKeys::avalslowmotions, slowMotionCount);
+        // The use and the charge it spent are saved together, so a kill between them neither
+        // gives a charge back nor loses one unused.
+        slowMotionUses = engine::saturatingAdd(SavedKeys::get(SavedKeys::useslowmo), 1);
+        if (!SavedKeys::Batch()
+                 .set(SavedKeys::useslowmo, slowMotionUses)
+                 .set(SavedKeys::avalslowmotions, slowMotionCount)
+                 .save())
+        {
+            engine::log("HudLayer: the slow motion runs, but neither its use nor the charge it spent was saved");
+        }
         break;
     default:
         break;
@@ -397,10 +405,15 @@ void HudLayer::onButtonClick(engine::Ref* sender, engine::Widget::TouchEventType
     {
         return;
     }
+    const int tag = button->getTag();
+    if ((tag == kHomeTag || tag == kRestartTag) && !m_exit.take())
+    {
+        return;
+    }
     engine::Director* director = engine::Director::getInstance();
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
 
-    switch (button->getTag())
+    switch (tag)
     {
     case kResumeTag:
         stopPendingPause();
