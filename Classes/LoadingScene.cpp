@@ -243,16 +243,17 @@ bool LoadingScene::copyDataFiles()
     return allInPlace;
 }
 
-// A writable copy that already holds data is kept: it can only come from an earlier launch whose
-// copy of the other file failed, and the player may have made progress in it since.
+// A writable copy found while "isFirst" is true is replaced too, whatever it holds: the progress
+// in it belongs to a settings store that is gone (a lost store reads "isFirst" true again), and
+// keeping it would start the player at the first level with later levels' tasks already done.
 bool LoadingScene::copyDataFile(const std::string& asset, const std::string& writable)
 {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string target = files->getWritablePath() + writable;
-    if (files->isFileExist(target) && !files->getValueMapFromFile(target).empty())
+    if (files->isFileExist(target))
     {
-        engine::log("LoadingScene: %s is already in the writable folder; kept", writable.c_str());
-        return true;
+        engine::log("LoadingScene: %s is already in the writable folder on a first run; replaced by the asset",
+                    writable.c_str());
     }
 
     const std::optional<std::string> bytes = files->getDataFromFile(asset);
