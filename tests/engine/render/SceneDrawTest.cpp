@@ -361,6 +361,32 @@ TEST_F(SceneDraw, RenderTextureSavesAnUprightJpegOnTheNextDrawReplacingTheOldOne
                          });
 }
 
+// A capture its caller forgot to end is closed when the next frame begins: what was drawn into
+// it stays in it, and the frame draws the scene on the screen instead of into the capture.
+TEST_F(SceneDraw, ARenderTargetLeftOpenIsClosedAtTheNextFrame)
+{
+    Scene* scene = run();
+    Sprite* green = Sprite::create("green.png");
+    green->setScale(4.0f);
+    green->setPosition(640, 360);
+    scene->addChild(green);
+    step();
+
+    engine::RefPtr<engine::RenderTexture> capture(engine::RenderTexture::create(64, 64));
+    ASSERT_TRUE(capture);
+    Sprite* red = Sprite::create("red.png");
+    red->setPosition(32, 32);
+    capture->begin();
+    red->visit(*renderer(), engine::AffineTransform::identity(), true);
+    const Image screen = step();
+
+    expectProbes(screen, {{"the scene on the screen", 640, 360, 0x00FF00FF}});
+    const Image captured = capture->newImage();
+    ASSERT_FALSE(captured.empty());
+    EXPECT_TRUE(nearColour(captured.pixelRGBA(32, 32), 0xFF0000FF)) << colourText(captured.pixelRGBA(32, 32));
+    expectProbes(step(), {{"the next frame as well", 640, 360, 0x00FF00FF}});
+}
+
 // Labels render their text with the chosen colour and shadow, only when something changed.
 TEST_F(SceneDraw, LabelsRenderTextColourAndShadowOnlyWhenChanged)
 {

@@ -208,6 +208,29 @@ TEST_F(TextureCacheFiles, SyncLoadsLookupAndRemoval)
     EXPECT_EQ(order, (std::vector<int>{1, -2, 3}));
 }
 
+// A request for a cached name decodes nothing; should the name leave the cache before the poll
+// answers, the poll loads it again rather than answering with no texture.
+TEST_F(TextureCacheFiles, ACachedNameRemovedBeforeThePollIsLoadedAgain)
+{
+    TextureCache* cache = TextureCache::getInstance();
+    const std::string name = picture(11);
+    ASSERT_NE(cache->addImage(name), nullptr);
+    Texture2D* answered = nullptr;
+    int answers = 0;
+    cache->addImageAsync(name,
+                         [&](Texture2D* texture)
+                         {
+                             answered = texture;
+                             ++answers;
+                         });
+    cache->removeTextureForKey(name);
+    drain();
+    EXPECT_EQ(answers, 1);
+    ASSERT_NE(answered, nullptr) << "answered with no texture";
+    EXPECT_EQ(answered->getPixelsWide(), 12);
+    EXPECT_EQ(cache->getTextureForKey(name), answered) << "cached again";
+}
+
 // With no GL context (drawing off) pictures still decode to their sizes and nothing is uploaded.
 TEST_F(TextureCacheFiles, WithoutAContextTexturesKnowTheirSizeAndHoldNoGLName)
 {
