@@ -169,7 +169,6 @@ b2Joint* createJoint(const RubeScenePlan::Joint& plan, b2World& world, b2Body* b
     return joint;
 }
 
-
 // What 2.3's contact manager checked before it made a contact pair (and so woke both bodies):
 // two bodies, one of them dynamic, not held together by a joint that keeps them from colliding,
 // and a filter that lets the two fixtures meet.
