@@ -115,8 +115,10 @@ TEST_F(AchievementScreenTest, LevelUpRefillsTheSlotsAndOnlyThenLetsThePlayerGoOn
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->continueItem->isEnabled());
 
-    // Continue pressed during the level-up does nothing.
+    // Continue pressed during the level-up does nothing. By now the first panel waits off the
+    // screen's right edge.
     seconds(1.5f);
+    EXPECT_EQ(screen->panels[0]->getPosition(), engine::Vec2(1800.0f, 563.0f));
     tap({640.0f, 56.0f});
     seconds(0.5f);
     ASSERT_EQ(runningLayer<Achievement>(), screen);
@@ -136,7 +138,10 @@ TEST_F(AchievementScreenTest, LevelUpRefillsTheSlotsAndOnlyThenLetsThePlayerGoOn
         EXPECT_EQ(screen->taskLabels[k]->getString(), "level 1 slot " + std::to_string(k));
         EXPECT_TRUE(showsOpen(*screen, k));
     }
+    // Back from the left, a few points off their first places.
     seconds(0.3f);
+    EXPECT_EQ(screen->panels[0]->getPosition(), engine::Vec2(612.0f, 563.0f));
+    EXPECT_EQ(screen->panels[1]->getPosition(), engine::Vec2(612.0f, 483.0f));
     EXPECT_EQ(screen->panels[2]->getPosition(), engine::Vec2(612.0f, 403.0f));
 }
 
