@@ -115,7 +115,6 @@ struct Step
 TEST_F(ScreenServices, EachButtonAsksTheHostForItsOwnService)
 {
     MainMenu* menu = nullptr;
-    Chosebike* bikes = nullptr;
     GameOverScene* results = nullptr;
     const auto pressMenu = [&](std::initializer_list<int> tags)
     {
@@ -144,7 +143,7 @@ TEST_F(ScreenServices, EachButtonAsksTheHostForItsOwnService)
          [&]
          {
              show(Chosebike::createScene());
-             bikes = runningLayer<Chosebike>();
+             Chosebike* bikes = runningLayer<Chosebike>();
              ASSERT_NE(bikes, nullptr);
              bikes->pageView->setCurrentPageIndex(1);
              frames(1);
