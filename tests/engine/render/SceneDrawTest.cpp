@@ -374,7 +374,8 @@ TEST_F(SceneDraw, ARenderTargetLeftOpenIsClosedAtTheNextFrame)
 
     engine::RefPtr<engine::RenderTexture> capture(engine::RenderTexture::create(64, 64));
     ASSERT_TRUE(capture);
-    Sprite* red = Sprite::create("red.png");
+    // Drawn only into the captures, so kept alive past the frames by the test itself.
+    engine::RefPtr<Sprite> red(Sprite::create("red.png"));
     red->setPosition(32, 32);
     capture->begin();
     red->visit(*renderer(), engine::AffineTransform::identity(), true);
@@ -385,6 +386,24 @@ TEST_F(SceneDraw, ARenderTargetLeftOpenIsClosedAtTheNextFrame)
     ASSERT_FALSE(captured.empty());
     EXPECT_TRUE(nearColour(captured.pixelRGBA(32, 32), 0xFF0000FF)) << colourText(captured.pixelRGBA(32, 32));
     expectProbes(step(), {{"the next frame as well", 640, 360, 0x00FF00FF}});
+
+    // The capture whose drawing the frame closed can be drawn into again, and its late end
+    // leaves alone another capture's drawing that is under way.
+    engine::RefPtr<engine::RenderTexture> other(engine::RenderTexture::create(64, 64));
+    ASSERT_TRUE(other);
+    other->begin();
+    capture->end();
+    engine::RefPtr<Sprite> blue(Sprite::create("blue.png"));
+    blue->setPosition(32, 32);
+    blue->visit(*renderer(), engine::AffineTransform::identity(), true);
+    other->end();
+    capture->begin();
+    red->visit(*renderer(), engine::AffineTransform::identity(), true);
+    capture->end();
+    const Image otherPicture = other->newImage();
+    EXPECT_TRUE(nearColour(otherPicture.pixelRGBA(32, 32), 0x0000FFFF)) << colourText(otherPicture.pixelRGBA(32, 32));
+    const Image again = capture->newImage();
+    EXPECT_TRUE(nearColour(again.pixelRGBA(32, 32), 0xFF0000FF)) << colourText(again.pixelRGBA(32, 32));
 }
 
 // Labels render their text with the chosen colour and shadow, only when something changed.
