@@ -240,8 +240,9 @@ bool LoadingScene::copyDataFiles()
     return allInPlace;
 }
 
-// A writable copy that already holds data is kept: it can only come from an earlier launch whose
-// copy of the other file failed, and the player may have made progress in it since.
+// A writable copy found while "isFirst" is true is replaced too, whatever it holds: the progress
+// in it belongs to a settings store that is gone (a lost store reads "isFirst" true again), and
+// keeping it would start the player at the first level with later levels' tasks already done.
 bool LoadingScene::copyDataFile(const std::string& asset, const std::string& writable)
 {
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -250,11 +251,11 @@ bool LoadingScene::copyDataFile(const std::string& asset, const std::string& wri
     {
         if (!files->getValueMapFromFile(target).empty())
         {
-            engine::log("LoadingScene: %s is already in the writable folder; kept", writable.c_str());
-            return true;
+            engine::log("LoadingScene: %s is already in the writable folder on a first run; replaced by the asset",
+                        writable.c_str());
         }
-        // Whatever it holds may still be worth a look; the copy must not destroy it.
-        if (!WritableCopy::setAside(target, "it holds no property list to play from"))
+        // Whatever an unreadable copy holds may still be worth a look; the copy must not destroy it.
+        else if (!WritableCopy::setAside(target, "it holds no property list to play from"))
         {
             return false;
         }

@@ -53,8 +53,8 @@ public:
     static const std::array<const char*, 65> kPictures;
 
 private:
-    // The first-run copies: each data file from the assets into the writable folder. True when
-    // both are in place (copied now, or a good copy already there).
+    // The first-run copies: each data file from the assets into the writable folder, replacing
+    // any copy already there. True when both were copied.
     static bool copyDataFiles();
     static bool copyDataFile(const std::string& asset, const std::string& writable);
 

@@ -4,6 +4,7 @@
 #include "Classes/SavedKeys.h"
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -26,23 +27,61 @@ TrickJudge::TrickJudge(const Tally& tally) : m_tally(tally)
 
 int TrickJudge::chassisDegrees(const b2Body& chassis)
 {
+    return static_cast<int>(std::fmod(turnedDegrees(chassis), 360.0));
+}
+
+double TrickJudge::turnedDegrees(const b2Body& chassis)
+{
     // Truncated in double, so a body that has spun without bound cannot overflow the int.
     const float degrees = chassis.GetAngle() * MainScene::kDegreesPerRadian;
-    return static_cast<int>(std::fmod(std::trunc(static_cast<double>(degrees)), 360.0));
+    return std::trunc(static_cast<double>(degrees));
 }
+
+namespace
+{
+
+// Whether some whole degree d in [from, to] (either order, unbounded) has d modulo 360 in the
+// back-flip window, 356 … 358. Only non-negative degrees can: the modulo keeps the sign.
+bool passesBackWindow(double from, double to)
+{
+    const double low = std::max(std::min(from, to), 0.0);
+    const double high = std::max(from, to);
+    if (low > high)
+    {
+        return false;
+    }
+    // The first window that ends at or after `low`, and where the range enters it.
+    const double turn = std::ceil((low - kFlipHigh) / 360.0) * 360.0;
+    const double entry = std::max(turn + kFlipLow, low);
+    return entry <= high && entry <= turn + kFlipHigh;
+}
+
+// The same for the front-flip window, −358 … −356: the back window of the mirrored range.
+bool passesFrontWindow(double from, double to)
+{
+    return passesBackWindow(-from, -to);
+}
+
+} // namespace
 
 void TrickJudge::countFlips(b2Body& chassis)
 {
-    if (int a = chassisDegrees(chassis); a >= kFlipLow && a <= kFlipHigh)
+    // The first airborne frame of a jump has nothing before it: only its own angle is judged.
+    double now = turnedDegrees(chassis);
+    const double before = m_lastAirborneDegrees.value_or(now);
+    if (passesBackWindow(before, now))
     {
         ++m_tally.backflips;
         chassis.SetTransform(chassis.GetPosition(), 0.0f);
+        now = turnedDegrees(chassis);
     }
-    if (int a = chassisDegrees(chassis); a >= -kFlipHigh && a <= -kFlipLow)
+    else if (passesFrontWindow(before, now))
     {
         ++m_tally.frontflips;
         chassis.SetTransform(chassis.GetPosition(), 0.0f);
+        now = turnedDegrees(chassis);
     }
+    m_lastAirborneDegrees = now;
 }
 
 void TrickJudge::judge(b2Body& chassis, const b2Body& back, bool frontoffroad, bool backonroad)
@@ -50,6 +89,10 @@ void TrickJudge::judge(b2Body& chassis, const b2Body& back, bool frontoffroad, b
     if (frontoffroad && !backonroad)
     {
         countFlips(chassis);
+    }
+    else
+    {
+        m_lastAirborneDegrees.reset();
     }
     const b2Vec2 sample = MainScene::kPointsPerMetre * back.GetPosition();
 

@@ -34,7 +34,8 @@ namespace engine
 //   - wheel, distance and weld springs get 2.3's effective mass, so suspensions behave as tuned;
 //   - frequency 0 makes distance and weld joints rigid and gives wheels no spring;
 //   - a rope joint becomes a distance joint with minimum 0 and maximum the rope's length;
-//   - mass data is applied only when the file has it.
+//   - mass data is applied only when the file has it;
+//   - a body saved asleep wakes when it touches something it collides with, as 2.3's first step woke it.
 //
 // Loading into an existing world puts the new bodies at the file's own coordinates and leaves the
 // world's gravity and switches alone. A successful load replaces this object's previous results.

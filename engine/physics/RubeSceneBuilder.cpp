@@ -169,6 +169,73 @@ b2Joint* createJoint(const RubeScenePlan::Joint& plan, b2World& world, b2Body* b
     return joint;
 }
 
+// What 2.3's contact manager checked before it made a contact pair (and so woke both bodies):
+// two bodies, one of them dynamic, not held together by a joint that keeps them from colliding,
+// and a filter that lets the two fixtures meet.
+bool wouldPair(const b2World& world, const b2Fixture& a, const b2Fixture& b)
+{
+    const b2Body* bodyA = a.GetBody();
+    const b2Body* bodyB = b.GetBody();
+    if (bodyA == bodyB || (bodyA->GetType() != b2_dynamicBody && bodyB->GetType() != b2_dynamicBody))
+    {
+        return false;
+    }
+    for (const b2JointEdge* edge = bodyA->GetJointList(); edge != nullptr; edge = edge->next)
+    {
+        if (edge->other == bodyB && !edge->joint->GetCollideConnected())
+        {
+            return false;
+        }
+    }
+    b2ContactFilter* filter = world.GetContactManager().m_contactFilter;
+    return filter == nullptr || filter->ShouldCollide(const_cast<b2Fixture*>(&a), const_cast<b2Fixture*>(&b));
+}
+
+// 2.3 woke both bodies of every new contact pair whose fixtures were not sensors, and the first
+// step after a load made a pair for every two fixtures whose fattened boxes overlap. 2.4 makes the
+// pairs but wakes nobody, and never updates a contact between two bodies that are not awake (a
+// static body never is), so a body saved asleep on the ground or in a heap would stay frozen for
+// good. This does that first step's waking for the fixtures just created.
+void wakeTouchingSleepers(const std::vector<b2Body*>& created, b2World& world)
+{
+    struct Query final : b2QueryCallback
+    {
+        const b2World* world = nullptr;
+        b2Fixture* fixture = nullptr;
+        bool ReportFixture(b2Fixture* other) override
+        {
+            if (!other->IsSensor() && wouldPair(*world, *fixture, *other))
+            {
+                fixture->GetBody()->SetAwake(true);
+                other->GetBody()->SetAwake(true);
+            }
+            return true;
+        }
+    };
+    Query query;
+    query.world = &world;
+    const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
+    for (b2Body* body : created)
+    {
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        {
+            if (fixture->IsSensor() || !body->IsEnabled())
+            {
+                continue;
+            }
+            query.fixture = fixture;
+            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
+            {
+                // Fattened as the broad phase keeps it (the query tests against the others'
+                // fattened boxes), so the pairs are those the first step would have made.
+                b2AABB box = fixture->GetAABB(child);
+                box.lowerBound -= margin;
+                box.upperBound += margin;
+                world.QueryAABB(&query, box);
+            }
+        }
+    }
+}
 } // namespace
 
 float RubeSceneBuilder::wheelSpringMass(const b2Body& bodyA, const b2Body& bodyB, const b2Vec2& localAnchorA,
@@ -277,6 +344,7 @@ RubeSceneBuilder::Result RubeSceneBuilder::build(const RubeScenePlan& plan, b2Wo
         }
         throw;
     }
+    wakeTouchingSleepers(result.bodies, world);
     return result;
 }
 

@@ -48,6 +48,13 @@ namespace engine
 // length and maxLength = the rope's maximum length, minLength 0 and no spring: it holds a body at
 // the rope's length and lets it come closer freely.
 //
+// Sleeping bodies. A body saved asleep is woken on loading when its fattened box overlaps a
+// non-sensor fixture of another body that it could collide with (one of the two dynamic, no joint
+// between them that switches collision off, the world's filter agreeing); the body it touches is
+// woken too. 2.3 did this in the first step, for every new contact pair; 2.4 wakes nobody and never
+// updates a contact between two bodies that are both asleep (or asleep and static), so a body saved
+// asleep on the ground or in a heap would never move. A sleeper touching nothing stays asleep.
+//
 // Gears are created after every other joint, resolving their two joints through the file's joint
 // indices. A mouse joint is created with its target at the grab point (so its anchor on body B is
 // right) and then moved to the file's target.

@@ -56,6 +56,8 @@ struct Renderer::Queue
     int width = 0;
     int height = 0;
     Color4F clear;
+    // The number beginRenderTarget gave this target (0 for the frame's own queue).
+    uint64_t target = 0;
 
     void reset()
     {
@@ -265,14 +267,22 @@ bool Renderer::isOutsideTarget(const Quad& quad) const
     return maxX < 0.0f || minX > width || maxY < 0.0f || minY > height;
 }
 
-void Renderer::beginRenderTarget(GLuint framebuffer, int width, int height, const Color4F& clear)
+uint64_t Renderer::beginRenderTarget(GLuint framebuffer, int width, int height, const Color4F& clear)
 {
     Queue queue;
     queue.framebuffer = framebuffer;
     queue.width = width;
     queue.height = height;
     queue.clear = clear;
+    queue.target = ++m_lastTarget;
     m_queues.push_back(std::move(queue));
+    return m_lastTarget;
+}
+
+bool Renderer::isRenderTargetOpen(uint64_t target) const
+{
+    return target != 0 && std::any_of(m_queues.begin(), m_queues.end(),
+                                      [target](const Queue& queue) { return queue.target == target; });
 }
 
 void Renderer::endRenderTarget()

@@ -99,9 +99,12 @@ public:
     // Render targets (render textures): commands queued between begin and end are drawn at end
     // into `framebuffer` (a GL framebuffer object; ignored with drawing off), with a projection
     // of width × height points onto its width × height pixels, after clearing it to `clear`.
-    // The frame's own queue is put aside meanwhile. Pairs may nest.
-    void beginRenderTarget(GLuint framebuffer, int width, int height, const Color4F& clear);
+    // The frame's own queue is put aside meanwhile. Pairs may nest. A target still open when a
+    // frame begins is closed there; the number `beginRenderTarget` answers lets its opener ask
+    // whether it still is open before it ends it.
+    uint64_t beginRenderTarget(GLuint framebuffer, int width, int height, const Color4F& clear);
     void endRenderTarget();
+    bool isRenderTargetOpen(uint64_t target) const;
 
     // Work for the end of the next drawn frame, after its commands (saving a render texture
     // "on the next draw"). Runs in order; also with drawing off.
@@ -151,6 +154,7 @@ private:
     Color4F m_clearColor{0.0f, 0.0f, 0.0f, 1.0f};
 
     std::vector<Queue> m_queues;
+    uint64_t m_lastTarget = 0;
     std::vector<std::function<void()>> m_afterDraw;
     std::vector<Quad> m_staging;
 

@@ -60,7 +60,7 @@ bool RenderTexture::initWithSize(int width, int height)
 
 RenderTexture::~RenderTexture()
 {
-    if (m_drawing)
+    if (isDrawing())
     {
         end();
     }
@@ -80,26 +80,34 @@ void RenderTexture::begin(Renderer& renderer)
     beginWithClear(renderer, Color4F{0.0f, 0.0f, 0.0f, 0.0f});
 }
 
+bool RenderTexture::isDrawing() const
+{
+    // A frame that began since closed a drawing its caller forgot to end. After an `end` the
+    // renderer is not asked at all: it may be gone by the time this texture is.
+    return m_target != 0 && m_renderer != nullptr && m_renderer->isRenderTargetOpen(m_target);
+}
+
 void RenderTexture::beginWithClear(Renderer& renderer, const Color4F& clear)
 {
-    if (m_drawing)
+    if (isDrawing())
     {
         log("RenderTexture: begin while already drawing into it; ignored");
         return;
     }
     m_renderer = &renderer;
-    m_drawing = true;
-    renderer.beginRenderTarget(m_framebuffer, m_texture->getPixelsWide(), m_texture->getPixelsHigh(), clear);
+    m_target = renderer.beginRenderTarget(m_framebuffer, m_texture->getPixelsWide(), m_texture->getPixelsHigh(), clear);
 }
 
 void RenderTexture::end()
 {
-    if (!m_drawing)
+    if (!isDrawing())
     {
-        log("RenderTexture: end without begin; ignored");
+        // Never begun, or closed by the start of a frame: ending now would close whatever
+        // other drawing is under way.
+        log("RenderTexture: end without a drawing under way; ignored");
         return;
     }
-    m_drawing = false;
+    m_target = 0;
     m_renderer->endRenderTarget();
 }
 

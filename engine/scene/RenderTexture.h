@@ -6,6 +6,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,10 @@ class Renderer;
 // Director for that frame, so a host that draws only on demand (headless) still saves. GL stores the
 // texture bottom row first, so a sprite that shows `getTexture()` is flipped vertically to be
 // upright. As a node it draws its texture upright at its content size (the target's size).
+//
+// A drawing its caller forgot to end is closed when the next frame begins (what was drawn stays
+// in the texture); the texture can then be begun again, and a late `end` is ignored rather than
+// closing another drawing under way.
 //
 // With drawing off the target has a size and a texture without GL storage; drawing into it only
 // counts commands, and a save writes nothing (logged).
@@ -63,8 +68,12 @@ public:
 private:
     RefPtr<Texture2D> m_texture;
     GLuint m_framebuffer = 0;
+    // Whether the drawing begun last is still open in the renderer it was begun with.
+    bool isDrawing() const;
+
     Renderer* m_renderer = nullptr;
-    bool m_drawing = false;
+    // The renderer's number for the drawing begun last (0: none yet).
+    uint64_t m_target = 0;
 };
 
 } // namespace engine

@@ -337,8 +337,16 @@ TEST_P(BadDataTest, StartsReachesItsScreensNamesTheFileAndKeepsTheRest)
     // Progress kept in the files the row did not damage.
     // A task list with one bad value still holds the other tasks' marks; one without its list
     // or with its bytes gone holds none.
+    // A store that is gone takes the marks with it: it reads as a first run, which starts the task
+    // list over with the level, so no task is left marked done for a level not reached.
+    const bool storeLost = file == "settings.sqlite";
     const bool marksReadable =
-        file != "task.plist" || (row.damage == Damage::Replaced && std::string(row.name) != "TaskListNoTasks");
+        !storeLost &&
+        (file != "task.plist" || (row.damage == Damage::Replaced && std::string(row.name) != "TaskListNoTasks"));
+    if (progress && storeLost)
+    {
+        EXPECT_TRUE(GameRun::doneTasks(m_dir / "data" / "task.plist").empty()) << "marks left from a lost store";
+    }
     if (progress && marksReadable)
     {
         const std::vector<int> done = GameRun::doneTasks(m_dir / "data" / "task.plist");

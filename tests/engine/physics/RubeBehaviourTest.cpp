@@ -411,4 +411,82 @@ TEST(RubeBehaviour, BodiesWithoutAwakeStartAsleep)
     EXPECT_LT(loaded->get("faller").GetPosition().y, 9.0f);
 }
 
+
+// A body saved asleep is woken on loading when its box meets a fixture it can collide with, as
+// 2.3's first step did; otherwise it would stay frozen in the air or on a ledge for good. The
+// sleeper is a box resting on the right-hand end of a static ledge with its centre past the edge,
+// so once awake it tips off and falls.
+TEST(RubeBehaviour, SleepersTouchingWhatTheyCollideWithWakeOnLoading)
+{
+    struct Case
+    {
+        const char* what;
+        json ledgeFixture;
+        json sleeperFixture;
+        bool jointed;
+        bool falls;
+    };
+    json sensor = boxFixture(2.0f, 0.5f);
+    sensor["sensor"] = true;
+    json otherLayer = boxFixture(0.5f, 0.5f);
+    otherLayer["filter-categoryBits"] = 2;
+    otherLayer["filter-maskBits"] = 2;
+    const Case cases[] = {
+        {"resting on the ledge", boxFixture(2.0f, 0.5f), boxFixture(0.5f, 0.5f), false, true},
+        {"on a sensor", sensor, boxFixture(0.5f, 0.5f), false, false},
+        {"filtered out", boxFixture(2.0f, 0.5f), otherLayer, false, false},
+        {"jointed to the ledge", boxFixture(2.0f, 0.5f), boxFixture(0.5f, 0.5f), true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        json sleeper = body("sleeper", 2, 2.3f, 1.0f, {c.sleeperFixture});
+        sleeper.erase("awake");
+        json joints = json::array();
+        if (c.jointed)
+        {
+            joints.push_back({{"type", "distance"}, {"bodyA", 0}, {"bodyB", 1}, {"length", 2.508f}, {"frequency", 0}});
+        }
+        std::unique_ptr<Loaded> loaded =
+            load(rubetest::scene({body("ledge", 0, 0.0f, 0.0f, {c.ledgeFixture}), sleeper}, joints));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->get("sleeper").IsAwake(), c.falls);
+        loaded->run(2.0f);
+        EXPECT_EQ(loaded->get("sleeper").GetPosition().y < 0.0f, c.falls)
+            << "y = " << loaded->get("sleeper").GetPosition().y;
+    }
+
+    // Two boxes saved asleep touching each other in the air wake each other and fall; one a
+    // hand's width away from them stays where it is.
+    json lower = body("lower", 2, 0.0f, 10.0f, {boxFixture(0.5f, 0.5f)});
+    json upper = body("upper", 2, 0.0f, 11.0f, {boxFixture(0.5f, 0.5f)});
+    json apart = body("apart", 2, 1.8f, 10.0f, {boxFixture(0.5f, 0.5f)});
+    for (json* sleeper : {&lower, &upper, &apart})
+    {
+        sleeper->erase("awake");
+    }
+    std::unique_ptr<Loaded> heap = load(rubetest::scene({lower, upper, apart}));
+    ASSERT_NE(heap, nullptr);
+    heap->run(0.5f);
+    EXPECT_LT(heap->get("lower").GetPosition().y, 9.0f);
+    EXPECT_LT(heap->get("upper").GetPosition().y, 10.0f);
+    EXPECT_EQ(heap->get("apart").GetPosition().y, 10.0f);
+}
+
+// Loading into a world wakes a body of that world that the new scene's bodies touch.
+TEST(RubeBehaviour, ALoadIntoAWorldWakesTheSleepersItTouches)
+{
+    json sleeper = body("sleeper", 2, 0.0f, 10.0f, {boxFixture(0.5f, 0.5f)});
+    sleeper.erase("awake");
+    std::unique_ptr<Loaded> loaded = load(rubetest::scene({sleeper}));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_FALSE(loaded->get("sleeper").IsAwake());
+
+    engine::RubeScene added;
+    std::string error;
+    json below = body("below", 0, 0.0f, 9.0f, {boxFixture(2.0f, 0.5f)});
+    ASSERT_TRUE(added.loadIntoWorld(rubetest::scene({below}).dump(), *loaded->world, error)) << error;
+    EXPECT_TRUE(loaded->get("sleeper").IsAwake());
+}
+
 } // namespace

@@ -451,4 +451,30 @@ TEST(RubeCorpus, CarFollowsItsReferenceTrajectory)
     }
 }
 
+
+// The Goldberg machine's ragdoll is saved asleep, lying on the machine: woken on loading as 2.3
+// woke it, it must tumble off within the machine's first seconds.
+TEST(RubeCorpus, TheGoldbergRagdollSavedAsleepMoves)
+{
+    ROVASTEL_SKIP_WITHOUT_SAMPLES();
+    engine::RubeScene scene;
+    std::unique_ptr<b2World> world =
+        rubetest::mustLoad(scene, rubetest::readFile(rubetest::samplesDir() / "rubegoldberg.json"));
+    ASSERT_NE(world, nullptr);
+    const std::vector<b2Body*> ragdoll = scene.getBodiesByName("ragdoll");
+    ASSERT_EQ(ragdoll.size(), 14u);
+    std::vector<b2Vec2> start;
+    for (const b2Body* part : ragdoll)
+    {
+        start.push_back(part->GetPosition());
+    }
+    rubetest::stepSeconds(*world, scene.worldSettings(), 3.0f);
+    float furthest = 0.0f;
+    for (size_t i = 0; i < ragdoll.size(); ++i)
+    {
+        furthest = std::max(furthest, b2Distance(start[i], ragdoll[i]->GetPosition()));
+    }
+    EXPECT_GT(furthest, 0.5f);
+}
+
 } // namespace

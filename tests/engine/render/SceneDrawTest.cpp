@@ -361,6 +361,51 @@ TEST_F(SceneDraw, RenderTextureSavesAnUprightJpegOnTheNextDrawReplacingTheOldOne
                          });
 }
 
+// A capture its caller forgot to end is closed when the next frame begins: what was drawn into
+// it stays in it, and the frame draws the scene on the screen instead of into the capture.
+TEST_F(SceneDraw, ARenderTargetLeftOpenIsClosedAtTheNextFrame)
+{
+    Scene* scene = run();
+    Sprite* green = Sprite::create("green.png");
+    green->setScale(4.0f);
+    green->setPosition(640, 360);
+    scene->addChild(green);
+    step();
+
+    engine::RefPtr<engine::RenderTexture> capture(engine::RenderTexture::create(64, 64));
+    ASSERT_TRUE(capture);
+    // Drawn only into the captures, so kept alive past the frames by the test itself.
+    engine::RefPtr<Sprite> red(Sprite::create("red.png"));
+    red->setPosition(32, 32);
+    capture->begin();
+    red->visit(*renderer(), engine::AffineTransform::identity(), true);
+    const Image screen = step();
+
+    expectProbes(screen, {{"the scene on the screen", 640, 360, 0x00FF00FF}});
+    const Image captured = capture->newImage();
+    ASSERT_FALSE(captured.empty());
+    EXPECT_TRUE(nearColour(captured.pixelRGBA(32, 32), 0xFF0000FF)) << colourText(captured.pixelRGBA(32, 32));
+    expectProbes(step(), {{"the next frame as well", 640, 360, 0x00FF00FF}});
+
+    // The capture whose drawing the frame closed can be drawn into again, and its late end
+    // leaves alone another capture's drawing that is under way.
+    engine::RefPtr<engine::RenderTexture> other(engine::RenderTexture::create(64, 64));
+    ASSERT_TRUE(other);
+    other->begin();
+    capture->end();
+    engine::RefPtr<Sprite> blue(Sprite::create("blue.png"));
+    blue->setPosition(32, 32);
+    blue->visit(*renderer(), engine::AffineTransform::identity(), true);
+    other->end();
+    capture->begin();
+    red->visit(*renderer(), engine::AffineTransform::identity(), true);
+    capture->end();
+    const Image otherPicture = other->newImage();
+    EXPECT_TRUE(nearColour(otherPicture.pixelRGBA(32, 32), 0x0000FFFF)) << colourText(otherPicture.pixelRGBA(32, 32));
+    const Image again = capture->newImage();
+    EXPECT_TRUE(nearColour(again.pixelRGBA(32, 32), 0xFF0000FF)) << colourText(again.pixelRGBA(32, 32));
+}
+
 // Labels render their text with the chosen colour and shadow, only when something changed.
 TEST_F(SceneDraw, LabelsRenderTextColourAndShadowOnlyWhenChanged)
 {

@@ -323,6 +323,29 @@ TEST_F(TextureCacheFiles, PicturesClaimingTooManyPixelsAreRefusedBeforeDecoding)
     EXPECT_EQ(shipped->getContentSize(), engine::Size(1280, 720));
 }
 
+// A request for a cached name decodes nothing; should the name leave the cache before the poll
+// answers, the poll loads it again rather than answering with no texture.
+TEST_F(TextureCacheFiles, ACachedNameRemovedBeforeThePollIsLoadedAgain)
+{
+    TextureCache* cache = TextureCache::getInstance();
+    const std::string name = picture(11);
+    ASSERT_NE(cache->addImage(name), nullptr);
+    Texture2D* answered = nullptr;
+    int answers = 0;
+    cache->addImageAsync(name,
+                         [&](Texture2D* texture)
+                         {
+                             answered = texture;
+                             ++answers;
+                         });
+    cache->removeTextureForKey(name);
+    drain();
+    EXPECT_EQ(answers, 1);
+    ASSERT_NE(answered, nullptr) << "answered with no texture";
+    EXPECT_EQ(answered->getPixelsWide(), 12);
+    EXPECT_EQ(cache->getTextureForKey(name), answered) << "cached again";
+}
+
 // With no GL context (drawing off) pictures still decode to their sizes and nothing is uploaded.
 TEST_F(TextureCacheFiles, WithoutAContextTexturesKnowTheirSizeAndHoldNoGLName)
 {

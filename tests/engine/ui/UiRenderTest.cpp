@@ -139,4 +139,36 @@ TEST_F(UiDraw, ScrollViewDrawsOnlyInsideItsView)
     }
 }
 
+// A scroll view inside another shows its children only where both views are: the inner
+// view's rectangle cut by the outer one's.
+TEST_F(UiDraw, NestedScrollViewsShowOnlyWhereBothViewsOverlap)
+{
+    Scene* scene = filled(kBlack);
+    engine::ScrollView* outer = engine::ScrollView::create();
+    outer->setContentSize({400, 200});
+    outer->setInnerContainerSize({400, 200});
+    outer->setPosition(100, 100); // x 100..500, y 100..300
+    engine::ScrollView* inner = engine::ScrollView::create();
+    inner->setContentSize({400, 200});
+    inner->setInnerContainerSize({400, 200});
+    inner->setPosition(200, 100); // x 300..700, y 200..400
+    inner->addChild(engine::ColorRect::create({255, 0, 0}, 255, {400, 200}));
+    outer->addChild(inner);
+    scene->addChild(outer);
+    Director::getInstance()->runWithScene(scene);
+    Image image = step();
+    EXPECT_TRUE(nearColour(at(image, 400, 250), kRed)) << "inside both: " << colourText(at(image, 400, 250));
+    struct Place
+    {
+        const char* what;
+        engine::Vec2 point;
+    };
+    for (const Place& place : {Place{"right of the outer view", {600, 250}}, Place{"above the outer view", {400, 350}},
+                               Place{"beyond two edges of the outer view", {600, 350}}})
+    {
+        EXPECT_TRUE(nearColour(at(image, place.point.x, place.point.y), kBlack))
+            << place.what << ": " << colourText(at(image, place.point.x, place.point.y));
+    }
+}
+
 } // namespace

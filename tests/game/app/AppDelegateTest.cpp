@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Classes/AppDelegate.h"
 #include "Classes/LoadingScene.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SoundLog.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/core/HeadlessGLView.h"
 #include "engine/core/MoveBy.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -162,4 +166,45 @@ TEST_F(AppDelegateTest, BackgroundStopsTheFrameLoopAndForegroundContinuesWhereIt
     EXPECT_EQ(director()->getRunningScene(), scene);
     EXPECT_FLOAT_EQ(node->getPositionX(), 100.0f);
     EXPECT_FLOAT_EQ(scheduledSeconds, 1.0f);
+}
+
+// Going to the background stops only the frame loop: the music and a looping effect go on
+// playing at their volumes, and neither hook asks the audio engine for anything.
+TEST_F(AppDelegateTest, BackgroundAndForegroundLeaveTheSoundAlone)
+{
+    const char* assets = std::getenv("ROVASTEL_ASSETS");
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string previousRoot = files->getAssetsRoot();
+    files->setAssetsRoot(assets ? assets : ROVASTEL_SOURCE_DIR "/assets");
+    ASSERT_TRUE(m_app.launch());
+    director()->replaceScene(engine::Scene::create());
+    director()->mainLoop(0.0f);
+
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    audio->setBackgroundMusicVolume(0.75f);
+    audio->setEffectsVolume(0.5f);
+    audio->playBackgroundMusic("bgmusic.mp3", true);
+    audio->playEffect("bike_idle.mp3", true);
+    ASSERT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->getSoundLog().take();
+
+    m_app.enterBackground();
+    director()->mainLoop(0.25f);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << "the music stopped in the background";
+    m_app.enterForeground();
+    director()->mainLoop(0.25f);
+
+    for (const engine::SoundLog::Entry& entry : audio->getSoundLog().take())
+    {
+        ADD_FAILURE() << "asked of the audio engine: " << engine::SoundLog::name(entry.what) << " " << entry.file;
+    }
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_EQ(audio->getBackgroundMusicVolume(), 0.75f);
+    EXPECT_EQ(audio->getEffectsVolume(), 0.5f);
+
+    audio->stopAllEffects();
+    audio->stopBackgroundMusic();
+    audio->setBackgroundMusicVolume(1.0f);
+    audio->setEffectsVolume(1.0f);
+    files->setAssetsRoot(previousRoot);
 }

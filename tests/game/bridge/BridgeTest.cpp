@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "BridgeTestVm.h"
 #include "Classes/JavaCallHelpers.h"
 #include "Classes/NativeUtils.h"
 #include "engine/base/Log.h"
@@ -89,24 +90,6 @@ std::vector<Operation> everyOperation()
     };
 }
 
-// The process's one VM, started with the test's class on its class path by the first test that
-// needs it. -Xcheck:jni makes the VM stop the process on a misuse of JNI (a call with an
-// exception pending, an environment used on the wrong thread).
-JavaVM* testVm()
-{
-    static JavaVM* vm = []
-    {
-        std::string error;
-        if (!JavaBridge::startVirtualMachine(ROVASTEL_BRIDGE_CLASSES, {"-Xcheck:jni", "-XX:+UseSerialGC"}, error))
-        {
-            ADD_FAILURE() << "no Java VM: " << error;
-            return static_cast<JavaVM*>(nullptr);
-        }
-        return JavaBridge::getJavaVM();
-    }();
-    return vm;
-}
-
 // The VM's checks of JNI use write their warnings to standard output; this catches them for the
 // length of one test, passes them on, and lets the test fail on them.
 class StdoutCapture
@@ -163,8 +146,8 @@ class BridgeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE(testVm(), nullptr);
-        JavaBridge::setJavaVM(testVm());
+        ASSERT_NE(bridgeTestVm(), nullptr);
+        JavaBridge::setJavaVM(bridgeTestVm());
         JavaBridge::setClassLoader(nullptr);
         m_env = JavaBridge::getEnv();
         ASSERT_NE(m_env, nullptr);
@@ -200,25 +183,7 @@ protected:
     // when none is named).
     Lines takeCalls(jclass copy = nullptr)
     {
-        jclass target = copy != nullptr ? copy : m_hostClass;
-        jmethodID take = m_env->GetStaticMethodID(target, "takeCalls", "()[Ljava/lang/String;");
-        auto array = static_cast<jobjectArray>(m_env->CallStaticObjectMethod(target, take));
-        Lines lines;
-        if (m_env->ExceptionCheck() || array == nullptr)
-        {
-            m_env->ExceptionDescribe();
-            m_env->ExceptionClear();
-            ADD_FAILURE() << "takeCalls failed";
-            return lines;
-        }
-        for (jsize i = 0; i < m_env->GetArrayLength(array); ++i)
-        {
-            auto line = static_cast<jstring>(m_env->GetObjectArrayElement(array, i));
-            lines.push_back(JavaBridge::toStdString(m_env, line));
-            m_env->DeleteLocalRef(line);
-        }
-        m_env->DeleteLocalRef(array);
-        return lines;
+        return takeRecordedCalls(m_env, copy != nullptr ? copy : m_hostClass);
     }
 
     void setSignedIn(bool value)
@@ -502,5 +467,5 @@ TEST_F(BridgeTest, SecondVmIsRefused)
     std::string error;
     EXPECT_FALSE(JavaBridge::startVirtualMachine(ROVASTEL_BRIDGE_CLASSES, {}, error));
     EXPECT_NE(error.find("already started"), std::string::npos) << error;
-    EXPECT_EQ(JavaBridge::getJavaVM(), testVm());
+    EXPECT_EQ(JavaBridge::getJavaVM(), bridgeTestVm());
 }

@@ -1,21 +1,34 @@
-# The bridge against a real JVM. The Java class that stands in for the host is compiled here with
-# the JDK's javac; the test starts the VM itself, loading libjvm at run time.
-set(ROVASTEL_BRIDGE_JAVA_SOURCE "${CMAKE_CURRENT_LIST_DIR}/java/com/brevtalon/utils/NativeUtils.java")
+# The bridge against a real JVM. The Java classes that stand in for the host (its services class
+# and its activity) are compiled here with the JDK's javac; the test starts the VM itself, loading
+# libjvm at run time.
+set(ROVASTEL_BRIDGE_JAVA_SOURCES
+    "${CMAKE_CURRENT_LIST_DIR}/java/com/brevtalon/utils/NativeUtils.java"
+    "${CMAKE_CURRENT_LIST_DIR}/java/com/brevtalon/rovastel/AppActivity.java")
 set(ROVASTEL_BRIDGE_CLASSES "${PROJECT_BINARY_DIR}/tests/game/bridge/classes")
+set(ROVASTEL_BRIDGE_CLASS_FILES
+    "${ROVASTEL_BRIDGE_CLASSES}/com/brevtalon/utils/NativeUtils.class"
+    "${ROVASTEL_BRIDGE_CLASSES}/com/brevtalon/rovastel/AppActivity.class")
 add_custom_command(
-    OUTPUT "${ROVASTEL_BRIDGE_CLASSES}/com/brevtalon/utils/NativeUtils.class"
+    OUTPUT ${ROVASTEL_BRIDGE_CLASS_FILES}
     COMMAND "${ROVASTEL_JAVA_HOME}/bin/javac" --release 17 -encoding UTF-8 -d "${ROVASTEL_BRIDGE_CLASSES}"
-            "${ROVASTEL_BRIDGE_JAVA_SOURCE}"
-    DEPENDS "${ROVASTEL_BRIDGE_JAVA_SOURCE}"
-    COMMENT "Compiling the Java class of the bridge tests"
+            ${ROVASTEL_BRIDGE_JAVA_SOURCES}
+    DEPENDS ${ROVASTEL_BRIDGE_JAVA_SOURCES}
+    COMMENT "Compiling the Java classes of the bridge tests"
     VERBATIM)
-add_custom_target(bridge_test_classes DEPENDS "${ROVASTEL_BRIDGE_CLASSES}/com/brevtalon/utils/NativeUtils.class")
+add_custom_target(bridge_test_classes DEPENDS ${ROVASTEL_BRIDGE_CLASS_FILES})
 
+# Besides the bridge itself, the game's screens driven frame by frame against the stand-ins.
 rovastel_add_test(NAME bridge_tests LABEL game
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/BridgeTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/BridgeTestVm.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/BridgeTestVm.h
+        ${CMAKE_CURRENT_LIST_DIR}/ScreenServicesTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../common/ScreenDriver.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../common/GameScreenFixture.cpp
     LIBS game)
 add_dependencies(bridge_tests bridge_test_classes)
+target_include_directories(bridge_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../common)
 target_compile_definitions(bridge_tests PRIVATE ROVASTEL_BRIDGE_CLASSES="${ROVASTEL_BRIDGE_CLASSES}")
 
 # The desktop host with --java-classpath and its stand-in, run as the real executable.

@@ -146,10 +146,30 @@ TEST_F(LoadingSceneTest, SecondLaunchKeepsTheWritableFiles)
               engine::FileUtils::getInstance()->getValueMapFromFile(writable("task.plist")));
 }
 
+// A settings store lost with the data files left reads "isFirst" true again: the files of the
+// old progress are replaced by the shipped ones, so the player does not start at the first level
+// with later levels' tasks already done.
+TEST_F(LoadingSceneTest, AFirstRunReplacesDataFilesLeftFromALostStore)
+{
+    ASSERT_TRUE(launch());
+    writePlayerFile("task.plist");
+    writePlayerFile("Difficult.plist");
+    SavedKeys::set(SavedKeys::isFirst, true);
+    m_log.clear();
+
+    ASSERT_TRUE(launch());
+    EXPECT_FALSE(SavedKeys::get(SavedKeys::isFirst));
+    EXPECT_EQ(readFile(writable("task.plist")), asset("tasks.plist"));
+    EXPECT_EQ(readFile(writable("Difficult.plist")), asset("Difficult.plist"));
+    EXPECT_TRUE(logged("task.plist is already in the writable folder on a first run; replaced"));
+    EXPECT_EQ(ListManager::getInstance()->GetPlistData("task"),
+              engine::FileUtils::getInstance()->getValueMapFromFile("tasks.plist"));
+}
+
 // A copy that cannot be written (a folder stands where the file should go) leaves "isFirst"
-// true and says why; this launch plays from the shipped data; the next launch copies what is
-// missing and keeps the file that made it, with whatever the player has done in it since.
-TEST_F(LoadingSceneTest, FailedCopyIsRetriedOnTheNextLaunchAndKeepsTheOtherFile)
+// true and says why; this launch plays from the shipped data; the next launch copies both files
+// again, as a first run does.
+TEST_F(LoadingSceneTest, FailedCopyIsRetriedOnTheNextLaunch)
 {
     const std::pair<const char*, const char*> cases[] = {
         // blocked file, its asset, the other file
@@ -174,13 +194,11 @@ TEST_F(LoadingSceneTest, FailedCopyIsRetriedOnTheNextLaunchAndKeepsTheOtherFile)
         EXPECT_EQ(ListManager::getInstance()->GetPlistData(registryName),
                   engine::FileUtils::getInstance()->getValueMapFromFile(blockedAsset));
 
-        writePlayerFile(other);
-        const std::string kept = readFile(writable(other));
+        EXPECT_EQ(readFile(writable(other)), asset(other == "task.plist" ? "tasks.plist" : other));
         std::filesystem::remove_all(writable(blocked));
         ASSERT_TRUE(launch());
         EXPECT_FALSE(SavedKeys::get(SavedKeys::isFirst));
         EXPECT_EQ(readFile(writable(blocked)), asset(blockedAsset));
-        EXPECT_EQ(readFile(writable(other)), kept);
     }
 }
 

@@ -28,6 +28,10 @@ engine::Director* director()
     return engine::Director::getInstance();
 }
 
+// Where the panel stands, in the HUD's coordinates: off screen to the left, and on screen.
+const engine::Vec2 kPanelOffScreen(-1500.0f, 360.0f);
+const engine::Vec2 kPanelOnScreen(146.0f, 360.0f);
+
 float timeScale()
 {
     return director()->getScheduler()->getTimeScale();
@@ -77,7 +81,7 @@ TEST_F(PauseOverlayTest, PauseSlidesThePanelInThenStopsTheGame)
     HudLayer* hud = runHud();
     ASSERT_NE(hud->pauseOverlay, nullptr);
     EXPECT_FALSE(hud->pauseOverlay->isVisible());
-    EXPECT_EQ(hud->pausePanel->getPosition(), HudLayer::kPanelHidden);
+    EXPECT_EQ(hud->pausePanel->getPosition(), kPanelOffScreen);
 
     tapNode(hud->pauseButton);
     EXPECT_TRUE(hud->pauseOverlay->isVisible());
@@ -86,7 +90,7 @@ TEST_F(PauseOverlayTest, PauseSlidesThePanelInThenStopsTheGame)
     EXPECT_FALSE(hud->slowMotionLabel->isVisible());
 
     frames(6);
-    EXPECT_EQ(hud->pausePanel->getPosition(), HudLayer::kPanelShown);
+    EXPECT_EQ(hud->pausePanel->getPosition(), kPanelOnScreen);
     EXPECT_FALSE(director()->isPaused());
     frames(3);
     EXPECT_TRUE(director()->isPaused());
@@ -116,7 +120,7 @@ TEST_F(PauseOverlayTest, ResumeRestoresVisibilityButNotTheEnabledState)
     EXPECT_FALSE(hud->pauseOverlay->isVisible());
     EXPECT_TRUE(hud->tutorialImage->isVisible());
     frames(7);
-    EXPECT_EQ(hud->pausePanel->getPosition(), HudLayer::kPanelHidden);
+    EXPECT_EQ(hud->pausePanel->getPosition(), kPanelOffScreen);
 
     // A tutorial picture the ride had already hidden stays hidden.
     hud->tutorialImage->setVisible(false);

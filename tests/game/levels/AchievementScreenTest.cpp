@@ -246,10 +246,42 @@ TEST_F(AchievementScreenTest, AllLevelsCompleteJudgesNothing)
     EXPECT_TRUE(message);
 }
 
-TEST_F(AchievementScreenTest, ContinueOpensTheResultsScreen)
+// Where every piece of the screen stands, in design points (in its panel or on the medal for
+// the pieces that belong to one).
+TEST_F(AchievementScreenTest, EachPieceStandsInItsPlace)
+{
+    Achievement* screen = open();
+    ASSERT_NE(screen, nullptr);
+    const engine::Vec2 panelAt[] = {{640.0f, 563.0f}, {640.0f, 482.0f}, {640.0f, 401.0f}};
+    const engine::Vec2 starAt[] = {{570.0f, 285.0f}, {630.0f, 285.0f}, {691.0f, 285.0f}};
+    for (size_t k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(screen->panels[k]->getPosition(), panelAt[k]);
+        EXPECT_EQ(screen->stars[k]->getPosition(), starAt[k]);
+        EXPECT_EQ(screen->taskLabels[k]->getParent(), screen->panels[k]);
+        EXPECT_EQ(screen->taskLabels[k]->getPosition(), engine::Vec2(522.0f, 26.0f));
+        EXPECT_EQ(screen->dividers[k]->getParent(), screen->panels[k]);
+        EXPECT_EQ(screen->dividers[k]->getPosition(), engine::Vec2(522.0f, 25.0f));
+        EXPECT_EQ(screen->dividers[k]->getLocalZOrder(), 30);
+        EXPECT_EQ(screen->okIcons[k]->getParent(), screen->panels[k]);
+        EXPECT_EQ(screen->okIcons[k]->getPosition(), engine::Vec2(1107.0f, 24.0f));
+    }
+    const engine::Node* medal = screen->levelLabel->getParent();
+    ASSERT_NE(medal, nullptr);
+    EXPECT_EQ(medal->getPosition(), engine::Vec2(640.0f, 150.0f));
+    EXPECT_EQ(screen->levelLabel->getPosition(), engine::Vec2(21.0f, 56.0f));
+    EXPECT_EQ(screen->continueItem->getPosition(), engine::Vec2(640.0f, 56.0f));
+    EXPECT_EQ(centreOf(screen->continueItem), engine::Vec2(640.0f, 56.0f)) << "its menu stands at the origin";
+}
+
+// Continue clicks once, the plain click, and opens the results screen.
+TEST_F(AchievementScreenTest, ContinueClicksAndOpensTheResultsScreen)
 {
     open();
+    forgetSounds();
     tap({640.0f, 56.0f});
+    expectOneClick();
     seconds(0.3f);
     EXPECT_NE(runningLayer<GameOverScene>(), nullptr);
 }

@@ -90,7 +90,8 @@ TEST_F(CompletedAchievementTest, RowsStepDownNinetyPointsFromTheTopOfTheInnerAre
     EXPECT_EQ(labelYs, (std::vector<float>{1246.0f, 1156.0f, 1066.0f, 976.0f}));
 }
 
-TEST_F(CompletedAchievementTest, BackPopsToTheScreenUnderneath)
+// Back clicks once, the plain click, and pops the list off the screen it was pushed on.
+TEST_F(CompletedAchievementTest, BackClicksAndPopsToTheScreenUnderneath)
 {
     installNine({});
     engine::Scene* menu = engine::Scene::create();
@@ -98,7 +99,9 @@ TEST_F(CompletedAchievementTest, BackPopsToTheScreenUnderneath)
     engine::Director::getInstance()->pushScene(CompletedAchievement::scene());
     frames(2);
     ASSERT_NE(runningLayer<CompletedAchievement>(), nullptr);
+    forgetSounds();
     tap({640.0f, 40.0f});
+    expectOneClick();
     frames(2);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), menu);
 }

@@ -187,8 +187,10 @@ TEST_F(ContactRules, HelmetsAreSpentOneAtATimeAndThenTheNeckBreaks)
     EXPECT_FALSE(ride->helmetready);
     EXPECT_TRUE(ride->rideactive);
     EXPECT_TRUE(ride->helmet->isVisible());
-    ASSERT_NE(hud(), nullptr);
-    EXPECT_EQ(hud()->helmetLabel->getString(), "1");
+    HudLayer* shown = hud();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->helmetLabel, nullptr);
+    EXPECT_EQ(shown->helmetLabel->getString(), "1");
     EXPECT_TRUE(ride->sparehelmet->isVisible());
     EXPECT_EQ(ride->sparehelmet->getPosition(), ride->helmet->getPosition());
     const float fallFrom = ride->sparehelmet->getPositionY();
@@ -206,7 +208,8 @@ TEST_F(ContactRules, HelmetsAreSpentOneAtATimeAndThenTheNeckBreaks)
     EXPECT_EQ(SavedKeys::get(SavedKeys::avalhelemet), 0);
     EXPECT_EQ(ride->helmetsused, 2);
     EXPECT_FALSE(ride->helmet->isVisible());
-    EXPECT_EQ(hud()->helmetLabel->getString(), "0");
+    ASSERT_EQ(hud(), shown) << "the ride's HUD is gone";
+    EXPECT_EQ(shown->helmetLabel->getString(), "0");
     EXPECT_TRUE(ride->rideactive);
 
     seconds(5.1f);

@@ -58,6 +58,7 @@ protected:
         engine::Sprite* marker = engine::Sprite::create(file);
         ASSERT_NE(marker, nullptr);
         marker->setPosition(kMarker.x, kMarker.y);
+        ASSERT_NE(hud(), nullptr);
         hud()->addChild(marker, 500);
     }
 
@@ -98,6 +99,7 @@ TEST_F(RideEnd, TheLastFrameBecomesThePhotoAndTheSavedScreenshot)
         ASSERT_TRUE(ride->capturetexture);
 
         // The photo: the captured texture, upright, tilted, on the HUD.
+        ASSERT_NE(hud(), nullptr);
         const auto& hudChildren = hud()->getChildren();
         const auto photo =
             std::find_if(hudChildren.begin(), hudChildren.end(),

@@ -179,9 +179,25 @@ void RideFixture::seconds(float duration)
     frames(static_cast<int>(duration / kFrame + 0.5f));
 }
 
+MainScene* RideFixture::rideFor(const char* helper)
+{
+    MainScene* running = ride();
+    if (running == nullptr || running->world == nullptr || running->chassis == nullptr)
+    {
+        ADD_FAILURE() << helper << ": no ride with a world and a rig is running";
+        return nullptr;
+    }
+    return running;
+}
+
 RideFixture::Probe RideFixture::placeProbe(const char* movingTag, const char* restingTag, float x)
 {
-    b2World& world = *ride()->world;
+    MainScene* running = rideFor("placeProbe");
+    if (running == nullptr)
+    {
+        return {};
+    }
+    b2World& world = *running->world;
     b2PolygonShape shape;
     shape.SetAsBox(0.5f, 0.5f);
     b2FixtureDef fixture;
@@ -206,15 +222,29 @@ RideFixture::Probe RideFixture::placeProbe(const char* movingTag, const char* re
 
 void RideFixture::removeProbe(const Probe& probe)
 {
-    b2World& world = *ride()->world;
-    world.DestroyBody(probe.moving);
-    world.DestroyBody(probe.resting);
+    MainScene* running = rideFor("removeProbe");
+    if (running == nullptr)
+    {
+        return;
+    }
+    for (b2Body* body : {probe.moving, probe.resting})
+    {
+        if (body != nullptr)
+        {
+            running->world->DestroyBody(body);
+        }
+    }
 }
 
 std::vector<b2Body*> RideFixture::rigBodies() const
 {
-    std::vector<b2Body*> found{ride()->chassis};
-    std::set<b2Body*> seen{ride()->chassis};
+    MainScene* running = rideFor("rigBodies");
+    if (running == nullptr)
+    {
+        return {};
+    }
+    std::vector<b2Body*> found{running->chassis};
+    std::set<b2Body*> seen{running->chassis};
     for (size_t i = 0; i < found.size(); ++i)
     {
         for (b2JointEdge* edge = found[i]->GetJointList(); edge != nullptr; edge = edge->next)
@@ -233,7 +263,17 @@ void RideFixture::turnRig(float degrees)
     // The rig's frame is the line from the back axle to the front one (level at rest), so the turn
     // also brings back in line a chassis whose angle alone was reset. Only the chassis' raw angle
     // is set outright; the rig has no joint that constrains raw angles.
-    MainScene& ride = *RideFixture::ride();
+    MainScene* running = rideFor("turnRig");
+    if (running == nullptr)
+    {
+        return;
+    }
+    if (running->fronttyre == nullptr || running->backtyre == nullptr)
+    {
+        ADD_FAILURE() << "turnRig: the rig has no tyres to turn by";
+        return;
+    }
+    MainScene& ride = *running;
     const b2Vec2 axle = ride.fronttyre->GetPosition() - ride.backtyre->GetPosition();
     const float target = degrees / MainScene::kDegreesPerRadian;
     const float delta = target - std::atan2(axle.y, axle.x);

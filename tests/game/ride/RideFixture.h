@@ -60,6 +60,10 @@ protected:
     void shiftRig(float dx);
     void setRigVelocity(b2Vec2 velocity);
 
+    // The running ride for a helper that needs its world and rig; a failure of the test, not a
+    // crash, and nullptr, when there is none.
+    static MainScene* rideFor(const char* helper);
+
     // Effects played since the last call, by file name, in order.
     static std::vector<std::string> playedEffects();
 

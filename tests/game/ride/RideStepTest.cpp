@@ -282,6 +282,7 @@ TEST_F(RideStep, TheTutorialFreezesTheFirstRideUntilTheFirstPress)
     // The next ride: no tutorial, the hint at once, the world already stepping.
     ride = startRide();
     ASSERT_NE(ride, nullptr);
+    ASSERT_NE(hud(), nullptr);
     EXPECT_FALSE(hud()->tutorialImage->isVisible());
     ASSERT_NE(ride->hint, nullptr);
     EXPECT_TRUE(ride->hint->isVisible());

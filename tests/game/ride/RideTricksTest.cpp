@@ -5,6 +5,7 @@
 #include "engine/platform/SettingsStore.h"
 
 #include <algorithm>
+#include <cmath>
 
 // Flips, wheelies and stoppies, counted by the ride's update from the real chassis body: the rig is
 // turned to an angle and the wheel flags set as the contacts would, then a frame runs. Angles sit
@@ -69,11 +70,52 @@ TEST_F(Tricks, EveryFullTurnOfOneJumpCountsButPassingTheWindowBetweenFramesDoesN
     frames(1);
     EXPECT_EQ(ride->backflips, 2);
 
+    // A jump that starts past the window and turns on through 360° passes no window.
+    ride->frontoffroad = false;
+    frames(1);
+    ride->frontoffroad = true;
     turnRig(359.5f);
     frames(1);
-    turnRig(2.5f);
+    turnRig(362.5f);
     frames(1);
     EXPECT_EQ(ride->backflips, 2);
+}
+
+// At a full lean the chassis turns about 4.8° a frame, more than the window is wide: a flip counts
+// when the angle goes through the window between two frames, not only when a frame lands in it.
+// The rig is held high above the road, with both tyres marked off it as the contacts would, and
+// turned by one step a frame from several starting points; every starting point makes one flip a
+// turn.
+TEST_F(Tricks, AFlipTurningFasterThanTheWindowIsWideCountsOnce)
+{
+    for (const float step : {4.8f, -4.8f, 6.5f, 2.2f})
+    {
+        for (const float start : {0.5f, 1.7f, 2.9f, 4.1f})
+        {
+            SCOPED_TRACE(testing::Message() << step << "° a frame from " << start << "°");
+            MainScene* ride = startRide();
+            ASSERT_NE(ride, nullptr);
+            for (b2Body* body : rigBodies())
+            {
+                body->SetTransform(body->GetPosition() + b2Vec2(0.0f, 15.0f), body->GetAngle());
+            }
+            float degrees = step > 0.0f ? start : -start;
+            const int turns = static_cast<int>(380.0f / std::abs(step));
+            for (int frame = 0; frame < turns; ++frame)
+            {
+                setRigVelocity(b2Vec2(0.0f, 0.0f));
+                turnRig(degrees);
+                ride->frontoffroad = true;
+                ride->backonroad = false;
+                frames(1);
+                ASSERT_TRUE(ride->frontoffroad && !ride->backonroad) << "the rig touched the road at frame " << frame;
+                // Carry on from where the frame left the chassis: a counted flip sets it upright.
+                degrees = ride->chassis->GetAngle() * MainScene::kDegreesPerRadian + step;
+            }
+            EXPECT_EQ(ride->backflips, step > 0.0f ? 1 : 0);
+            EXPECT_EQ(ride->frontflips, step > 0.0f ? 0 : 1);
+        }
+    }
 }
 
 // A wheelie: samples of the rider's back while the front wheel is off the road and the nose is up
@@ -154,6 +196,58 @@ TEST_F(Tricks, StoppiesAreMeasuredAndLogged)
     frames(1);
     EXPECT_EQ(SavedKeys::get(SavedKeys::stoppie), 1);
     EXPECT_EQ(SavedKeys::get(SavedKeys::wheely), 0);
+}
+
+// The edges of the wheelie and stoppie angles: a sample needs the nose more than 30° up (or
+// down), and a landing finishes the measurement only at 1° to 27° (−27° to −1° for a stoppie);
+// outside it the samples wait for a later landing.
+TEST_F(Tricks, TrickSamplesNeedMoreThan30DegreesAndLandingsFinishOnlyInTheirWindow)
+{
+    struct Row
+    {
+        const char* name;
+        bool stoppie;
+        float degrees;
+        bool samples;
+    };
+    const Row sampling[] = {
+        {"wheelie at 30", false, 30.5f, false}, {"wheelie at 31", false, 31.5f, true},
+        {"stoppie at -30", true, -30.5f, false}, {"stoppie at -31", true, -31.5f, true},
+    };
+    for (const Row& row : sampling)
+    {
+        SCOPED_TRACE(row.name);
+        MainScene* ride = startRide();
+        ASSERT_NE(ride, nullptr);
+        ride->frontoffroad = !row.stoppie;
+        ride->backonroad = !row.stoppie;
+        turnRig(row.degrees);
+        frames(1);
+        EXPECT_EQ(!(row.stoppie ? ride->stoppiepoints : ride->wheeliepoints).empty(), row.samples);
+    }
+
+    // Here `samples` says whether the samples are still waiting after the landing.
+    const Row landing[] = {
+        {"wheelie lands at 0", false, 0.5f, true},     {"wheelie lands at 1", false, 1.5f, false},
+        {"wheelie lands at 27", false, 27.5f, false},  {"wheelie lands at 28", false, 28.5f, true},
+        {"stoppie lands at 0", true, -0.5f, true},     {"stoppie lands at -1", true, -1.5f, false},
+        {"stoppie lands at -27", true, -27.5f, false}, {"stoppie lands at -28", true, -28.5f, true},
+    };
+    for (const Row& row : landing)
+    {
+        SCOPED_TRACE(row.name);
+        MainScene* ride = startRide();
+        ASSERT_NE(ride, nullptr);
+        ride->frontoffroad = !row.stoppie;
+        ride->backonroad = !row.stoppie;
+        turnRig(row.stoppie ? -40.5f : 40.5f);
+        frames(1);
+        ride->frontoffroad = false;
+        ride->backonroad = true;
+        turnRig(row.degrees);
+        frames(1);
+        EXPECT_EQ(!(row.stoppie ? ride->stoppiepoints : ride->wheeliepoints).empty(), row.samples);
+    }
 }
 
 TEST_F(Tricks, TheEndOfARideSavesItsStatistics)

@@ -4,6 +4,7 @@ rovastel_add_test(NAME ride_tests LABEL game
         ${CMAKE_CURRENT_LIST_DIR}/RideContactTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RideFixture.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RideFixture.h
+        ${CMAKE_CURRENT_LIST_DIR}/RideFollowTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RideRig.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RideRig.h
         ${CMAKE_CURRENT_LIST_DIR}/RideStepTest.cpp

@@ -3,6 +3,7 @@ rovastel_add_test(NAME terrain_tests LABEL game
         ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.cpp
         ${CMAKE_CURRENT_LIST_DIR}/BackgroundTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillDrawingTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/HillJoinTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillLongRideTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillPhysicsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HillRideTest.cpp

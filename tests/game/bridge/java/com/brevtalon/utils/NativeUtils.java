@@ -23,6 +23,12 @@ public final class NativeUtils {
         calls.add(line);
     }
 
+    // The host activity's stand-in records its calls here too, so one list holds every call in
+    // the order the game made them.
+    public static void recordForActivity(String line) {
+        record(line);
+    }
+
     private static void recordText(String line, String text) {
         lastTextIn = new WeakReference<>(text);
         record(line);
