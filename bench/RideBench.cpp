@@ -38,10 +38,11 @@
 //   of 20 blocks of 30 frames, with the world step and its position solver of the same block (far
 //   from the origin the position solver stops converging early).
 //
-// The ride is bike 0 on a flat course with the accelerator held, so it runs steadily for as long
-// as the benchmark wants. Every frame starts, as the host's does, with the tilt dispatched to the
-// listeners of the running scene (a phone reports it every frame), level here. The shipped bike and monster files are used when they exist, otherwise
-// the test rig; the counter "shipped_rig" says which.
+// The ride is bike 0 with the accelerator held, on a flat course, so it runs steadily for as long
+// as the benchmark wants, and on the shipped course with its scenery. Every frame starts, as the
+// host's does, with the tilt dispatched to the listeners of the running scene (a phone reports it
+// every frame), level here. The shipped bike and monster files are used when they exist,
+// otherwise the test rig; the counter "shipped_rig" says which.
 
 namespace
 {
@@ -223,8 +224,7 @@ void BM_RideFrameAgainstStep(benchmark::State& state, Course course)
     state.counters["step_us"] = stepNs / n / 1000.0;
     state.counters["frame/step"] = (updateNs + drawNs) / stepNs;
     // Not counted under AddressSanitizer (its own allocator): -1 then, never a false 0.
-    state.counters["allocs_per_frame"] =
-        mallocs::mainThreadMallocsCounted ? static_cast<double>(allocated) / n : -1.0;
+    state.counters["allocs_per_frame"] = mallocs::mainThreadMallocsCounted ? static_cast<double>(allocated) / n : -1.0;
     state.counters["new_per_frame"] = allocations::allocationsCounted ? static_cast<double>(newed) / n : -1.0;
     state.counters["draw_commands"] = commands;
     state.counters["ride_active"] = bench.ride->rideactive ? 1 : 0;

@@ -4,7 +4,6 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace engine
 {
@@ -12,8 +11,29 @@ namespace engine
 namespace
 {
 
-// Draw order of every node reached from `node`: larger is drawn later (on top).
-void rankNodes(const Node* node, bool needVisible, std::unordered_map<const Node*, size_t>& ranks)
+constexpr size_t kUnreached = static_cast<size_t>(-1);
+
+// The listeners' nodes, sorted, with the draw order of each (larger is drawn later, on top), or
+// kUnreached. Only these few nodes get a rank, so walking a scene of hundreds costs no allocation.
+struct NodeRanks
+{
+    std::vector<const Node*> nodes;
+    std::vector<size_t> ranks;
+
+    size_t indexOf(const Node* node) const
+    {
+        const auto it = std::lower_bound(nodes.begin(), nodes.end(), node);
+        return it != nodes.end() && *it == node ? static_cast<size_t>(it - nodes.begin()) : kUnreached;
+    }
+    size_t rankOf(const Node* node) const
+    {
+        const size_t i = indexOf(node);
+        return i == kUnreached ? kUnreached : ranks[i];
+    }
+};
+
+// Walks every node reached from `node` in draw order, numbering them as they come.
+void rankNodes(const Node* node, bool needVisible, NodeRanks& ranks, size_t& next)
 {
     if (needVisible && !node->isVisible())
     {
@@ -23,20 +43,23 @@ void rankNodes(const Node* node, bool needVisible, std::unordered_map<const Node
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
     {
-        rankNodes(children[i], needVisible, ranks);
+        rankNodes(children[i], needVisible, ranks, next);
     }
-    ranks.emplace(node, ranks.size());
+    if (const size_t wanted = ranks.indexOf(node); wanted != kUnreached)
+    {
+        ranks.ranks[wanted] = next;
+    }
+    ++next;
     for (; i < children.size(); ++i)
     {
-        rankNodes(children[i], needVisible, ranks);
+        rankNodes(children[i], needVisible, ranks, next);
     }
 }
 
 } // namespace
 
 std::vector<RefPtr<EventListener>> rankListeners(const std::vector<RefPtr<EventListener>>& registered,
-                                                 EventListener::Type type, bool needVisible,
-                                                 const Scene* runningScene)
+                                                 EventListener::Type type, bool needVisible, const Scene* runningScene)
 {
     std::vector<RefPtr<EventListener>> before;
     std::vector<RefPtr<EventListener>> sceneGraph;
@@ -65,13 +88,22 @@ std::vector<RefPtr<EventListener>> rankListeners(const std::vector<RefPtr<EventL
     std::vector<RefPtr<EventListener>> ordered = std::move(before);
     if (!sceneGraph.empty())
     {
-        std::unordered_map<const Node*, size_t> ranks;
+        NodeRanks ranks;
+        for (const auto& listener : sceneGraph)
+        {
+            ranks.nodes.push_back(listener->getSceneGraphNode());
+        }
+        std::sort(ranks.nodes.begin(), ranks.nodes.end());
+        ranks.nodes.erase(std::unique(ranks.nodes.begin(), ranks.nodes.end()), ranks.nodes.end());
+        ranks.ranks.assign(ranks.nodes.size(), kUnreached);
         if (runningScene)
         {
-            rankNodes(runningScene, needVisible, ranks);
+            size_t next = 0;
+            rankNodes(runningScene, needVisible, ranks, next);
         }
-        std::erase_if(sceneGraph, [&ranks](const RefPtr<EventListener>& l)
-                      { return !l->getSceneGraphNode()->isRunning() || ranks.count(l->getSceneGraphNode()) == 0; });
+        std::erase_if(
+            sceneGraph, [&ranks](const RefPtr<EventListener>& l)
+            { return !l->getSceneGraphNode()->isRunning() || ranks.rankOf(l->getSceneGraphNode()) == kUnreached; });
         std::stable_sort(sceneGraph.begin(), sceneGraph.end(),
                          [&ranks](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b)
                          {
@@ -81,7 +113,7 @@ std::vector<RefPtr<EventListener>> rankListeners(const std::vector<RefPtr<EventL
                              {
                                  return na->getGlobalZOrder() > nb->getGlobalZOrder();
                              }
-                             return ranks.at(na) > ranks.at(nb);
+                             return ranks.rankOf(na) > ranks.rankOf(nb);
                          });
         ordered.insert(ordered.end(), sceneGraph.begin(), sceneGraph.end());
     }

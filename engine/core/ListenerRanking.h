@@ -18,7 +18,6 @@ class Scene;
 // their order of registration. The EventDispatcher keeps the result until the scene graph or
 // the listeners change; this is the ranking it keeps.
 std::vector<RefPtr<EventListener>> rankListeners(const std::vector<RefPtr<EventListener>>& registered,
-                                                 EventListener::Type type, bool needVisible,
-                                                 const Scene* runningScene);
+                                                 EventListener::Type type, bool needVisible, const Scene* runningScene);
 
 } // namespace engine

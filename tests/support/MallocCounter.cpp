@@ -54,57 +54,57 @@ uint64_t mainThreadCount()
 // glibc's own entry points; free stays glibc's, since every block still comes from its heap.
 extern "C"
 {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* block, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
+    void* __libc_malloc(size_t size);
+    void* __libc_calloc(size_t count, size_t size);
+    void* __libc_realloc(void* block, size_t size);
+    void* __libc_memalign(size_t alignment, size_t size);
 
-void* malloc(size_t size)
-{
-    counted();
-    return __libc_malloc(size);
-}
-
-void* calloc(size_t count, size_t size)
-{
-    counted();
-    return __libc_calloc(count, size);
-}
-
-void* realloc(void* block, size_t size)
-{
-    counted();
-    return __libc_realloc(block, size);
-}
-
-void* memalign(size_t alignment, size_t size)
-{
-    counted();
-    return __libc_memalign(alignment, size);
-}
-
-void* aligned_alloc(size_t alignment, size_t size)
-{
-    counted();
-    return __libc_memalign(alignment, size);
-}
-
-int posix_memalign(void** block, size_t alignment, size_t size)
-{
-    // glibc's checks: a power of two and a multiple of the pointer size.
-    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0 || alignment == 0)
+    void* malloc(size_t size)
     {
-        return EINVAL;
+        counted();
+        return __libc_malloc(size);
     }
-    counted();
-    void* p = __libc_memalign(alignment, size);
-    if (p == nullptr)
+
+    void* calloc(size_t count, size_t size)
     {
-        return ENOMEM;
+        counted();
+        return __libc_calloc(count, size);
     }
-    *block = p;
-    return 0;
-}
+
+    void* realloc(void* block, size_t size)
+    {
+        counted();
+        return __libc_realloc(block, size);
+    }
+
+    void* memalign(size_t alignment, size_t size)
+    {
+        counted();
+        return __libc_memalign(alignment, size);
+    }
+
+    void* aligned_alloc(size_t alignment, size_t size)
+    {
+        counted();
+        return __libc_memalign(alignment, size);
+    }
+
+    int posix_memalign(void** block, size_t alignment, size_t size)
+    {
+        // glibc's checks: a power of two and a multiple of the pointer size.
+        if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0 || alignment == 0)
+        {
+            return EINVAL;
+        }
+        counted();
+        void* p = __libc_memalign(alignment, size);
+        if (p == nullptr)
+        {
+            return ENOMEM;
+        }
+        *block = p;
+        return 0;
+    }
 }
 
 #endif
