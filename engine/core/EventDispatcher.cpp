@@ -180,11 +180,10 @@ std::shared_ptr<const EventDispatcher::Order> EventDispatcher::listenersInOrder(
 {
     KeptOrder& kept = m_orders[indexOf(type)];
     const Scene* scene = Director::getInstance()->getRunningScene();
-    if (kept.dirty || kept.scene != scene || !kept.listeners)
+    if (!kept.listeners || kept.scene != scene)
     {
         kept.listeners = std::make_shared<const Order>(rankListeners(m_listeners, type, needsVisible(type), scene));
         kept.scene = scene;
-        kept.dirty = false;
     }
     return kept.listeners;
 }
@@ -198,7 +197,7 @@ void EventDispatcher::markOrderDirty()
 {
     for (KeptOrder& kept : m_orders)
     {
-        kept.dirty = true;
+        kept.listeners.reset();
     }
 }
 
@@ -208,7 +207,7 @@ void EventDispatcher::markVisibleOrderDirty()
     {
         if (needsVisible(static_cast<EventListener::Type>(i)))
         {
-            m_orders[i].dirty = true;
+            m_orders[i].listeners.reset();
         }
     }
 }

@@ -95,13 +95,13 @@ private:
     };
 
     using Order = std::vector<RefPtr<EventListener>>;
-    // The kept order of one kind of event. A dispatch holds its own reference, so a change
+    // The kept order of one kind of event; none until asked for, and dropped on any change, so
+    // it never keeps a removed listener alive. A dispatch holds its own reference, so a change
     // made by a callback builds a new order for later events and leaves this one's alone.
     struct KeptOrder
     {
         std::shared_ptr<const Order> listeners;
         const Scene* scene = nullptr;
-        bool dirty = true;
     };
 
     // The registered, enabled listeners of a type that may hear an event now, in order.

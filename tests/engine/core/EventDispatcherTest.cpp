@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -497,6 +498,25 @@ TEST_F(KeptOrderTest, ChangesDuringATiltReachTheNextOne)
     log.clear();
     dispatcher().dispatchAcceleration({3.0, 0.0, -1.0, 0.0});
     EXPECT_EQ(log, (std::vector<std::string>{"top:3", "dormant:3", "added:3"}));
+}
+
+// The kept order holds no listener that has gone: a removed one is released when it was before
+// (with what its callback holds), not at some later event.
+TEST_F(KeptOrderTest, ARemovedListenerIsNotKeptAlive)
+{
+    Node* node = addNode(scene);
+    const auto token = std::make_shared<int>(0);
+    engine::EventListener* listener =
+        add(engine::EventListenerAcceleration::create([token](const engine::Acceleration&, engine::Event*) {}), node,
+            "holder");
+    dispatcher().dispatchAcceleration({});
+    dispatcher().dispatchKey(engine::KeyCode::Back, true);
+    // Only the dispatcher holds it now.
+    registered.clear();
+    engine::AutoreleasePool::shared().clear();
+    ASSERT_GT(token.use_count(), 1);
+    dispatcher().removeEventListener(listener);
+    EXPECT_EQ(token.use_count(), 1);
 }
 
 } // namespace
