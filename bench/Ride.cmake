@@ -5,6 +5,7 @@ rovastel_add_bench(NAME ride_bench
         ${CMAKE_CURRENT_LIST_DIR}/RideBench.cpp
         ${PROJECT_SOURCE_DIR}/tests/game/common/ScreenDriver.cpp
         ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.cpp
+        ${PROJECT_SOURCE_DIR}/tests/support/MallocCounter.cpp
         ${PROJECT_SOURCE_DIR}/tests/game/ride/RideRig.cpp
     LIBS game engine nlohmann_json::nlohmann_json)
 target_include_directories(ride_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/game/ride)

@@ -7,12 +7,14 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "tests/game/common/ScreenDriver.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/MallocCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -30,14 +32,17 @@
 // - one whole frame of a ride (the Director's frame: actions, the ride's update with its world
 //   step, the terrain streaming, the HUD, and the drawing commands with no GL behind them) against
 //   the bare b2World::Step inside it, as Box2D's own profile times it; goal at most 1.3;
-// - heap allocations (operator new) per steady-state frame; goal 0;
+// - heap allocations per steady-state frame, counted through malloc on the main thread (what
+//   C code and Box2D allocate as well as operator new) and, apart, through operator new; goal 0;
 // - a frame after 30 simulated minutes of riding against one in the first minute, each the fastest
 //   of 20 blocks of 30 frames, with the world step and its position solver of the same block (far
 //   from the origin the position solver stops converging early).
 //
-// The ride is bike 0 on a flat course with the accelerator held, so it runs steadily for as long
-// as the benchmark wants. The shipped bike and monster files are used when they exist, otherwise
-// the test rig; the counter "shipped_rig" says which.
+// The ride is bike 0 with the accelerator held, on a flat course, so it runs steadily for as long
+// as the benchmark wants, and on the shipped course with its scenery. Every frame starts, as the
+// host's does, with the tilt dispatched to the listeners of the running scene (a phone reports it
+// every frame), level here. The shipped bike and monster files are used when they exist,
+// otherwise the test rig; the counter "shipped_rig" says which.
 
 namespace
 {
@@ -66,11 +71,18 @@ engine::ValueMap flatLibrary()
     return engine::ValueMap{{"Difficult", segments}};
 }
 
+// The flat course the bench writes, or the game's own segment library.
+enum class Course
+{
+    Flat,
+    Shipped,
+};
+
 // One ride in a temporary assets and writable folder, driven by the real Director.
 class BenchRide
 {
 public:
-    BenchRide()
+    explicit BenchRide(Course course = Course::Flat)
     {
         engine::setLogToStderr(false);
         m_dir = fs::temp_directory_path() / ("rovastel-ride-bench-" + std::to_string(::getpid()));
@@ -81,7 +93,7 @@ public:
         shippedRig = fs::exists(shipped / "improvebike.json") && fs::exists(shipped / "monster_7.json");
         for (const auto& entry : fs::directory_iterator(shipped))
         {
-            if (entry.path().filename() != "Difficult.plist")
+            if (course == Course::Shipped || entry.path().filename() != "Difficult.plist")
             {
                 fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
             }
@@ -89,7 +101,12 @@ public:
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setAssetsRoot(assets.string());
         files->setWritablePath((m_dir / "data").string());
-        files->writeValueMapToFile(flatLibrary(), (assets / "Difficult.plist").string());
+        const engine::ValueMap library =
+            course == Course::Flat ? flatLibrary() : files->getValueMapFromFile((assets / "Difficult.plist").string());
+        if (course == Course::Flat)
+        {
+            files->writeValueMapToFile(library, (assets / "Difficult.plist").string());
+        }
         if (!shippedRig)
         {
             ridetest::RigPlacement placement;
@@ -99,7 +116,7 @@ public:
             std::ofstream(assets / "improvebike.json") << ridetest::bikeScene(placement).dump();
             std::ofstream(assets / "monster_7.json") << ridetest::monsterScene(placement).dump();
         }
-        ListManager::getInstance()->reset(flatLibrary(), "Difficult");
+        ListManager::getInstance()->reset(library, "Difficult");
         engine::SettingsStore::getInstance()->open((m_dir / "data" / "settings.sqlite").string());
         SavedKeys::set(SavedKeys::tutorial, true);
         engine::Random::shared().seed(7);
@@ -142,7 +159,12 @@ public:
 
     static void frame()
     {
-        engine::Director::getInstance()->mainLoop(kFrame);
+        engine::Director* director = engine::Director::getInstance();
+        engine::Acceleration level;
+        level.z = -1.0;
+        level.timestamp = static_cast<double>(director->getTotalFrames()) * kFrame;
+        director->getEventDispatcher()->dispatchAcceleration(level);
+        director->mainLoop(kFrame);
     }
 
     void frames(int count) const
@@ -160,9 +182,9 @@ private:
     fs::path m_dir;
 };
 
-void BM_RideFrameAgainstStep(benchmark::State& state)
+void BM_RideFrameAgainstStep(benchmark::State& state, Course course)
 {
-    BenchRide bench;
+    BenchRide bench(course);
     if (!bench.ready())
     {
         state.SkipWithError("no ride: the bike did not load");
@@ -177,16 +199,19 @@ void BM_RideFrameAgainstStep(benchmark::State& state)
     double drawNs = 0.0;
     double stepNs = 0.0;
     uint64_t allocated = 0;
+    uint64_t newed = 0;
     unsigned commands = 0;
     for (auto _ : state)
     {
-        const uint64_t before = allocations::count();
+        const uint64_t before = mallocs::mainThreadCount();
+        const uint64_t newBefore = allocations::count();
         const auto t0 = Clock::now();
         BenchRide::frame();
         const auto t1 = Clock::now();
         director->drawScene();
         const auto t2 = Clock::now();
-        allocated += allocations::count() - before;
+        allocated += mallocs::mainThreadCount() - before;
+        newed += allocations::count() - newBefore;
         updateNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         drawNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
         stepNs += static_cast<double>(bench.ride->world->GetProfile().step) * 1.0e6;
@@ -199,13 +224,17 @@ void BM_RideFrameAgainstStep(benchmark::State& state)
     state.counters["step_us"] = stepNs / n / 1000.0;
     state.counters["frame/step"] = (updateNs + drawNs) / stepNs;
     // Not counted under AddressSanitizer (its own allocator): -1 then, never a false 0.
-    state.counters["allocs_per_frame"] = allocations::allocationsCounted ? static_cast<double>(allocated) / n : -1.0;
+    state.counters["allocs_per_frame"] = mallocs::mainThreadMallocsCounted ? static_cast<double>(allocated) / n : -1.0;
+    state.counters["new_per_frame"] = allocations::allocationsCounted ? static_cast<double>(newed) / n : -1.0;
     state.counters["draw_commands"] = commands;
     state.counters["ride_active"] = bench.ride->rideactive ? 1 : 0;
     state.counters["distance_pts"] = bench.ride->distance;
     state.counters["shipped_rig"] = bench.shippedRig ? 1 : 0;
 }
-BENCHMARK(BM_RideFrameAgainstStep)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RideFrameAgainstStep, flat, Course::Flat)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+// The game's course, with its scenery (hundreds of lamp nodes) and obstacles; the ride may end
+// on one of them, which "ride_active" tells.
+BENCHMARK_CAPTURE(BM_RideFrameAgainstStep, shipped, Course::Shipped)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // The same frame in the first minute and after 30 minutes of riding (108 000 frames).
 void BM_RideFrameLateAgainstEarly(benchmark::State& state)

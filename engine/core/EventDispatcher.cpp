@@ -6,12 +6,11 @@
 #include "engine/core/EventListenerAcceleration.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
+#include "engine/core/ListenerRanking.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace engine
 {
@@ -27,24 +26,15 @@ struct EventDispatcher::ActiveTouch
 namespace
 {
 
-// Draw order of every node reached from `node`: larger is drawn later (on top).
-void rankNodes(const Node* node, bool needVisible, std::unordered_map<const Node*, size_t>& ranks)
+size_t indexOf(EventListener::Type type)
 {
-    if (needVisible && !node->isVisible())
-    {
-        return;
-    }
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-    {
-        rankNodes(children[i], needVisible, ranks);
-    }
-    ranks.emplace(node, ranks.size());
-    for (; i < children.size(); ++i)
-    {
-        rankNodes(children[i], needVisible, ranks);
-    }
+    return static_cast<size_t>(type);
+}
+
+// Touches reach only what can be seen; keys and the tilt reach hidden nodes too.
+bool needsVisible(EventListener::Type type)
+{
+    return type == EventListener::Type::TouchOneByOne;
 }
 
 } // namespace
@@ -63,16 +53,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
         log("EventDispatcher: a scene-graph listener needs a listener and a node");
         return;
     }
-    if (listener->m_registered)
-    {
-        log("EventDispatcher: the listener is already registered; create another one");
-        return;
-    }
-    listener->m_node = node;
-    listener->m_fixedPriority = 0;
-    listener->m_registered = true;
-    listener->m_serial = m_nextSerial++;
-    m_listeners.emplace_back(listener);
+    registerListener(listener, node, 0);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority)
@@ -82,27 +63,33 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
         log("EventDispatcher: a fixed-priority listener needs a listener and a priority other than 0");
         return;
     }
-    if (listener->m_registered)
+    registerListener(listener, nullptr, priority);
+}
+
+void EventDispatcher::registerListener(EventListener* listener, Node* node, int fixedPriority)
+{
+    if (listener->m_dispatcher)
     {
         log("EventDispatcher: the listener is already registered; create another one");
         return;
     }
-    listener->m_node = nullptr;
-    listener->m_fixedPriority = priority;
-    listener->m_registered = true;
-    listener->m_serial = m_nextSerial++;
+    listener->m_node = node;
+    listener->m_fixedPriority = fixedPriority;
+    listener->m_dispatcher = this;
     m_listeners.emplace_back(listener);
+    markOrderDirty();
 }
 
 void EventDispatcher::unregister(EventListener* listener)
 {
-    listener->m_registered = false;
+    listener->m_dispatcher = nullptr;
     listener->m_node = nullptr;
+    markOrderDirty();
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener)
 {
-    if (!listener || !listener->m_registered)
+    if (!listener || listener->m_dispatcher != this)
     {
         return;
     }
@@ -117,17 +104,22 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive)
     {
         return;
     }
-    std::vector<RefPtr<EventListener>> kept;
-    std::vector<RefPtr<EventListener>> removed;
-    for (auto& listener : m_listeners)
+    // Every node is cleaned up on its way out, most with no listener at all: those cost a scan.
+    if (std::any_of(m_listeners.begin(), m_listeners.end(),
+                    [node](const RefPtr<EventListener>& l) { return l->m_node == node; }))
     {
-        (listener->m_node == node ? removed : kept).push_back(listener);
+        std::vector<RefPtr<EventListener>> kept;
+        std::vector<RefPtr<EventListener>> removed;
+        for (auto& listener : m_listeners)
+        {
+            (listener->m_node == node ? removed : kept).push_back(listener);
+        }
+        for (auto& listener : removed)
+        {
+            unregister(listener.get());
+        }
+        m_listeners.swap(kept);
     }
-    for (auto& listener : removed)
-    {
-        unregister(listener.get());
-    }
-    m_listeners.swap(kept);
     if (recursive)
     {
         for (Node* child : node->getChildren())
@@ -184,61 +176,40 @@ bool EventDispatcher::isEnabled() const
     return m_enabled;
 }
 
-std::vector<RefPtr<EventListener>> EventDispatcher::listenersInOrder(EventListener::Type type, bool needVisible) const
+std::shared_ptr<const EventDispatcher::Order> EventDispatcher::listenersInOrder(EventListener::Type type)
 {
-    std::vector<RefPtr<EventListener>> before;
-    std::vector<RefPtr<EventListener>> sceneGraph;
-    std::vector<RefPtr<EventListener>> after;
-    for (const auto& listener : m_listeners)
+    KeptOrder& kept = m_orders[indexOf(type)];
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    if (!kept.listeners || kept.scene != scene)
     {
-        if (listener->m_type != type || !listener->m_enabled)
-        {
-            continue;
-        }
-        if (listener->m_node)
-        {
-            sceneGraph.push_back(listener);
-        }
-        else
-        {
-            (listener->m_fixedPriority < 0 ? before : after).push_back(listener);
-        }
+        kept.listeners = std::make_shared<const Order>(rankListeners(m_listeners, type, needsVisible(type), scene));
+        kept.scene = scene;
     }
-    const auto byPriority = [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b)
-    {
-        return a->m_fixedPriority != b->m_fixedPriority ? a->m_fixedPriority < b->m_fixedPriority
-                                                        : a->m_serial < b->m_serial;
-    };
-    std::sort(before.begin(), before.end(), byPriority);
-    std::sort(after.begin(), after.end(), byPriority);
+    return kept.listeners;
+}
 
-    std::vector<RefPtr<EventListener>> ordered = std::move(before);
-    if (!sceneGraph.empty())
+std::vector<RefPtr<EventListener>> EventDispatcher::getListenersInOrder(EventListener::Type type)
+{
+    return *listenersInOrder(type);
+}
+
+void EventDispatcher::markOrderDirty()
+{
+    for (KeptOrder& kept : m_orders)
     {
-        std::unordered_map<const Node*, size_t> ranks;
-        if (const Scene* scene = Director::getInstance()->getRunningScene())
-        {
-            rankNodes(scene, needVisible, ranks);
-        }
-        std::erase_if(sceneGraph, [&ranks](const RefPtr<EventListener>& l)
-                      { return !l->m_node->isRunning() || ranks.count(l->m_node) == 0; });
-        std::sort(sceneGraph.begin(), sceneGraph.end(),
-                  [&ranks](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b)
-                  {
-                      const float za = a->m_node->getGlobalZOrder();
-                      const float zb = b->m_node->getGlobalZOrder();
-                      if (za != zb)
-                      {
-                          return za > zb;
-                      }
-                      const size_t ra = ranks.at(a->m_node);
-                      const size_t rb = ranks.at(b->m_node);
-                      return ra != rb ? ra > rb : a->m_serial < b->m_serial;
-                  });
-        ordered.insert(ordered.end(), sceneGraph.begin(), sceneGraph.end());
+        kept.listeners.reset();
     }
-    ordered.insert(ordered.end(), after.begin(), after.end());
-    return ordered;
+}
+
+void EventDispatcher::markVisibleOrderDirty()
+{
+    for (size_t i = 0; i < m_orders.size(); ++i)
+    {
+        if (needsVisible(static_cast<EventListener::Type>(i)))
+        {
+            m_orders[i].listeners.reset();
+        }
+    }
 }
 
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location)
@@ -256,10 +227,11 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location)
     m_touches[id] = std::move(active);
 
     Event event(Event::Type::Touch);
-    for (const auto& listener : listenersInOrder(EventListener::Type::TouchOneByOne, true))
+    const auto order = listenersInOrder(EventListener::Type::TouchOneByOne);
+    for (const auto& listener : *order)
     {
         auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener.get());
-        if (!touchListener->m_registered || !touchListener->m_enabled || !touchListener->onTouchBegan)
+        if (!touchListener->m_dispatcher || !touchListener->m_enabled || !touchListener->onTouchBegan)
         {
             continue;
         }
@@ -337,7 +309,7 @@ void EventDispatcher::finishTouch(int id, const Vec2& location, TouchPhase phase
     const auto claimants = touch->claimants;
     for (const auto& listener : claimants)
     {
-        if (!listener->m_registered || !listener->m_enabled)
+        if (!listener->m_dispatcher || !listener->m_enabled)
         {
             continue;
         }
@@ -372,10 +344,11 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed)
         return;
     }
     Event event(Event::Type::Keyboard);
-    for (const auto& listener : listenersInOrder(EventListener::Type::Keyboard, false))
+    const auto order = listenersInOrder(EventListener::Type::Keyboard);
+    for (const auto& listener : *order)
     {
         auto* keyboard = static_cast<EventListenerKeyboard*>(listener.get());
-        if (!keyboard->m_registered || !keyboard->m_enabled)
+        if (!keyboard->m_dispatcher || !keyboard->m_enabled)
         {
             continue;
         }
@@ -399,10 +372,11 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration)
         return;
     }
     Event event(Event::Type::Acceleration);
-    for (const auto& listener : listenersInOrder(EventListener::Type::Acceleration, false))
+    const auto order = listenersInOrder(EventListener::Type::Acceleration);
+    for (const auto& listener : *order)
     {
         auto* tilt = static_cast<EventListenerAcceleration*>(listener.get());
-        if (!tilt->m_registered || !tilt->m_enabled)
+        if (!tilt->m_dispatcher || !tilt->m_enabled)
         {
             continue;
         }

@@ -6,6 +6,7 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/KeyCode.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@ namespace engine
 {
 
 class Node;
+class Scene;
 class Touch;
 
 // Delivers the host's input to listeners. One instance, owned by the Director; main thread only.
@@ -34,6 +36,13 @@ class Touch;
 // Safety: listeners may be added or removed, and nodes removed, from inside any callback. A
 // listener removed during a dispatch is not called again; one added during a dispatch hears
 // from the next event on.
+//
+// Cost: the order is worked out once and kept, one per kind of event, until something it
+// depends on changes: a listener registered, removed, enabled or disabled; a node added, removed
+// or given a new local or global z-order; a node entering or leaving; the running scene; and,
+// for touches only, a node shown or hidden. Nodes report their changes through `markOrderDirty`
+// and `markVisibleOrderDirty`. The tilt, sent every frame, then costs no ranking of the scene
+// and no allocation.
 //
 // `setEnabled(false)` blocks all input (while a transition runs, say): touches in progress are
 // cancelled to the listeners that hold them, and everything is ignored until re-enabled.
@@ -68,6 +77,14 @@ public:
     void dispatchKey(KeyCode key, bool pressed);
     void dispatchAcceleration(const Acceleration& acceleration);
 
+    // The listeners an event of `type` would reach now, in the order they would be asked.
+    std::vector<RefPtr<EventListener>> getListenersInOrder(EventListener::Type type);
+
+    // Something the order of every kind of event depends on has changed (see above).
+    void markOrderDirty();
+    // A node was shown or hidden: only the touch order depends on that.
+    void markVisibleOrderDirty();
+
 private:
     struct ActiveTouch;
     enum class TouchPhase
@@ -77,14 +94,26 @@ private:
         Cancelled,
     };
 
+    using Order = std::vector<RefPtr<EventListener>>;
+    // The kept order of one kind of event; none until asked for, and dropped on any change, so
+    // it never keeps a removed listener alive. A dispatch holds its own reference, so a change
+    // made by a callback builds a new order for later events and leaves this one's alone.
+    struct KeptOrder
+    {
+        std::shared_ptr<const Order> listeners;
+        const Scene* scene = nullptr;
+    };
+
     // The registered, enabled listeners of a type that may hear an event now, in order.
-    std::vector<RefPtr<EventListener>> listenersInOrder(EventListener::Type type, bool needVisible) const;
+    std::shared_ptr<const Order> listenersInOrder(EventListener::Type type);
+    void registerListener(EventListener* listener, Node* node, int fixedPriority);
     void finishTouch(int id, const Vec2& location, TouchPhase phase);
     void unregister(EventListener* listener);
 
+    // In order of registration, which settles ties in the order of dispatch.
     std::vector<RefPtr<EventListener>> m_listeners;
+    std::array<KeptOrder, EventListener::kTypeCount> m_orders;
     std::map<int, std::unique_ptr<ActiveTouch>> m_touches;
-    unsigned long long m_nextSerial = 1;
     bool m_enabled = true;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/core/EventListener.h"
 
+#include "engine/core/EventDispatcher.h"
+
 namespace engine
 {
 
@@ -12,7 +14,15 @@ EventListener::Type EventListener::getType() const
 
 void EventListener::setEnabled(bool enabled)
 {
+    if (enabled == m_enabled)
+    {
+        return;
+    }
     m_enabled = enabled;
+    if (m_dispatcher)
+    {
+        m_dispatcher->markOrderDirty();
+    }
 }
 
 bool EventListener::isEnabled() const
@@ -22,7 +32,7 @@ bool EventListener::isEnabled() const
 
 bool EventListener::isRegistered() const
 {
-    return m_registered;
+    return m_dispatcher != nullptr;
 }
 
 Node* EventListener::getSceneGraphNode() const

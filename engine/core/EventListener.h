@@ -2,9 +2,12 @@
 
 #include "engine/base/Ref.h"
 
+#include <cstddef>
+
 namespace engine
 {
 
+class EventDispatcher;
 class Node;
 
 // The base of every listener: what kind of events it wants, whether it is enabled, and where
@@ -21,6 +24,7 @@ public:
         Keyboard,
         Acceleration,
     };
+    static constexpr size_t kTypeCount = 3;
 
     Type getType() const;
     // A disabled listener stays registered but is not asked.
@@ -39,11 +43,11 @@ private:
 
     Type m_type;
     bool m_enabled = true;
-    bool m_registered = false;
+    // The dispatcher it is registered with (told when the listener is enabled or disabled, which
+    // changes who is asked); nullptr while not registered.
+    EventDispatcher* m_dispatcher = nullptr;
     Node* m_node = nullptr;
     int m_fixedPriority = 0;
-    // Order of registration, to keep listeners of one node (or one priority) in a stable order.
-    unsigned long long m_serial = 0;
 };
 
 } // namespace engine

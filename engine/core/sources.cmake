@@ -20,6 +20,7 @@ target_sources(engine PRIVATE
     core/FiniteTimeAction.cpp
     core/GLView.cpp
     core/HeadlessGLView.cpp
+    core/ListenerRanking.cpp
     core/MoveBy.cpp
     core/MoveTo.cpp
     core/NotificationCenter.cpp

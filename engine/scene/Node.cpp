@@ -28,6 +28,12 @@ ActionManager& actionManager()
     return *Director::getInstance()->getActionManager();
 }
 
+// Input keeps its order of dispatch, which follows the tree, until told the tree changed.
+EventDispatcher& input()
+{
+    return *Director::getInstance()->getEventDispatcher();
+}
+
 uint8_t multiplyChannel(uint8_t value, uint8_t by)
 {
     return static_cast<uint8_t>((static_cast<unsigned>(value) * by + 127) / 255);
@@ -113,6 +119,7 @@ void Node::insertChild(Node* child, int localZ)
     const auto at = std::upper_bound(m_children.begin(), m_children.end(), localZ,
                                      [](int z, const Node* n) { return z < n->m_localZ; });
     m_children.insert(at, child);
+    input().markOrderDirty();
 }
 
 void Node::removeChild(Node* child, bool cleanup)
@@ -142,6 +149,7 @@ void Node::detachChild(Node* child, bool cleanup)
         return;
     }
     m_children.erase(it);
+    input().markOrderDirty();
     child->m_parent = nullptr;
     child->markTransformDirty();
     // Released at the end of the frame: the child may be removing itself from its own callback.
@@ -261,7 +269,12 @@ int Node::getLocalZOrder() const
 
 void Node::setGlobalZOrder(float globalZ)
 {
+    if (globalZ == m_globalZ)
+    {
+        return;
+    }
     m_globalZ = globalZ;
+    input().markOrderDirty();
 }
 
 float Node::getGlobalZOrder() const
@@ -530,7 +543,12 @@ Rect Node::getBoundingBox() const
 
 void Node::setVisible(bool visible)
 {
+    if (visible == m_visible)
+    {
+        return;
+    }
     m_visible = visible;
+    input().markVisibleOrderDirty();
 }
 
 bool Node::isVisible() const
@@ -763,6 +781,7 @@ void Node::resume()
 void Node::onEnter()
 {
     m_running = true;
+    input().markOrderDirty();
     resume();
     const std::vector<Node*> children = m_children;
     for (Node* child : children)
@@ -812,6 +831,7 @@ void Node::onExit()
     }
     pause();
     m_running = false;
+    input().markOrderDirty();
 }
 
 void Node::cleanup()

@@ -1,5 +1,7 @@
 #include "host/desktop/SdlGLView.h"
 
+#include <GLES2/gl2.h>
+
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
@@ -80,6 +82,7 @@ bool SdlGLView::init(const std::string& title, const Settings& settings, std::st
         return false;
     }
     SDL_GL_MakeCurrent(m_window, m_context);
+    m_headless = settings.headless;
     // Wait for the display between frames when there is one; the host paces itself otherwise.
     if (!settings.headless)
     {
@@ -107,6 +110,10 @@ void SdlGLView::swapBuffers()
         m_capture = engine::Director::getInstance()->getRenderer()->readPixels();
     }
     SDL_GL_SwapWindow(m_window);
+    if (m_headless)
+    {
+        glFlush();
+    }
 }
 
 bool SdlGLView::isOpen() const

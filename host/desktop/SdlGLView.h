@@ -36,6 +36,9 @@ public:
     ~SdlGLView() override;
 
     // Shows the frame. When a capture was asked for, the pixels drawn are read back first.
+    // Headless, the offscreen surface's swap hands nothing to the driver, so the frame's commands
+    // are flushed here: otherwise every drawn frame stays queued (with the buffers it uses) until
+    // something waits for the GPU, and memory grows with each one.
     void swapBuffers() override;
     bool isOpen() const override;
     void end() override;
@@ -57,6 +60,7 @@ public:
 private:
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
+    bool m_headless = false;
     bool m_captureRequested = false;
     engine::Image m_capture;
 };

@@ -2,7 +2,10 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListenerAcceleration.h"
+#include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
+#include "engine/core/ListenerRanking.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
@@ -10,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -282,6 +287,236 @@ TEST_F(TouchTest, LayersHearKeysAndTiltWhileInTheRunningScene)
     EXPECT_EQ(layer->released.size(), 1u);
     EXPECT_EQ(layer->tilt.size(), 1u);
     layer->release();
+}
+
+// The dispatcher keeps its order between events. After every kind of change the order depends
+// on, the kept order of each kind of event must be the one a fresh ranking of the graph gives.
+class KeptOrderTest : public coretest::CoreTest
+{
+protected:
+    using Type = engine::EventListener::Type;
+    static constexpr Type kTypes[] = {Type::TouchOneByOne, Type::Keyboard, Type::Acceleration};
+
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        scene = runScene();
+    }
+
+    EventDispatcher& dispatcher()
+    {
+        return *director()->getEventDispatcher();
+    }
+
+    Node* addNode(Node* parent, int z = 0)
+    {
+        Node* node = Node::create();
+        parent->addChild(node, z);
+        return node;
+    }
+
+    // One listener of each kind on `node` (or with `priority` when there is no node), named
+    // "<name>.touch", "<name>.key" and "<name>.tilt".
+    void listenAll(Node* node, const std::string& name, int priority = 0)
+    {
+        engine::EventListener* made[] = {EventListenerTouchOneByOne::create(), engine::EventListenerKeyboard::create(),
+                                         engine::EventListenerAcceleration::create(nullptr)};
+        const char* kinds[] = {".touch", ".key", ".tilt"};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            add(made[i], node, name + kinds[i], priority);
+        }
+    }
+
+    engine::EventListener* add(engine::EventListener* listener, Node* node, const std::string& name, int priority = 0)
+    {
+        names[listener] = name;
+        registered.emplace_back(listener);
+        if (node)
+        {
+            dispatcher().addEventListenerWithSceneGraphPriority(listener, node);
+        }
+        else
+        {
+            dispatcher().addEventListenerWithFixedPriority(listener, priority);
+        }
+        return listener;
+    }
+
+    std::vector<std::string> named(const std::vector<engine::RefPtr<engine::EventListener>>& order)
+    {
+        std::vector<std::string> out;
+        for (const auto& listener : order)
+        {
+            out.push_back(names[listener.get()]);
+        }
+        return out;
+    }
+
+    std::vector<std::string> kept(Type type)
+    {
+        return named(dispatcher().getListenersInOrder(type));
+    }
+
+    std::vector<std::string> fresh(Type type)
+    {
+        std::vector<engine::RefPtr<engine::EventListener>> live;
+        for (const auto& listener : registered)
+        {
+            if (listener->isRegistered())
+            {
+                live.push_back(listener);
+            }
+        }
+        return named(engine::rankListeners(live, type, type == Type::TouchOneByOne, director()->getRunningScene()));
+    }
+
+    engine::Scene* scene = nullptr;
+    std::vector<engine::RefPtr<engine::EventListener>> registered;
+    std::map<const engine::EventListener*, std::string> names;
+};
+
+TEST_F(KeptOrderTest, FollowsEveryChangeTheOrderDependsOn)
+{
+    Node* a = addNode(scene);
+    Node* b = addNode(scene);
+    Node* aChild = addNode(a);
+    Node* bUnder = addNode(b, -1);
+    listenAll(a, "a");
+    listenAll(b, "b");
+    listenAll(aChild, "aChild");
+    listenAll(bUnder, "bUnder");
+    listenAll(nullptr, "fixed-2", -2);
+    // Registered before its node joins the scene.
+    Node* late = Node::create();
+    listenAll(late, "late");
+    engine::RefPtr<Node> moved(Node::create());
+    engine::EventListener* extra = nullptr;
+    engine::Scene* pushed = nullptr;
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a node with listeners added", [&] { b->addChild(late); }},
+        {"a node moved in front of its siblings", [&] { a->setLocalZOrder(3); }},
+        {"a node moved under its parent", [&] { aChild->setLocalZOrder(-2); }},
+        {"a global z-order given", [&] { bUnder->setGlobalZOrder(4); }},
+        {"a global z-order taken back", [&] { bUnder->setGlobalZOrder(0); }},
+        {"a node hidden", [&] { a->setVisible(false); }},
+        {"a node shown", [&] { a->setVisible(true); }},
+        {"a listener added", [&] { extra = add(engine::EventListenerKeyboard::create(), bUnder, "extra.key"); }},
+        {"a listener disabled", [&] { extra->setEnabled(false); }},
+        {"a listener enabled", [&] { extra->setEnabled(true); }},
+        {"a listener removed", [&] { dispatcher().removeEventListener(extra); }},
+        {"a fixed-priority listener added", [&] { listenAll(nullptr, "fixed+1", 1); }},
+        {"a node told it left, still in the tree", [&] { a->onExit(); }},
+        {"the node told it is back", [&] { a->onEnter(); }},
+        {"a node removed, its listeners kept",
+         [&]
+         {
+             moved = late;
+             late->removeFromParentAndCleanup(false);
+         }},
+        {"the removed node added elsewhere", [&] { aChild->addChild(moved.get()); }},
+        {"a scene pushed over the running one",
+         [&]
+         {
+             pushed = engine::Scene::create();
+             director()->pushScene(pushed);
+             frames(1);
+         }},
+        {"a listener in the pushed scene", [&] { listenAll(addNode(pushed), "pushed"); }},
+        {"the pushed scene popped",
+         [&]
+         {
+             director()->popScene();
+             frames(1);
+         }},
+        {"a node removed with its listeners", [&] { b->removeFromParent(); }},
+    };
+    for (const Change& change : changes)
+    {
+        std::vector<std::vector<std::string>> before;
+        for (Type type : kTypes)
+        {
+            // Asked first, so the dispatcher has an order to keep across the change.
+            before.push_back(kept(type));
+            ASSERT_EQ(before.back(), fresh(type)) << "before: " << change.what;
+        }
+        change.apply();
+        bool changed = false;
+        for (size_t i = 0; i < std::size(kTypes); ++i)
+        {
+            const std::vector<std::string> now = fresh(kTypes[i]);
+            EXPECT_EQ(kept(kTypes[i]), now) << change.what << ", kind " << i;
+            changed = changed || now != before[i];
+        }
+        EXPECT_TRUE(changed) << change.what << " should change an order, or it proves nothing";
+    }
+}
+
+// A listener removed, disabled, enabled or added by a callback of a tilt, and a tilt dispatched
+// from inside one: the event in progress keeps the listeners it started with (minus those that
+// left or were disabled), the next one sees the change.
+TEST_F(KeptOrderTest, ChangesDuringATiltReachTheNextOne)
+{
+    Node* bottom = addNode(scene);
+    Node* middle = addNode(scene);
+    Node* top = addNode(scene);
+    std::vector<std::string> log;
+    const auto tilt = [&](const std::string& name)
+    {
+        return engine::EventListenerAcceleration::create(
+            [&log, name](const engine::Acceleration& a, engine::Event*)
+            { log.push_back(name + ":" + std::to_string(static_cast<int>(a.x))); });
+    };
+    engine::EventListener* bottomListener = add(tilt("bottom"), bottom, "bottom");
+    engine::EventListener* middleListener = add(tilt("middle"), middle, "middle");
+    auto* topListener = static_cast<engine::EventListenerAcceleration*>(add(tilt("top"), top, "top"));
+    engine::EventListener* dormant = add(tilt("dormant"), top, "dormant");
+    dormant->setEnabled(false);
+    bool changed = false;
+    topListener->onAccelerationEvent = [&](const engine::Acceleration& a, engine::Event*)
+    {
+        log.push_back("top:" + std::to_string(static_cast<int>(a.x)));
+        if (changed)
+        {
+            return;
+        }
+        changed = true;
+        dispatcher().removeEventListener(middleListener);
+        bottomListener->setEnabled(false);
+        dormant->setEnabled(true);
+        add(tilt("added"), bottom, "added");
+        dispatcher().dispatchAcceleration({2.0, 0.0, -1.0, 0.0});
+    };
+    dispatcher().dispatchAcceleration({1.0, 0.0, -1.0, 0.0});
+    EXPECT_EQ(log, (std::vector<std::string>{"top:1", "top:2", "dormant:2", "added:2"}));
+    log.clear();
+    dispatcher().dispatchAcceleration({3.0, 0.0, -1.0, 0.0});
+    EXPECT_EQ(log, (std::vector<std::string>{"top:3", "dormant:3", "added:3"}));
+}
+
+// The kept order holds no listener that has gone: a removed one is released when it was before
+// (with what its callback holds), not at some later event.
+TEST_F(KeptOrderTest, ARemovedListenerIsNotKeptAlive)
+{
+    Node* node = addNode(scene);
+    const auto token = std::make_shared<int>(0);
+    engine::EventListener* listener =
+        add(engine::EventListenerAcceleration::create([token](const engine::Acceleration&, engine::Event*) {}), node,
+            "holder");
+    dispatcher().dispatchAcceleration({});
+    dispatcher().dispatchKey(engine::KeyCode::Back, true);
+    // Only the dispatcher holds it now.
+    registered.clear();
+    engine::AutoreleasePool::shared().clear();
+    ASSERT_GT(token.use_count(), 1);
+    dispatcher().removeEventListener(listener);
+    EXPECT_EQ(token.use_count(), 1);
 }
 
 } // namespace
