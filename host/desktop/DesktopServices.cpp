@@ -71,10 +71,18 @@ DesktopServices::DesktopServices()
     m_vm.addStaticMethod(services, "clickRate", "()V", tell(kRateTitle, kRateText));
     m_vm.addStaticMethod(services, "moreApps", "()V", tell(kMoreAppsTitle, kMoreAppsText));
     m_vm.addStaticMethod(services, "gift", "()V", tell(kGiftTitle, kGiftText));
-    // The desktop shows no advertisements: there is none to hide, and none to show.
-    const auto noAdvertisement = [](const Arguments&) { return false; };
-    m_vm.addStaticMethod(services, "hideAd", "()V", noAdvertisement);
-    m_vm.addStaticMethod(services, "showInterstitialAd", "()V", noAdvertisement);
+    // The desktop shows no advertisements: there is none to hide, and none to show. The log still
+    // says when the game asked, as it says every call it makes.
+    const auto noAdvertisement = [](const char* name)
+    {
+        return [name](const Arguments&)
+        {
+            engine::log("host: %s: the desktop shows no advertisements", name);
+            return false;
+        };
+    };
+    m_vm.addStaticMethod(services, "hideAd", "()V", noAdvertisement("hideAd"));
+    m_vm.addStaticMethod(services, "showInterstitialAd", "()V", noAdvertisement("showInterstitialAd"));
 }
 
 DesktopServices::~DesktopServices()
