@@ -10,6 +10,7 @@
 #include "Classes/JavaCallHelpers.h"
 #include "Classes/NativeUtils.h"
 #include "HostProcess.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/MessageBox.h"
@@ -47,6 +48,8 @@ protected:
         engine::JavaBridge::setJavaVM(nullptr);
         engine::MessageBox::dismissAll();
         engine::MessageBox::clearShown();
+        // No frame ran to drop the boxes' nodes; they go here.
+        engine::AutoreleasePool::shared().clear();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         engine::SettingsStore::getInstance()->close();
         fs::remove_all(m_folder);
