@@ -38,11 +38,17 @@ fuzz:
 		else echo "$$1: FAILED, see build-fuzz-logs/$$1.log"; status=1; fi; shift; \
 	done; exit $$status
 
-play: build
+# Only what playing needs: the game's executable (its assets are committed, ready to use), not
+# the test programs. The compiler's output goes to a log that is shown only when the build fails,
+# so the last lines on the screen are the game's own: where its pictures and log are.
+play: configure
+	@echo "play: building the game into $(BUILD)/ (compiler output: $(BUILD).play.log)"
+	@cmake --build $(BUILD) -j$(JOBS) --target rovastel > $(BUILD).play.log 2>&1 \
+		|| (tail -n 40 $(BUILD).play.log; echo "play: the build failed; its whole output is in $(BUILD).play.log"; exit 1)
 	@scripts/play $(BUILD)
 
 bench: build
 	@scripts/run-bench $(BUILD)
 
 clean:
-	rm -rf build build-sanitize build.configure.log build-sanitize.configure.log
+	rm -rf build build-sanitize build.configure.log build-sanitize.configure.log build.play.log

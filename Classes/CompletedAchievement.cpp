@@ -12,11 +12,19 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
 
+#include <algorithm>
+
 namespace
 {
 
-constexpr float kTopRowY = 1246.0f;
+// The first row's centre lies this far below the top of the inner area, the last one at least
+// kBottomRowY above its bottom.
+constexpr float kTopRowDrop = 34.0f;
+constexpr float kBottomRowY = 76.0f;
 constexpr float kRowPitch = 90.0f;
+// The inner area is never shorter than this: fourteen rows fill it exactly.
+constexpr float kLeastInnerHeight = 1280.0f;
+constexpr const char* kNoneYet = "No completed tasks yet";
 
 } // namespace
 
@@ -45,16 +53,28 @@ bool CompletedAchievement::init()
 
     completedtask();
 
-    // The inner area is fixed at one screen width square: fourteen rows fill it.
+    // The inner area is one screen width square, and grows with the rows beyond the fourteen
+    // that fill it, so the last row can always be scrolled into view.
+    const float rows = static_cast<float>(completedTexts.size());
+    const float innerHeight = std::max(kLeastInnerHeight, kTopRowDrop + kRowPitch * (rows - 1.0f) + kBottomRowY);
     scrollView = engine::ScrollView::create();
     scrollView->setContentSize(engine::Size(1280.0f, 550.0f));
     scrollView->setPosition(0.0f, 113.0f);
-    scrollView->setInnerContainerSize(engine::Size(1280.0f, 1280.0f));
+    scrollView->setInnerContainerSize(engine::Size(1280.0f, innerHeight));
     addChild(scrollView);
 
+    // An empty list says so, rather than leaving a bare background.
+    if (completedTexts.empty())
+    {
+        engine::Label* none = engine::Label::createWithTTF(kNoneYet, "fonts/Roboto-Condensed.ttf", 42.0f);
+        none->setPosition(640.0f, 388.0f);
+        addChild(none, 3);
+    }
+
+    const float topRowY = innerHeight - kTopRowDrop;
     for (size_t i = 0; i < completedTexts.size(); ++i)
     {
-        const float y = kTopRowY - kRowPitch * static_cast<float>(i);
+        const float y = topRowY - kRowPitch * static_cast<float>(i);
 
         engine::Sprite* tab = Pictures::sprite("tab.png");
         tab->setPosition(640.0f, y);

@@ -14,7 +14,8 @@ class ScrollView;
 } // namespace engine
 
 // The list of every task the player has completed so far, a row each with its text and a tick,
-// in a scroll view. The main menu pushes it; its back button pops it, so the menu comes back as
+// in a scroll view whose inner area grows with the rows (an empty list says there is nothing yet).
+// The main menu pushes it; its back button pops it, so the menu comes back as
 // it was left. Built once per visit from the task list.
 class CompletedAchievement : public engine::Layer
 {

@@ -241,7 +241,8 @@ def touch_half():
     b = rect(0, h - 150, w, 150, "url(#f)")
     b += circle(w / 2, h - 70, 34, "none", UI_TEXT, 4, 'opacity="0.16"')
     b += circle(w / 2, h - 70, 14, UI_TEXT, extra='opacity="0.12"')
-    b += rect(0, 0, 2, h, UI_TEXT, extra='opacity="0.06"') + rect(w - 2, 0, 2, h, UI_TEXT, extra='opacity="0.06"')
+    # No outline: the two halves meet at the middle of the screen, where their edges would draw a
+    # line straight through the rider in every frame.
     return svg(w, h, b, defs), w, h
 
 

@@ -125,7 +125,9 @@ int DesktopHost::run()
             engine::log("host: demo ride on bike %d, frame %llu", m_options.bike.value_or(0),
                         static_cast<unsigned long long>(director->getTotalFrames()));
         }
-        m_autopilot.update(readRide());
+        const std::optional<RideView> ride = readRide();
+        m_autopilot.update(ride);
+        m_crashRumble.update(ride);
         m_autopilot.updateLevelsScreen(levelsContinuePoint());
         dispatchInput();
         sendAcceleration();
@@ -208,6 +210,8 @@ bool DesktopHost::start()
                     videoDriver.c_str());
     }
 
+    // Before the game starts, so its first call (the menu's) finds the desktop's answers.
+    m_services.install();
     if (!m_options.showcase)
     {
         m_application = createGameApplication();
@@ -297,6 +301,7 @@ void DesktopHost::shutDown()
     m_driver.reset();
     engine::Director::getInstance()->reset();
     m_application.reset();
+    m_services.uninstall();
     engine::AudioEngine::getInstance()->end();
     for (SDL_GameController* controller : m_controllers)
     {

@@ -8,6 +8,8 @@
 
 #include "engine/base/RefPtr.h"
 #include "host/desktop/Autopilot.h"
+#include "host/desktop/CrashRumble.h"
+#include "host/desktop/DesktopServices.h"
 #include "host/desktop/HostOptions.h"
 #include "host/desktop/InputMapper.h"
 
@@ -26,7 +28,9 @@ class SdlGLView;
 // opens SDL, makes the window and its GLES 2 context (or, headless, an offscreen one), creates the
 // application object and runs its launch hooks, then drives the frame loop: input first (SDL
 // events through the InputMapper, the automation driver's commands), then one Director frame,
-// then the picture. The autopilot's inputs join the player's before they go out. Minimising the window or losing its focus sends the application to the
+// then the picture. The autopilot's inputs join the player's before they go out. Unless a Java VM
+// was started for them, the game's calls for its host's services are answered by DesktopServices,
+// and a crash makes the connected controllers rumble (CrashRumble). Minimising the window or losing its focus sends the application to the
 // background; restoring it or regaining focus brings it back.
 //
 // Frame timing: the frame interval is the Director's (1/60 s). A window paces itself to it; each
@@ -82,6 +86,9 @@ private:
     std::unique_ptr<std::istream> m_scriptFile;
     std::unique_ptr<AutomationDriver> m_driver;
     std::vector<SDL_GameController*> m_controllers;
+    CrashRumble m_crashRumble{m_controllers};
+    // The game's services when no Java host was started.
+    DesktopServices m_services;
     bool m_sdlStarted = false;
     // Headless, or no display to show a window on.
     bool m_unseen = false;

@@ -418,6 +418,10 @@ protected:
 
         EXPECT_EQ(getInt("coins"), coinsBefore + earned);
         EXPECT_EQ(getInt("bestDistance"), std::max(bestBefore, shown));
+        // With no Java host the desktop's own leaderboard took the submitted best: first in its list.
+        const std::string best = std::to_string(std::max(bestBefore, shown));
+        const std::string kept = step("get string desktop.bestRides.leaderboardid").value("value", "?");
+        EXPECT_EQ(kept.substr(0, kept.find(' ')), best == "0" ? "" : best) << "kept: " << kept;
     }
 
     Progress progressNow()

@@ -4,6 +4,8 @@ if(TARGET rovastel)
         SOURCES
             ${CMAKE_CURRENT_LIST_DIR}/HostProcess.cpp
             ${CMAKE_CURRENT_LIST_DIR}/HostTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/CrashRumbleTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/DesktopServicesTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/HostHardeningTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/InputMapperTest.cpp
         LIBS rovastel_host)

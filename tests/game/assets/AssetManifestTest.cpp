@@ -502,6 +502,23 @@ TEST(AssetPictures, RepeatingPicturesTileWithoutASeam)
     }
 }
 
+// The two touch halves meet in the middle of the screen, right through the rider: an edge of
+// either that differs from the picture beside it draws a line down every ride frame.
+TEST(AssetPictures, TouchHalvesDrawNoLineWhereTheyMeet)
+{
+    const engine::Image half = load("touch.png");
+    ASSERT_FALSE(half.empty());
+    const int w = half.width();
+    for (int y = 0; y < half.height(); ++y)
+    {
+        for (const auto& [edge, inside] : {std::pair{0, 8}, std::pair{w - 1, w - 9}})
+        {
+            ASSERT_LE(colourDistance(half.pixelRGBA(edge, y), half.pixelRGBA(inside, y)), 8)
+                << "column " << edge << " stands out at row " << y;
+        }
+    }
+}
+
 TEST(AssetPictures, SeriesShareOneSizeAndPressedImagesDiffer)
 {
     auto sameSize = [](const std::vector<std::string>& names) {

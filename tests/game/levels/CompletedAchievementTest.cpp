@@ -3,6 +3,7 @@
 #include "Classes/CompletedAchievement.h"
 #include "Classes/SavedKeys.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ScrollView.h"
 
@@ -21,8 +22,14 @@ protected:
     // Nine tasks named "task 0" .. "task 8"; `done` lists the finished ones.
     void installNine(const std::vector<int>& done)
     {
+        installTasks(9, done);
+    }
+
+    // `count` tasks named "task 0" .. "task <count - 1>".
+    void installTasks(int count, const std::vector<int>& done)
+    {
         ValueVector tasks;
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < count; ++i)
         {
             engine::Value e = entry("back_flip", "singlerun", 1);
             e.asValueMap().set("Discription", "task " + std::to_string(i));
@@ -40,6 +47,38 @@ protected:
         SavedKeys::set(SavedKeys::LEVEL, level);
         CompletedAchievement* screen = CompletedAchievement::create();
         return screen ? screen->completedTexts : std::vector<std::string>{};
+    }
+
+    // The screen's labels (rows and any note beside them), by text.
+    static engine::Label* labelWithText(engine::Node* root, const std::string& text)
+    {
+        if (auto* label = dynamic_cast<engine::Label*>(root); label != nullptr && label->getString() == text)
+        {
+            return label;
+        }
+        for (engine::Node* child : root->getChildren())
+        {
+            if (engine::Label* found = labelWithText(child, text))
+            {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    // Drags a finger up the list from low in it to high in it, in steps, then lifts it.
+    static void dragUp()
+    {
+        engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+        events->dispatchTouchBegan(0, {640.0f, 150.0f});
+        frames(1);
+        for (float y = 200.0f; y <= 650.0f; y += 50.0f)
+        {
+            events->dispatchTouchMoved(0, {640.0f, y});
+            frames(1);
+        }
+        events->dispatchTouchEnded(0, {640.0f, 650.0f});
+        frames(1);
     }
 };
 
@@ -88,6 +127,59 @@ TEST_F(CompletedAchievementTest, RowsStepDownNinetyPointsFromTheTopOfTheInnerAre
         }
     }
     EXPECT_EQ(labelYs, (std::vector<float>{1246.0f, 1156.0f, 1066.0f, 976.0f}));
+}
+
+// Every completed row can be reached: with 36 rows (far more than the fourteen one screen-sized
+// inner area holds) dragging the list up brings the last row into the view, and no further.
+TEST_F(CompletedAchievementTest, DraggingReachesTheLastOfManyRows)
+{
+    std::vector<int> all;
+    for (int i = 0; i < 36; ++i)
+    {
+        all.push_back(i);
+    }
+    installTasks(36, all);
+    SavedKeys::set(SavedKeys::LEVEL, 12);
+    run(CompletedAchievement::scene());
+    CompletedAchievement* screen = runningLayer<CompletedAchievement>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->completedTexts.size(), 36u);
+    const engine::Rect view = screen->scrollView->getBoundingBox();
+    auto shownY = [&](const char* text)
+    {
+        engine::Label* label = labelWithText(screen->scrollView, text);
+        EXPECT_NE(label, nullptr) << text;
+        return label != nullptr ? label->getParent()->convertToWorldSpace(label->getPosition()).y : -1.0e6f;
+    };
+    auto inView = [&](float y) { return y > view.minY() && y < view.maxY(); };
+    EXPECT_TRUE(inView(shownY("task 0")));
+    EXPECT_FALSE(inView(shownY("task 35")));
+
+    for (int drag = 0; drag < 8; ++drag)
+    {
+        dragUp();
+    }
+    const float lastY = shownY("task 35");
+    EXPECT_TRUE(inView(lastY)) << "the last row sits at y " << lastY;
+    // At the bottom of the list: the last row sits as far above the view's bottom as the first
+    // sat below its top.
+    EXPECT_NEAR(lastY - view.minY(), 76.0f, 0.5f);
+    EXPECT_FALSE(inView(shownY("task 0")));
+}
+
+// A player with nothing completed is told so; a list with rows shows no such note.
+TEST_F(CompletedAchievementTest, AnEmptyListSaysSo)
+{
+    installNine({});
+    SavedKeys::set(SavedKeys::LEVEL, 0);
+    CompletedAchievement* empty = CompletedAchievement::create();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_NE(labelWithText(empty, "No completed tasks yet"), nullptr);
+
+    installNine({0});
+    CompletedAchievement* one = CompletedAchievement::create();
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(labelWithText(one, "No completed tasks yet"), nullptr);
 }
 
 // Back clicks once, the plain click, and pops the list off the screen it was pushed on.
