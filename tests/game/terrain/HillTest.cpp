@@ -226,6 +226,29 @@ TEST(HillAssembly, BrokenLibrariesFallBackToASoundOne)
                             [](const std::string& l) { return l.find("holds 1 segments") != std::string::npos; }));
 }
 
+// Ten thousand spikes in one segment would be a hundred thousand spike sprites before the ride
+// starts: such a writable copy is refused with a log line and the packaged library is ridden.
+TEST(HillAssembly, AnAbsurdSpikeCountIsRefusedWithALogLine)
+{
+    engine::ValueMap absurd = flatLibrary();
+    engine::ValueVector spikes;
+    for (int i = 0; i < 10000; ++i)
+    {
+        spikes.emplace_back(engine::ValueMap{{"x", 400.0 + i * 0.1}, {"y", kBaseGround}});
+    }
+    absurd["Difficult"].asValueVector()[1].asValueMap()["obs"] = spikes;
+    std::vector<std::string> lines;
+    engine::LogSink previous = engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    {
+        TerrainWorld terrain(absurd, mixedLibrary());
+        EXPECT_EQ(walkLine(terrain.hill().groundPoints, 0, false, true).size(), 30u) << "assembled from the asset";
+        EXPECT_EQ(terrain.hill().obstaclePoints.size(), 10u) << "the asset's one spike in each of ten passes";
+    }
+    engine::setLogSink(previous);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l)
+                            { return l.find("\"obs\" holds 10000 points, at most 64") != std::string::npos; }));
+}
+
 TEST(HillBodies, BuildsTwoWindowsPerLineTaggedAndSharingTheirJoin)
 {
     TerrainWorld terrain(shippedLibrary());
