@@ -94,7 +94,8 @@ std::optional<RideCensus> countRideBodies()
         census.monsterY = p.y;
         if (ride->getHill() != nullptr)
         {
-            if (const std::optional<float> ground = CourseProbe(*ride->getHill()).groundHeightAt(p.x * Hill::kPointsPerMetre))
+            if (const std::optional<float> ground =
+                    CourseProbe(*ride->getHill()).groundHeightAt(p.x * Hill::kPointsPerMetre))
             {
                 census.monsterGroundY = *ground / Hill::kPointsPerMetre;
             }
