@@ -340,6 +340,11 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
                           {"rig", census->rig},       {"monster", census->monster},
                           {"other", census->other},   {"total", census->total},
                           {"active", census->active}, {"chassisX", shortest(census->chassisX)}};
+            const auto metres = [](const std::optional<float>& value)
+            { return value ? Json(shortest(*value)) : Json(); };
+            bodies["monsterX"] = metres(census->monsterX);
+            bodies["monsterY"] = metres(census->monsterY);
+            bodies["monsterGroundY"] = metres(census->monsterGroundY);
         }
         answer["bodies"] = std::move(bodies);
         return true;
