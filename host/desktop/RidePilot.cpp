@@ -28,8 +28,9 @@ float heightAtPitch(engine::Vec2 local, float radius, float pitch)
 }
 
 // Under a roof this close above the rider (metres, as RideView::roofClearance) the bot in the
-// air puts a tyre up first.
-constexpr float kRoofPoseMetres = 1.5f;
+// air puts a tyre up first. The view is a reaction time old and a fast bike rises a couple of
+// metres in that time, so the pose starts well before the roof is near.
+constexpr float kRoofPoseMetres = 3.0f;
 // The front tyre's top at least this far above the head's in the roof pose, metres.
 constexpr float kRoofPoseLeadMetres = 0.3f;
 constexpr float kRoofPoseMaxDegrees = 80.0f;
@@ -190,7 +191,10 @@ RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& no
     // not. The monster behind matters more than the roof or the spikes ahead.
     const bool onGround = !airborne(seen);
     const float rise = seen.speedY > 0.0f && seen.gravity > 0.0f ? seen.speedY * seen.speedY / (2.0f * seen.gravity) : 0.0f;
-    const bool roofTrouble = onGround && rise > seen.roofClearance - kRoofMarginMetres;
+    // A roof touch wanted: the climb's speed is what carries a tyre up there, and the nose goes
+    // up in the air so that the tyre, not the head, meets the roof.
+    const bool roofWanted = seen.roofTouches < m_goals.roofTouches;
+    const bool roofTrouble = onGround && !roofWanted && rise > seen.roofClearance - kRoofMarginMetres;
     // A long jump lands where it lands: coming to spikes at speed, the bike may fly far enough to
     // come down on them, so it reaches them no faster than a short hop.
     const bool spikeTrouble = onGround && seen.spikeAhead < kSpikeWatchMetres && seen.speedX > kSpikeSpeed;
