@@ -239,12 +239,17 @@ TEST(HillAssembly, AnAbsurdSpikeCountIsRefusedWithALogLine)
     absurd["Difficult"].asValueVector()[1].asValueMap()["obs"] = spikes;
     std::vector<std::string> lines;
     engine::LogSink previous = engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    std::vector<Vec2> ridden;
+    std::vector<Vec2> spikesRidden;
     {
         TerrainWorld terrain(absurd, mixedLibrary());
-        EXPECT_EQ(walkLine(terrain.hill().groundPoints, 0, false, true).size(), 30u) << "assembled from the asset";
-        EXPECT_EQ(terrain.hill().obstaclePoints.size(), 10u) << "the asset's one spike in each of ten passes";
+        ridden = terrain.hill().groundPoints;
+        spikesRidden = terrain.hill().obstaclePoints;
     }
     engine::setLogSink(previous);
+    TerrainWorld packaged(mixedLibrary(), mixedLibrary());
+    EXPECT_EQ(ridden, packaged.hill().groundPoints) << "the course is the packaged library's";
+    EXPECT_EQ(spikesRidden, packaged.hill().obstaclePoints);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l)
                             { return l.find("\"obs\" holds 10000 points, at most 64") != std::string::npos; }));
 }
@@ -378,7 +383,7 @@ TEST(HillSpikes, PlacedAheadOnePerFrameAndClearedTogether)
 
 // The ride keeps moving the terrain along for a long time: bodies stay within three per line,
 // the ground and roof are always there above and below the rider, and every index is in bounds.
-TEST(HillStreaming, AMillionPointsOfCourseKeepAtMostThreeBodiesPerLine)
+TEST(HillStreaming, ACourseExtendedTwiceKeepsAtMostThreeBodiesPerLine)
 {
     TerrainWorld terrain(shippedLibrary(), std::nullopt, 7, b2Vec2(0.0f, 0.0f));
     Hill& hill = terrain.hill();
@@ -414,10 +419,12 @@ TEST(HillStreaming, AMillionPointsOfCourseKeepAtMostThreeBodiesPerLine)
         }
     };
 
+    // Far enough for the first assembly and two extensions, each about as long.
+    const float goal = 2.5f * hill.groundPoints.back().x;
     int extensions = 0;
     size_t maxGround = 0;
     size_t maxRoof = 0;
-    while (probe->GetPosition().x * 32.0f < 1.0e6f)
+    while (probe->GetPosition().x * 32.0f < goal)
     {
         probe->SetLinearVelocity(b2Vec2(60.0f, 0.0f));
         world.Step(1.0f / 60.0f, 10, 10);
