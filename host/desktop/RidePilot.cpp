@@ -21,19 +21,31 @@ bool airborne(const RideView& ride)
     return !ride.frontOnGround && !ride.backOnGround;
 }
 
+// Under a roof this close above the rider (metres, as RideView::roofClearance) the bot in the
+// air puts a tyre up first. The view is a reaction time old and a fast bike rises a couple of
+// metres in that time, so the pose starts well before the roof is near.
+constexpr float kRoofPoseMetres = 3.0f;
+
+// Rising, and the rest of the rise (v²/2g) takes the rider within kRoofPoseMetres of the roof.
+bool roofComing(const RideView& ride)
+{
+    const float rise = ride.gravity > 0.0f ? ride.speedY * ride.speedY / (2.0f * ride.gravity) : 0.0f;
+    return ride.speedY > 0.0f && ride.roofClearance < rise + kRoofPoseMetres;
+}
+
 // The height of a point of the rig above the chassis centre at a chassis pitch, metres.
 float heightAtPitch(engine::Vec2 local, float radius, float pitch)
 {
     return local.x * std::sin(pitch) + local.y * std::cos(pitch) + radius;
 }
 
-// Under a roof this close above the rider (metres, as RideView::roofClearance) the bot in the
-// air puts a tyre up first. The view is a reaction time old and a fast bike rises a couple of
-// metres in that time, so the pose starts well before the roof is near.
-constexpr float kRoofPoseMetres = 3.0f;
 // The front tyre's top at least this far above the head's in the roof pose, metres.
 constexpr float kRoofPoseLeadMetres = 0.3f;
 constexpr float kRoofPoseMaxDegrees = 80.0f;
+// A climb steeper than this (degrees) is a wall that launches a fast bike; the rider and his
+// bike need this much room under the roof over the road (metres).
+constexpr float kWallClimbDegrees = 25.0f;
+constexpr float kRiderRoomMetres = 2.0f;
 // A low roof, as a height above the road, that a jump can reach (metres), and how far ahead the
 // bot starts caring about it.
 constexpr float kRoofSpotMetres = 6.0f;
@@ -180,7 +192,7 @@ RidePilot::Controls RidePilot::decide(const RideView& seen, const Reckoning& now
 RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& now) const
 {
     float wanted = seen.slopeAhead;
-    if (airborne(seen) && seen.speedY > 0.0f && seen.roofClearance < kRoofPoseMetres)
+    if (airborne(seen) && roofComing(seen))
     {
         wanted = roofPosePitch(seen);
     }
@@ -191,10 +203,16 @@ RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& no
     // not. The monster behind matters more than the roof or the spikes ahead.
     const bool onGround = !airborne(seen);
     const float rise = seen.speedY > 0.0f && seen.gravity > 0.0f ? seen.speedY * seen.speedY / (2.0f * seen.gravity) : 0.0f;
-    // A roof touch wanted: the climb's speed is what carries a tyre up there, and the nose goes
-    // up in the air so that the tyre, not the head, meets the roof.
-    const bool roofWanted = seen.roofTouches < m_goals.roofTouches;
-    const bool roofTrouble = onGround && !roofWanted && rise > seen.roofClearance - kRoofMarginMetres;
+    // A roof touch wanted at a roof spot in sight: the kicker's speed is what carries a tyre up
+    // there, and the nose goes up in the air so that the tyre, not the head, meets the roof.
+    const bool roofWanted = seen.roofTouches < m_goals.roofTouches && seen.lowRoofHeight < kRoofSpotMetres;
+    // A wall of a climb ahead throws a fast bike up far higher than the road under it rises: the
+    // launch it would give, against the lowest roof over the road in sight.
+    // Seen coming, it is braked for in the air too: the wheels touch down held.
+    const float launch = std::hypot(seen.speedX, seen.speedY) * std::sin(std::max(0.0f, seen.steepestAhead));
+    const bool wallAhead = seen.steepestAhead > radians(kWallClimbDegrees) && seen.gravity > 0.0f &&
+                           launch * launch / (2.0f * seen.gravity) > seen.lowRoofHeight - kRiderRoomMetres;
+    const bool roofTrouble = !roofWanted && (wallAhead || (onGround && rise > seen.roofClearance - kRoofMarginMetres));
     // A long jump lands where it lands: coming to spikes at speed, the bike may fly far enough to
     // come down on them, so it reaches them no faster than a short hop.
     const bool spikeTrouble = onGround && seen.spikeAhead < kSpikeWatchMetres && seen.speedX > kSpikeSpeed;
@@ -228,7 +246,7 @@ RidePilot::Move RidePilot::chooseAirMove(const RideView& seen, const Reckoning& 
     }
     const float airLeft = seen.airTime - m_limits.reactionSeconds;
 
-    if (seen.roofClearance < kRoofPoseMetres && seen.speedY > 0.0f)
+    if (roofComing(seen))
     {
         const bool headWanted = seen.helmetsUsed < m_goals.helmetsToUse && seen.helmets > 0 && seen.helmetReady;
         return headWanted ? Move::HeadStrike : Move::RoofTouch;
