@@ -92,6 +92,7 @@ void RidePilot::startRide()
     m_longWheelieDone = m_goals.longestWheelie <= 0;
     m_trickRestUntil = 0;
     m_wheeliesSeen = 0;
+    m_slowMotionsAtStart = -1;
 }
 
 const RideGoals& RidePilot::goals() const
@@ -109,7 +110,21 @@ bool RidePilot::goalsMet(const RideView& seen) const
     return seen.backFlips >= m_goals.backFlips && seen.frontFlips >= m_goals.frontFlips &&
            remainingWheelies(seen) == 0 && seen.stoppies >= m_goals.stoppies &&
            seen.roofTouches >= m_goals.roofTouches && seen.helmetsUsed >= m_goals.helmetsToUse &&
-           seen.distance / 10 >= m_goals.minDistance;
+           seen.distance / 10 >= m_goals.minDistance &&
+           (m_slowMotionsAtStart < 0 ? m_goals.slowMotions <= 0
+                                     : m_slowMotionsAtStart - seen.slowMotions >= m_goals.slowMotions);
+}
+
+// A slow motion is spent where it helps a player: in the air, where the bike is turned for the
+// landing, one at a time (the button takes no press while one runs).
+bool RidePilot::slowMotionWanted(const RideView& seen)
+{
+    if (m_slowMotionsAtStart < 0)
+    {
+        m_slowMotionsAtStart = seen.slowMotions;
+    }
+    const int used = m_slowMotionsAtStart - seen.slowMotions;
+    return used < m_goals.slowMotions && seen.slowMotions > 0 && seen.slowMotionReady && airborne(seen);
 }
 
 int RidePilot::remainingWheelies(const RideView& seen) const
@@ -165,6 +180,14 @@ RidePilot::Controls RidePilot::turnTo(const RideView& seen, float wanted, float 
 }
 
 RidePilot::Controls RidePilot::decide(const RideView& seen, const Reckoning& now)
+{
+    const bool slowMotion = slowMotionWanted(seen);
+    Controls c = judge(seen, now);
+    c.slowMotion = slowMotion;
+    return c;
+}
+
+RidePilot::Controls RidePilot::judge(const RideView& seen, const Reckoning& now)
 {
     // A wheelie is judged when its front wheel comes down; the count tells whether it was long.
     if (seen.wheelies > m_wheeliesSeen)

@@ -378,6 +378,12 @@ std::optional<RideView> readRide()
     view.distance = ride->distance;
     view.helmets = SavedKeys::get(SavedKeys::avalhelemet);
     view.helmetReady = ride->helmetready;
+    if (ridehud != nullptr && ridehud->slowMotionButton != nullptr)
+    {
+        view.slowMotions = ridehud->slowMotionCount;
+        view.slowMotionReady = ridehud->slowMotionButton->isEnabled() && ridehud->slowMotionButton->isVisible();
+        view.slowMotionCentre = centreOf(*ridehud->slowMotionButton);
+    }
     return view;
 }
 

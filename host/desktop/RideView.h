@@ -94,6 +94,11 @@ struct RideView
     // still falling for a few seconds after the last strike, and head strikes do nothing then).
     int helmets = 0;
     bool helmetReady = false;
+    // Slow-motion charges the player holds now, and the HUD's button while it takes a press (none
+    // left, or a slow motion running: it does not), at this design point.
+    int slowMotions = 0;
+    bool slowMotionReady = false;
+    engine::Vec2 slowMotionCentre;
 };
 
 } // namespace host
