@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "host/desktop/InputMapper.h"
+#include <cstdio> // TEMP-DEBUG
+#include <cstdlib> // TEMP-DEBUG
 
 namespace host
 {

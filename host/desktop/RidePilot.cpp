@@ -93,6 +93,7 @@ void RidePilot::startRide()
     m_trickRestUntil = 0;
     m_wheeliesSeen = 0;
     m_slowMotionsAtStart = -1;
+    m_slowMotionWait = 0.0f;
 }
 
 const RideGoals& RidePilot::goals() const
@@ -123,8 +124,16 @@ bool RidePilot::slowMotionWanted(const RideView& seen)
     {
         m_slowMotionsAtStart = seen.slowMotions;
     }
+    m_slowMotionWait = std::max(0.0f, m_slowMotionWait - m_limits.holdSeconds);
     const int used = m_slowMotionsAtStart - seen.slowMotions;
-    return used < m_goals.slowMotions && seen.slowMotions > 0 && seen.slowMotionReady && airborne(seen);
+    if (m_slowMotionWait > 0.0f || used >= m_goals.slowMotions || seen.slowMotions <= 0 || !seen.slowMotionReady ||
+        !airborne(seen))
+    {
+        return false;
+    }
+    // The tap shows on the HUD a reaction time later; until then the button still looks ready.
+    m_slowMotionWait = m_limits.reactionSeconds + m_limits.holdSeconds;
+    return true;
 }
 
 int RidePilot::remainingWheelies(const RideView& seen) const

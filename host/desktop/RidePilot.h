@@ -135,6 +135,8 @@ private:
     // The slow-motion charges held when the ride was first seen (-1: not seen yet), so the bot
     // knows how many it has used in this ride.
     int m_slowMotionsAtStart = -1;
+    // Seconds before the bot may tap the slow-motion button again.
+    float m_slowMotionWait = 0.0f;
 };
 
 } // namespace host
