@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "host/desktop/InputMapper.h"
-#include <cstdio> // TEMP-DEBUG
-#include <cstdlib> // TEMP-DEBUG
 
 namespace host
 {
