@@ -197,7 +197,12 @@ void Autopilot::decide(const RideView& seen, const RidePilot::Reckoning& now)
         return;
     }
     m_goalsMet = m_pilot.goalsMet(seen);
-    hold(m_pilot.decide(seen, now));
+    const RidePilot::Controls controls = m_pilot.decide(seen, now);
+    hold(controls);
+    if (controls.slowMotion)
+    {
+        tap(seen.slowMotionCentre);
+    }
 }
 
 void Autopilot::updateLevelsScreen(const std::optional<engine::Vec2>& continuePoint)
