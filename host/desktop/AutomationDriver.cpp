@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "host/desktop/InputMapper.h"
 #include "host/desktop/RideCensus.h"
+#include "host/desktop/RideGoalsText.h"
 #include "host/desktop/SceneInspector.h"
 
 namespace host
@@ -270,6 +271,24 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
             return false;
         }
         answer["on"] = on;
+        return true;
+    }
+    if (name == "goals")
+    {
+        RideGoals goals;
+        if (!parseRideGoals(args, goals, error))
+        {
+            return false;
+        }
+        if (!m_services.autopilotGoals || !m_services.autopilotGoals(goals, error))
+        {
+            if (error.empty())
+            {
+                error = "no ride in this build";
+            }
+            return false;
+        }
+        answer["goals"] = describeRideGoals(goals);
         return true;
     }
     if (name == "screenshot")

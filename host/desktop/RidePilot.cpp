@@ -21,18 +21,31 @@ bool airborne(const RideView& ride)
     return !ride.frontOnGround && !ride.backOnGround;
 }
 
+// Under a roof this close above the rider (metres, as RideView::roofClearance) the bot in the
+// air puts a tyre up first. The view is a reaction time old and a fast bike rises a couple of
+// metres in that time, so the pose starts well before the roof is near.
+constexpr float kRoofPoseMetres = 3.0f;
+
+// Rising, and the rest of the rise (v²/2g) takes the rider within kRoofPoseMetres of the roof.
+bool roofComing(const RideView& ride)
+{
+    const float rise = ride.gravity > 0.0f ? ride.speedY * ride.speedY / (2.0f * ride.gravity) : 0.0f;
+    return ride.speedY > 0.0f && ride.roofClearance < rise + kRoofPoseMetres;
+}
+
 // The height of a point of the rig above the chassis centre at a chassis pitch, metres.
 float heightAtPitch(engine::Vec2 local, float radius, float pitch)
 {
     return local.x * std::sin(pitch) + local.y * std::cos(pitch) + radius;
 }
 
-// Under a roof this close above the rider (metres, as RideView::roofClearance) the bot in the
-// air puts a tyre up first.
-constexpr float kRoofPoseMetres = 1.5f;
 // The front tyre's top at least this far above the head's in the roof pose, metres.
 constexpr float kRoofPoseLeadMetres = 0.3f;
 constexpr float kRoofPoseMaxDegrees = 80.0f;
+// A climb steeper than this (degrees) is a wall that launches a fast bike; the rider and his
+// bike need this much room under the roof over the road (metres).
+constexpr float kWallClimbDegrees = 25.0f;
+constexpr float kRiderRoomMetres = 2.0f;
 // A low roof, as a height above the road, that a jump can reach (metres), and how far ahead the
 // bot starts caring about it.
 constexpr float kRoofSpotMetres = 6.0f;
@@ -44,6 +57,12 @@ constexpr float kWheelieRoadUpDegrees = 20.0f;
 constexpr float kStoppieRoadDownDegrees = -30.0f;
 constexpr float kStoppieRoadUpDegrees = 6.0f;
 constexpr float kGroundTrickSpeed = 6.0f;
+// A back flip on the road is tried once the ride has gone this far (points) without one in the
+// air, on road no steeper than kLoopRoadDegrees either way.
+constexpr int kLoopAfterPoints = 3000;
+constexpr float kLoopRoadDegrees = 8.0f;
+// A loop that has not been counted this long after it began (seconds) missed the window.
+constexpr float kLoopGiveUpSeconds = 4.0f;
 // Road between two ground tricks, so the bot sees the last one counted before it tries again.
 constexpr int kTrickRestPoints = 640;
 // An ending asked within a distance starts this much before it (displayed units).
@@ -79,6 +98,8 @@ void RidePilot::startRide()
     m_longWheelieDone = m_goals.longestWheelie <= 0;
     m_trickRestUntil = 0;
     m_wheeliesSeen = 0;
+    m_slowMotionsAtStart = -1;
+    m_slowMotionWait = 0.0f;
 }
 
 const RideGoals& RidePilot::goals() const
@@ -93,10 +114,37 @@ RidePilot::Move RidePilot::move() const
 
 bool RidePilot::goalsMet(const RideView& seen) const
 {
-    return seen.backFlips >= m_goals.backFlips && seen.frontFlips >= m_goals.frontFlips &&
+    return seen.backFlips >= m_goals.backFlips && goalsBesideBackFlipsMet(seen);
+}
+
+bool RidePilot::goalsBesideBackFlipsMet(const RideView& seen) const
+{
+    return seen.frontFlips >= m_goals.frontFlips &&
            remainingWheelies(seen) == 0 && seen.stoppies >= m_goals.stoppies &&
            seen.roofTouches >= m_goals.roofTouches && seen.helmetsUsed >= m_goals.helmetsToUse &&
-           seen.distance / 10 >= m_goals.minDistance;
+           seen.distance / 10 >= m_goals.minDistance &&
+           (m_slowMotionsAtStart < 0 ? m_goals.slowMotions <= 0
+                                     : m_slowMotionsAtStart - seen.slowMotions >= m_goals.slowMotions);
+}
+
+// A slow motion is spent where it helps a player: in the air, where the bike is turned for the
+// landing, one at a time (the button takes no press while one runs).
+bool RidePilot::slowMotionWanted(const RideView& seen)
+{
+    if (m_slowMotionsAtStart < 0)
+    {
+        m_slowMotionsAtStart = seen.slowMotions;
+    }
+    m_slowMotionWait = std::max(0.0f, m_slowMotionWait - m_limits.holdSeconds);
+    const int used = m_slowMotionsAtStart - seen.slowMotions;
+    if (m_slowMotionWait > 0.0f || used >= m_goals.slowMotions || seen.slowMotions <= 0 || !seen.slowMotionReady ||
+        !airborne(seen))
+    {
+        return false;
+    }
+    // The tap shows on the HUD a reaction time later; until then the button still looks ready.
+    m_slowMotionWait = m_limits.reactionSeconds + m_limits.holdSeconds;
+    return true;
 }
 
 int RidePilot::remainingWheelies(const RideView& seen) const
@@ -153,6 +201,14 @@ RidePilot::Controls RidePilot::turnTo(const RideView& seen, float wanted, float 
 
 RidePilot::Controls RidePilot::decide(const RideView& seen, const Reckoning& now)
 {
+    const bool slowMotion = slowMotionWanted(seen);
+    Controls c = judge(seen, now);
+    c.slowMotion = slowMotion;
+    return c;
+}
+
+RidePilot::Controls RidePilot::judge(const RideView& seen, const Reckoning& now)
+{
     // A wheelie is judged when its front wheel comes down; the count tells whether it was long.
     if (seen.wheelies > m_wheeliesSeen)
     {
@@ -179,7 +235,7 @@ RidePilot::Controls RidePilot::decide(const RideView& seen, const Reckoning& now
 RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& now) const
 {
     float wanted = seen.slopeAhead;
-    if (airborne(seen) && seen.speedY > 0.0f && seen.roofClearance < kRoofPoseMetres)
+    if (airborne(seen) && roofComing(seen))
     {
         wanted = roofPosePitch(seen);
     }
@@ -190,7 +246,16 @@ RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& no
     // not. The monster behind matters more than the roof or the spikes ahead.
     const bool onGround = !airborne(seen);
     const float rise = seen.speedY > 0.0f && seen.gravity > 0.0f ? seen.speedY * seen.speedY / (2.0f * seen.gravity) : 0.0f;
-    const bool roofTrouble = onGround && rise > seen.roofClearance - kRoofMarginMetres;
+    // A roof touch wanted at a roof spot in sight: the kicker's speed is what carries a tyre up
+    // there, and the nose goes up in the air so that the tyre, not the head, meets the roof.
+    const bool roofWanted = seen.roofTouches < m_goals.roofTouches && seen.lowRoofHeight < kRoofSpotMetres;
+    // A wall of a climb ahead throws a fast bike up far higher than the road under it rises: the
+    // launch it would give, against the lowest roof over the road in sight.
+    // Seen coming, it is braked for in the air too: the wheels touch down held.
+    const float launch = std::hypot(seen.speedX, seen.speedY) * std::sin(std::max(0.0f, seen.steepestAhead));
+    const bool wallAhead = seen.steepestAhead > radians(kWallClimbDegrees) && seen.gravity > 0.0f &&
+                           launch * launch / (2.0f * seen.gravity) > seen.lowRoofHeight - kRiderRoomMetres;
+    const bool roofTrouble = !roofWanted && (wallAhead || (onGround && rise > seen.roofClearance - kRoofMarginMetres));
     // A long jump lands where it lands: coming to spikes at speed, the bike may fly far enough to
     // come down on them, so it reaches them no faster than a short hop.
     const bool spikeTrouble = onGround && seen.spikeAhead < kSpikeWatchMetres && seen.speedX > kSpikeSpeed;
@@ -224,7 +289,7 @@ RidePilot::Move RidePilot::chooseAirMove(const RideView& seen, const Reckoning& 
     }
     const float airLeft = seen.airTime - m_limits.reactionSeconds;
 
-    if (seen.roofClearance < kRoofPoseMetres && seen.speedY > 0.0f)
+    if (roofComing(seen))
     {
         const bool headWanted = seen.helmetsUsed < m_goals.helmetsToUse && seen.helmets > 0 && seen.helmetReady;
         return headWanted ? Move::HeadStrike : Move::RoofTouch;
@@ -317,6 +382,27 @@ RidePilot::Controls RidePilot::flip(const RideView& seen, const Reckoning& now, 
     return turnAt(seen, back ? rate : -rate);
 }
 
+// Over backwards and round, the last stretch slowly into the flip's window; once the ride has
+// counted it (it puts the chassis upright then) the bot rides on.
+RidePilot::Controls RidePilot::loopOver(const RideView& seen, const Reckoning& now)
+{
+    m_moveSeconds += m_limits.holdSeconds;
+    if (m_move == Move::LoopOver && (seen.backFlips > m_loopFlipsAtStart || m_moveSeconds > kLoopGiveUpSeconds))
+    {
+        m_move = Move::Ride;
+        m_trickRestUntil = seen.distance + kTrickRestPoints;
+        return survive(seen, now);
+    }
+    const Move move = m_move;
+    Controls c = flip(seen, now, true);
+    if (move == Move::LoopOver && m_move == Move::Ride)
+    {
+        // Past the window by the bot's reckoning: it waits on the road's angle for the count.
+        m_move = Move::LoopOver;
+    }
+    return c;
+}
+
 RidePilot::Controls RidePilot::air(const RideView& seen, const Reckoning& now)
 {
     if (m_move == Move::Ride)
@@ -330,7 +416,8 @@ RidePilot::Controls RidePilot::air(const RideView& seen, const Reckoning& now)
     switch (m_move)
     {
     case Move::BackFlip:
-        return flip(seen, now, true);
+    case Move::LoopOver:
+        return loopOver(seen, now);
     case Move::FrontFlip:
         return flip(seen, now, false);
     case Move::Wheelie:
@@ -381,6 +468,12 @@ RidePilot::Move RidePilot::groundTrick(const RideView& seen) const
     {
         return Move::Ride;
     }
+    // A loop that goes wrong ends the ride, so it waits until nothing else is left to do.
+    if (seen.backFlips < m_goals.backFlips && goalsBesideBackFlipsMet(seen) && seen.distance >= kLoopAfterPoints &&
+        seen.slopeMinAhead > -radians(kLoopRoadDegrees) && seen.slopeMaxAhead < radians(kLoopRoadDegrees))
+    {
+        return Move::LoopOver;
+    }
     if (remainingWheelies(seen) > 0 && seen.slopeMinAhead > radians(kWheelieRoadDownDegrees) &&
         seen.slopeMaxAhead < radians(kWheelieRoadUpDegrees))
     {
@@ -396,6 +489,12 @@ RidePilot::Move RidePilot::groundTrick(const RideView& seen) const
 
 RidePilot::Controls RidePilot::ground(const RideView& seen, const Reckoning& now)
 {
+    if (m_move == Move::LoopOver)
+    {
+        // The loop lifts the bike off the road and puts it back: it goes on until it counts.
+        m_moveAirborne = false;
+        return loopOver(seen, now);
+    }
     const bool flipping = m_move == Move::BackFlip || m_move == Move::FrontFlip;
     const bool groundTrickOn = m_move == Move::Wheelie || m_move == Move::Stoppie;
     if (m_moveAirborne || (!groundTrickOn && !flipping))
@@ -422,6 +521,12 @@ RidePilot::Controls RidePilot::ground(const RideView& seen, const Reckoning& now
     {
         m_move = groundTrick(seen);
         m_trickStart = -1;
+        m_loopFlipsAtStart = seen.backFlips;
+        m_moveSeconds = 0.0f;
+        if (m_move == Move::LoopOver)
+        {
+            return loopOver(seen, now);
+        }
     }
     if (m_move == Move::Wheelie || m_move == Move::Stoppie)
     {
