@@ -67,6 +67,8 @@ constexpr float kLoopRoadDegrees = 8.0f;
 constexpr float kLoopGiveUpSeconds = 4.0f;
 // Road between two ground tricks, so the bot sees the last one counted before it tries again.
 constexpr int kTrickRestPoints = 640;
+// The chassis this far from upright (degrees) is upside down.
+constexpr float kUpsideDownDegrees = 110.0f;
 // An ending asked within a distance starts this much before it (displayed units).
 constexpr int kEndingLeadUnits = 100;
 // Where the bot lets go to wait for the monster: no steeper descent (degrees) and the chassis
@@ -226,8 +228,14 @@ RidePilot::Controls RidePilot::judge(const RideView& seen, const Reckoning& now)
         {
             return stopForMonster(seen, now);
         }
-        // Over backwards: the rider's back meets the road.
+        // Over backwards: the rider's back meets the road. Turned all the way round the wheels
+        // come back under the bike (a loop), so once it is upside down the bot lets go and the
+        // bike falls on the rider.
         m_move = Move::EndByCrash;
+        if (std::abs(now.pitch) > radians(kUpsideDownDegrees))
+        {
+            return Controls{};
+        }
         return turnAt(seen, maxTurn(seen));
     }
     return airborne(seen) ? air(seen, now) : ground(seen, now);
