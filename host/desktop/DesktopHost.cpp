@@ -280,6 +280,16 @@ bool DesktopHost::start()
             m_autopilot.setEnabled(on);
             return true;
         };
+        services.autopilotGoals = [this](const RideGoals& goals, std::string& why)
+        {
+            if (!hasGameApplication() || m_options.showcase)
+            {
+                why = "no ride in this build";
+                return false;
+            }
+            m_autopilot.setGoals(goals);
+            return true;
+        };
         m_driver = std::make_unique<AutomationDriver>(*input, std::cout, m_input, std::move(services));
     }
     if (m_options.demo)
