@@ -42,6 +42,9 @@ public:
         // Hands the ride's controls to the autopilot or takes them back; false with `error` set
         // when this build has no ride.
         std::function<bool(bool on, std::string& error)> autopilot;
+        // Starts the task bot (which takes the autopilot with it); false with `error` set when
+        // this build has no ride.
+        std::function<bool(std::string& error)> taskPilot;
         // The assets folder (ending with '/'), to print texture files as asset names.
         std::string assetsRoot;
     };

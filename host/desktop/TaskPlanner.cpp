@@ -1,0 +1,180 @@
+#include "host/desktop/TaskPlanner.h"
+
+#include <algorithm>
+
+#include "Classes/Achivement.h"
+
+namespace host
+{
+
+namespace
+{
+
+// How far the next ride must go for a count: a multi-run task has its earlier rides' share.
+int stillNeeded(const TaskPlanner::Task& task)
+{
+    const bool singleRun = task.mode == singlerun || task.type == front_flip || task.type == back_flip;
+    return std::max(0, singleRun ? task.target : task.target - task.status);
+}
+
+// Whether the ride's goals ask the bike to keep riding: tricks, contacts or a distance.
+bool needsRiding(const RideGoals& goals)
+{
+    return goals.backFlips > 0 || goals.frontFlips > 0 || goals.wheelies > 0 || goals.longestWheelie > 0 ||
+           goals.stoppies > 0 || goals.roofTouches > 0 || goals.helmetsToUse > 0 || goals.minDistance > 0 ||
+           goals.slowMotions > 0;
+}
+
+// The ride as asked so far, and the coins still free for the store.
+struct Builder
+{
+    RideGoals goals;
+    TaskPlanner::Purchases buy;
+    TaskPlanner::Player player;
+    int coinsLeft = 0;
+
+    // Buys up to `wanted` more of an item at `price` each; answers how many the player then holds.
+    int afford(int owned, int wanted, int price, int& bought)
+    {
+        const int missing = std::max(0, wanted - owned);
+        const int n = price > 0 ? std::min(missing, coinsLeft / price) : missing;
+        bought += n;
+        coinsLeft -= n * price;
+        return owned + n;
+    }
+
+    // Adds one task's ending to the ride; false (and nothing changed) when it clashes with the
+    // ending already asked for.
+    bool end(bool crash, bool monster, bool avoid, int minDistance, int maxDistance)
+    {
+        RideGoals next = goals;
+        next.endByCrash = next.endByCrash || crash;
+        next.endByMonster = next.endByMonster || monster;
+        next.avoidMonster = next.avoidMonster || avoid;
+        next.minDistance = std::max(next.minDistance, minDistance);
+        if (maxDistance >= 0)
+        {
+            next.maxDistance = next.maxDistance < 0 ? maxDistance : std::min(next.maxDistance, maxDistance);
+        }
+        const bool clash = (next.endByCrash && next.endByMonster) || (next.endByMonster && next.avoidMonster) ||
+                           (next.maxDistance >= 0 && next.minDistance > next.maxDistance);
+        if (clash)
+        {
+            return false;
+        }
+        goals = next;
+        return true;
+    }
+
+    void add(const TaskPlanner::Task& task)
+    {
+        const int n = stillNeeded(task);
+        switch (task.type)
+        {
+        case front_flip:
+            goals.frontFlips = std::max(goals.frontFlips, n);
+            break;
+        case back_flip:
+            goals.backFlips = std::max(goals.backFlips, n);
+            break;
+        case roof_touch:
+            goals.roofTouches = std::max(goals.roofTouches, n);
+            break;
+        case wheelie:
+            goals.wheelies = std::max(goals.wheelies, n);
+            break;
+        case stopie:
+            goals.stoppies = std::max(goals.stoppies, n);
+            break;
+        case wwd:
+            goals.longestWheelie = std::max(goals.longestWheelie, task.target);
+            break;
+        case kbd:
+            end(false, true, false, 0, -1);
+            break;
+        case kbc:
+            end(true, false, false, 0, -1);
+            break;
+        case nmbd:
+            end(false, false, true, n, -1);
+            break;
+        case running:
+            end(false, false, false, n, -1);
+            break;
+        case kbr:
+            end(false, false, false, 0, task.target);
+            break;
+        case helmet:
+        {
+            int bought = 0;
+            const int held = afford(player.helmets, n, TaskPlanner::kHelmetPrice, bought);
+            buy.helmets += bought;
+            goals.helmetsToUse = std::max(goals.helmetsToUse, std::min(n, held));
+            break;
+        }
+        case slow_motion:
+        {
+            // Judged on the running total of uses, not on this ride's.
+            const int uses = std::max(0, n - player.slowMotionsUsed);
+            int bought = 0;
+            const int held = afford(player.slowMotions, uses, TaskPlanner::kSlowMotionPrice, bought);
+            buy.slowMotions += bought;
+            goals.slowMotions = std::max(goals.slowMotions, std::min(uses, held));
+            break;
+        }
+        case coinmulti:
+        {
+            // The multiplier of the ride is what counts; a partial one is worth nothing, so the
+            // steps are bought only when all of them can be.
+            const int steps = std::max(0, n - player.doubler - buy.doublers);
+            const int cost = TaskPlanner::doublerCost(player.doubler + buy.doublers, steps);
+            if (steps > 0 && cost <= coinsLeft)
+            {
+                buy.doublers += steps;
+                coinsLeft -= cost;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+};
+
+} // namespace
+
+int TaskPlanner::doublerCost(int from, int steps)
+{
+    int cost = 0;
+    for (int i = 0; i < steps; ++i)
+    {
+        cost += kDoublerStepPrice * (from + i);
+    }
+    return cost;
+}
+
+TaskPlanner::Plan TaskPlanner::plan(const std::array<Task, 3>& tasks, const Player& player)
+{
+    Builder b;
+    b.player = player;
+    b.coinsLeft = std::max(0, player.coins);
+    // Everything but the short rides first, in slot order; then a short ride only if nothing
+    // asked so far needs the bike to keep going.
+    for (const Task& task : tasks)
+    {
+        if (!task.done && task.type != kbr)
+        {
+            b.add(task);
+        }
+    }
+    for (const Task& task : tasks)
+    {
+        if (!task.done && task.type == kbr && !needsRiding(b.goals))
+        {
+            b.add(task);
+        }
+    }
+    return Plan{b.buy, b.goals};
+}
+
+} // namespace host
