@@ -313,6 +313,8 @@ TEST_F(HostTest, RefusesBadCommandLines)
         {{"--headless", "--fullscreen"}, "cannot go with --headless"},
         {{"--headless", "--bike", "1"}, "--bike chooses the demo's bike; it needs --demo"},
         {{"--showcase", "--demo"}, "--showcase has no ride"},
+        {{"--headless", "--tasks"}, "--tasks lets the demo play for the tasks; it needs --demo"},
+        {{"--demo", "--tasks", "--bike", "1"}, "chooses its own bike (no --bike)"},
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,130 @@
+#include "host/desktop/TaskPlanner.h"
+
+#include <gtest/gtest.h>
+
+#include "Classes/Achivement.h"
+
+namespace
+{
+
+using host::RideGoals;
+using host::TaskPlanner;
+using Task = TaskPlanner::Task;
+
+Task task(int type, int mode, int target, int status = 0, bool done = false)
+{
+    return Task{type, mode, target, status, done};
+}
+
+TaskPlanner::Player player(int coins, int helmets = 0, int slowMotions = 0, int used = 0)
+{
+    TaskPlanner::Player p;
+    p.coins = coins;
+    p.helmets = helmets;
+    p.slowMotions = slowMotions;
+    p.slowMotionsUsed = used;
+    return p;
+}
+
+// Each case: a level's tasks and what the player holds, the purchases and the ride asked for.
+TEST(TaskPlanner, TurnsTheLevelsTasksIntoPurchasesAndRideGoals)
+{
+    struct Case
+    {
+        const char* name;
+        std::array<Task, 3> tasks;
+        TaskPlanner::Player player;
+        TaskPlanner::Purchases buy;
+        void (*expect)(RideGoals&); // the goals that should come out, from all zero
+    };
+    const Case cases[] = {
+        {"tricks add up; a multi-run count asks only for what is left; a flip stays single-run",
+         {task(back_flip, multirun, 2, 1), task(roof_touch, multirun, 10, 6), task(wheelie, singlerun, 3)},
+         player(0),
+         {},
+         [](RideGoals& g)
+         {
+             g.backFlips = 2;
+             g.roofTouches = 4;
+             g.wheelies = 3;
+         }},
+        {"done tasks ask for nothing",
+         {task(front_flip, singlerun, 2, 0, true), task(kbd, singlerun, 1, 0, true), task(stopie, multirun, 5, 2)},
+         player(0),
+         {},
+         [](RideGoals& g) { g.stoppies = 3; }},
+        {"caught and not caught clash: the earlier slot's ending wins",
+         {task(nmbd, singlerun, 500), task(kbd, singlerun, 1), task(wwd, singlerun, 30)},
+         player(0),
+         {},
+         [](RideGoals& g)
+         {
+             g.minDistance = 500;
+             g.avoidMonster = true;
+             g.longestWheelie = 30;
+         }},
+        {"crash after a distance; the short ride waits while another task needs riding",
+         {task(kbc, singlerun, 1), task(running, multirun, 3000, 1000), task(kbr, singlerun, 30)},
+         player(0),
+         {},
+         [](RideGoals& g)
+         {
+             g.endByCrash = true;
+             g.minDistance = 2000;
+         }},
+        {"the short ride alone, with a crash to end it",
+         {task(kbr, singlerun, 30), task(kbc, singlerun, 1), task(running, singlerun, 100, 0, true)},
+         player(0),
+         {},
+         [](RideGoals& g)
+         {
+             g.endByCrash = true;
+             g.maxDistance = 30;
+         }},
+        {"helmets bought within the coins; the ride spends what the player then holds",
+         {task(helmet, singlerun, 2), task(coinmulti, singlerun, 2), task(slow_motion, singlerun, 1)},
+         player(100, 0),
+         {1, 0, 0},
+         [](RideGoals& g) { g.helmetsToUse = 1; }},
+        {"slow motions count the uses of all rides; a x3 doubler costs 500 + 1000",
+         {task(slow_motion, singlerun, 5, 0), task(coinmulti, singlerun, 3), task(helmet, singlerun, 1)},
+         player(2000, 1, 1, 2),
+         {0, 2, 2},
+         [](RideGoals& g)
+         {
+             g.slowMotions = 3;
+             g.helmetsToUse = 1;
+         }},
+        {"a doubler is bought whole or not at all",
+         {task(coinmulti, singlerun, 3), task(slow_motion, singlerun, 1, 0, true), task(helmet, singlerun, 1, 0, true)},
+         player(1400),
+         {},
+         [](RideGoals&) {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TaskPlanner::Plan plan = TaskPlanner::plan(c.tasks, c.player);
+        RideGoals want;
+        c.expect(want);
+        EXPECT_EQ(plan.buy.helmets, c.buy.helmets);
+        EXPECT_EQ(plan.buy.slowMotions, c.buy.slowMotions);
+        EXPECT_EQ(plan.buy.doublers, c.buy.doublers);
+        const RideGoals& got = plan.goals;
+        EXPECT_EQ(got.backFlips, want.backFlips);
+        EXPECT_EQ(got.frontFlips, want.frontFlips);
+        EXPECT_EQ(got.wheelies, want.wheelies);
+        EXPECT_EQ(got.longestWheelie, want.longestWheelie);
+        EXPECT_EQ(got.stoppies, want.stoppies);
+        EXPECT_EQ(got.roofTouches, want.roofTouches);
+        EXPECT_EQ(got.helmetsToUse, want.helmetsToUse);
+        EXPECT_EQ(got.minDistance, want.minDistance);
+        EXPECT_EQ(got.maxDistance, want.maxDistance);
+        EXPECT_EQ(got.endByCrash, want.endByCrash);
+        EXPECT_EQ(got.endByMonster, want.endByMonster);
+        EXPECT_EQ(got.avoidMonster, want.avoidMonster);
+        EXPECT_EQ(got.slowMotions, want.slowMotions);
+    }
+}
+
+} // namespace
