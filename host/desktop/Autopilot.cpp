@@ -8,7 +8,40 @@
 namespace host
 {
 
-Autopilot::Autopilot(InputMapper& input) : m_input(input) {}
+namespace
+{
+
+constexpr float kPi = 3.14159265f;
+constexpr float kDegreesPerRadian = 180.0f / kPi;
+// Frame times are summed in floats: a decision due within this much counts as due.
+constexpr float kTimeSlack = 1.0e-4f;
+
+float wrapAngle(float radians)
+{
+    float a = std::fmod(radians, 2.0f * kPi);
+    if (a > kPi)
+    {
+        a -= 2.0f * kPi;
+    }
+    else if (a <= -kPi)
+    {
+        a += 2.0f * kPi;
+    }
+    return a;
+}
+
+RidePilot::Limits playerLimits()
+{
+    RidePilot::Limits limits;
+    limits.maxTiltG = Autopilot::kMaxTiltG;
+    limits.holdSeconds = Autopilot::kDecisionSeconds;
+    limits.reactionSeconds = Autopilot::kReactionSeconds;
+    return limits;
+}
+
+} // namespace
+
+Autopilot::Autopilot(InputMapper& input) : m_input(input), m_pilot(playerLimits()) {}
 
 void Autopilot::setEnabled(bool on)
 {
@@ -17,12 +50,30 @@ void Autopilot::setEnabled(bool on)
         release();
     }
     m_enabled = on;
-    m_framesSinceTap = kTutorialTapFrames;
+    m_seen.clear();
+    m_sinceDecision = kDecisionSeconds;
+    m_sinceTap = kTutorialTapSeconds;
 }
 
 bool Autopilot::isEnabled() const
 {
     return m_enabled;
+}
+
+void Autopilot::setGoals(const RideGoals& goals)
+{
+    m_pilot.setGoals(goals);
+    m_goalsMet = false;
+}
+
+const RideGoals& Autopilot::goals() const
+{
+    return m_pilot.goals();
+}
+
+bool Autopilot::goalsMet() const
+{
+    return m_goalsMet;
 }
 
 void Autopilot::update(const std::optional<RideView>& ride)
@@ -31,52 +82,79 @@ void Autopilot::update(const std::optional<RideView>& ride)
     {
         return;
     }
-    // Another screen, or a ride that is over: the game goes on through its screens on its own.
+    // Another screen: the game goes on through its screens on its own, and the next ride is new.
     if (!ride)
     {
         release();
+        if (!m_seen.empty())
+        {
+            m_seen.clear();
+            m_pilot.startRide();
+        }
         return;
     }
-    if (ride->tutorialPending)
+    m_seen.push_back(Seen{*ride, m_held.throttle ? ride->tiltFactor * m_held.tiltG : 0.0f});
+    m_sinceDecision += ride->frameSeconds;
+    m_sinceTap += ride->frameSeconds;
+    if (m_sinceDecision + kTimeSlack < kDecisionSeconds)
+    {
+        return;
+    }
+    // The newest view at least a reaction time old; until the ride has been seen that long, the
+    // bot has not yet reacted to anything in it.
+    float age = 0.0f;
+    size_t index = m_seen.size() - 1;
+    while (index > 0 && age + kTimeSlack < kReactionSeconds)
+    {
+        --index;
+        age += m_seen[index].view.frameSeconds;
+    }
+    if (age + kTimeSlack < kReactionSeconds)
+    {
+        return;
+    }
+    m_seen.erase(m_seen.begin(), m_seen.begin() + static_cast<std::ptrdiff_t>(index));
+    m_sinceDecision = 0.0f;
+    decide(m_seen.front().view, reckon(0));
+}
+
+// The chassis now, from the view at `from` and the turns the bot's inputs asked for in every frame
+// since (the newest frame's turn is about to be decided).
+RidePilot::Reckoning Autopilot::reckon(size_t from) const
+{
+    float turned = 0.0f;
+    for (size_t i = from; i + 1 < m_seen.size(); ++i)
+    {
+        turned += m_seen[i].turn * m_seen[i].view.frameSeconds;
+    }
+    const RideView& seen = m_seen[from].view;
+    RidePilot::Reckoning now;
+    now.pitch = wrapAngle(seen.pitch + turned);
+    now.degrees = static_cast<float>(seen.trickDegrees) + turned * kDegreesPerRadian;
+    return now;
+}
+
+void Autopilot::decide(const RideView& seen, const RidePilot::Reckoning& now)
+{
+    if (seen.tutorialPending)
     {
         release();
         // The picture takes a tap of its own before the zones answer; one tap, then a pause in
         // case the first one arrived while the picture was still being laid out.
-        if (++m_framesSinceTap >= kTutorialTapFrames)
+        if (m_sinceTap + kTimeSlack >= kTutorialTapSeconds)
         {
-            m_framesSinceTap = 0;
-            tap(ride->tutorialCentre);
+            m_sinceTap = 0.0f;
+            tap(seen.tutorialCentre);
         }
         return;
     }
-    if (!ride->active)
+    if (!seen.active)
     {
         release();
         return;
     }
-    steer(*ride);
-}
-
-// Keeps the chassis at the angle of the ground it is on or is about to land on. The tilt sets the
-// chassis' turn rate directly, so a proportional turn rate settles without overshoot.
-void Autopilot::steer(const RideView& ride)
-{
-    const float wanted = ride.slopeAhead;
-    const float turn = std::clamp(-(ride.pitch - wanted) * kPitchGain, -kMaxTurnRate, kMaxTurnRate);
-    const float tilt = ride.tiltFactor != 0.0f ? std::clamp(turn / ride.tiltFactor, -kMaxTiltG, kMaxTiltG) : 0.0f;
-
-    // A climb leaves the ground with the chassis' upward speed and rises v²/2g more: when that
-    // reaches the roof, the rider's back or head would hit it, so the motor stops until it does
-    // not. The monster behind matters more than the roof or the spikes ahead.
-    const bool onGround = ride.frontOnGround || ride.backOnGround;
-    const float rise =
-        ride.speedY > 0.0f && ride.gravity > 0.0f ? ride.speedY * ride.speedY / (2.0f * ride.gravity) : 0.0f;
-    const bool roofTrouble = onGround && rise > ride.roofClearance - kRoofMarginMetres;
-    // A long jump lands where it lands: coming to spikes at speed, the bike may fly far enough to
-    // come down on them, so it reaches them no faster than a short hop.
-    const bool spikeTrouble = onGround && ride.spikeAhead < kSpikeWatchMetres && ride.speedX > kSpikeSpeed;
-    const bool brake = (roofTrouble || spikeTrouble) && ride.monsterGap > kMonsterMarginMetres;
-    hold(true, brake, tilt);
+    m_goalsMet = m_pilot.goalsMet(seen);
+    hold(m_pilot.decide(seen, now));
 }
 
 void Autopilot::updateLevelsScreen(const std::optional<engine::Vec2>& continuePoint)
@@ -100,14 +178,16 @@ void Autopilot::tap(engine::Vec2 point)
 
 void Autopilot::release()
 {
-    hold(false, false, 0.0f);
+    hold(RidePilot::Controls{});
 }
 
-void Autopilot::hold(bool throttle, bool brake, float tiltG)
+void Autopilot::hold(const RidePilot::Controls& controls)
 {
-    m_input.setHeld(InputMapper::Control::Throttle, InputMapper::Source::Autopilot, throttle);
-    m_input.setHeld(InputMapper::Control::Brake, InputMapper::Source::Autopilot, brake);
-    m_input.setAutopilotTilt(tiltG);
+    m_held = controls;
+    m_held.tiltG = std::clamp(controls.tiltG, -kMaxTiltG, kMaxTiltG);
+    m_input.setHeld(InputMapper::Control::Throttle, InputMapper::Source::Autopilot, m_held.throttle);
+    m_input.setHeld(InputMapper::Control::Brake, InputMapper::Source::Autopilot, m_held.brake);
+    m_input.setAutopilotTilt(m_held.tiltG);
 }
 
 } // namespace host

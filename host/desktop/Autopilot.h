@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 
+#include "host/desktop/RideGoals.h"
+#include "host/desktop/RidePilot.h"
 #include "host/desktop/RideView.h"
 
 namespace host
@@ -14,11 +17,13 @@ class InputMapper;
 // the ride's screen halves and the phone's tilt, all through the InputMapper like the keyboard's.
 // It reads the ride (a RideView, once a frame) to decide, and never touches the ride itself.
 //
-// On the ground it holds the throttle and keeps the chassis parallel to the road just ahead; in
-// the air it turns the chassis to the slope where the bike will come down, so it lands on both
-// wheels. The ride's tilt only acts while the throttle is held, so the bot steers only then. It
-// brakes before trouble: on a climb fast enough to throw the bike into the roof, and when it comes
-// to spikes so fast that a jump could land it on them, as long as the monster is not close behind.
+// It plays within a player's limits, always: it decides at most kDecisionSeconds apart and holds
+// its inputs in between; each decision is made on the view read kReactionSeconds earlier (a
+// player's reaction time), reckoning the chassis angle forward by the turns it has itself asked
+// for since, as a player knows what his hands did; it sees no more than the screen shows (the
+// RideReader cuts every look-ahead at the screen's edge); and it turns the phone at most
+// kMaxTiltG. What it holds is decided by a RidePilot (see there), for the goals set.
+//
 // A first ride's tutorial picture is tapped away, as a player would, and after the ride the levels
 // screen's continue button is pressed, so the game goes on to the results.
 //
@@ -31,6 +36,13 @@ public:
     void setEnabled(bool on);
     bool isEnabled() const;
 
+    // What the rides from now on are to do besides staying alive (all zero, as at the start: ride
+    // as far as possible). A ride under way takes them from its next decision.
+    void setGoals(const RideGoals& goals);
+    const RideGoals& goals() const;
+    // The ride's counts, as the bot last read them, meet every count of the goals.
+    bool goalsMet() const;
+
     // Once a frame before the frame's input goes to the game; `ride` is nullopt when no ride is
     // running (another screen, a transition, the pause overlay).
     void update(const std::optional<RideView>& ride);
@@ -38,32 +50,38 @@ public:
     // screen show for kLevelsScreenFrames, then presses it, as a player would, for the results.
     void updateLevelsScreen(const std::optional<engine::Vec2>& continuePoint);
 
-    // The ride turns the chassis at tiltFactor × tilt rad/s while the throttle is held; the bot
-    // asks for this many rad/s per radian of pitch error, no more than kMaxTurnRate.
-    static constexpr float kPitchGain = 6.0f;   // (rad/s) per rad
-    static constexpr float kMaxTurnRate = 6.0f; // rad/s
-    static constexpr float kMaxTiltG = 1.0f;    // g, a phone held on its side
-    // Brakes while on the ground when the climb the bike is on would carry it this close to the
-    // roof (metres), unless the monster is within kMonsterMarginMetres behind.
-    static constexpr float kRoofMarginMetres = 0.5f;
-    static constexpr float kMonsterMarginMetres = 12.0f;
-    // And while a spike is this close ahead (metres) and the bike faster than kSpikeSpeed (m/s).
-    static constexpr float kSpikeWatchMetres = 30.0f;
-    static constexpr float kSpikeSpeed = 25.0f;
+    // A player's limits.
+    static constexpr float kDecisionSeconds = 0.1f;
+    static constexpr float kReactionSeconds = 0.2f;
+    static constexpr float kMaxTiltG = 0.5f; // a phone turned 30 degrees
     // Frames the levels screen shows before the bot presses continue (3 s).
     static constexpr uint64_t kLevelsScreenFrames = 180;
-    // Frames between two taps on a tutorial picture that stays up.
-    static constexpr uint64_t kTutorialTapFrames = 30;
+    // Seconds between two taps on a tutorial picture that stays up.
+    static constexpr float kTutorialTapSeconds = 0.5f;
 
 private:
-    void steer(const RideView& ride);
+    // One frame's view and the chassis turn (rad/s) the bot's held inputs asked for in it.
+    struct Seen
+    {
+        RideView view;
+        float turn = 0.0f;
+    };
+
+    void decide(const RideView& seen, const RidePilot::Reckoning& now);
+    RidePilot::Reckoning reckon(size_t from) const;
     void release();
     void tap(engine::Vec2 point);
-    void hold(bool throttle, bool brake, float tiltG);
+    void hold(const RidePilot::Controls& controls);
 
     InputMapper& m_input;
+    RidePilot m_pilot;
     bool m_enabled = false;
-    uint64_t m_framesSinceTap = kTutorialTapFrames;
+    // The views of the last kReactionSeconds and a little more, oldest first.
+    std::deque<Seen> m_seen;
+    RidePilot::Controls m_held;
+    float m_sinceDecision = kDecisionSeconds;
+    float m_sinceTap = kTutorialTapSeconds;
+    bool m_goalsMet = false;
     uint64_t m_levelsFrames = 0;
 };
 

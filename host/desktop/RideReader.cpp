@@ -16,6 +16,8 @@
 #include "Classes/HudLayer.h"
 #include "Classes/MainMenu.h"
 #include "Classes/MainScene.h"
+#include "Classes/SavedKeys.h"
+#include "Classes/TrickJudge.h"
 #include "engine/scene/MenuItemSprite.h"
 #endif
 
@@ -34,9 +36,10 @@ constexpr float kGroundLookaheadMetres = 2.0f;
 constexpr float kSlopeSpanMetres = 1.0f;
 // The chassis' own height above its centre, so the roof clearance is what the rider has left.
 constexpr float kRiderHeightMetres = 1.5f;
-// How far ahead the roof is looked at along a climb, and in what steps.
-constexpr float kMaxRoofReachMetres = 60.0f;
+// Steps along the course for the roof and the road ahead.
 constexpr float kRoofStepMetres = 1.0f;
+// The road ahead a ground trick needs to be calm, and the span looked at for a low roof.
+constexpr float kRoadAheadMetres = 12.0f;
 // A wheel this close above the road line is on it.
 constexpr float kTouchMetres = 0.15f;
 // What "nothing there" reads as: no spike ahead, no monster behind, no roof above.
@@ -118,16 +121,42 @@ engine::Vec2 centreOf(const engine::Node& node)
                         static_cast<float>(rect[1].get<double>() + rect[3].get<double>() / 2.0));
 }
 
+// The largest half-extent of a body's shapes, metres: a circle's radius, a box's longer half side.
+float bodyRadius(const b2Body* body)
+{
+    float radius = 0.0f;
+    if (body == nullptr)
+    {
+        return radius;
+    }
+    for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
+    {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, b2Transform(b2Vec2_zero, b2Rot(0.0f)), 0);
+        const b2Vec2 half = box.GetExtents();
+        radius = std::max({radius, half.x, half.y});
+    }
+    return radius;
+}
+
+engine::Vec2 localOf(const b2Body& chassis, const b2Body* body)
+{
+    const b2Vec2 p = body != nullptr ? chassis.GetLocalPoint(body->GetPosition()) : b2Vec2_zero;
+    return engine::Vec2(p.x, p.y);
+}
+
 } // namespace
 
 std::optional<RideView> readRide()
 {
+    engine::Director* director = engine::Director::getInstance();
     MainScene* ride = runningLayer<MainScene>();
-    if (ride == nullptr || engine::Director::getInstance()->isPaused())
+    if (ride == nullptr || director->isPaused())
     {
         return std::nullopt;
     }
     RideView view;
+    view.frameSeconds = static_cast<float>(director->getAnimationInterval());
     view.active = ride->rigready && ride->rideactive && ride->chassis != nullptr && ride->hill;
     view.tutorialPending = ride->tutorialpending;
     if (view.tutorialPending && ridehud != nullptr && ridehud->tutorialImage != nullptr)
@@ -140,8 +169,9 @@ std::optional<RideView> readRide()
     }
     view.tiltFactor = static_cast<float>(ride->tiltfactor);
 
-    const b2Body& chassis = *ride->chassis;
+    b2Body& chassis = *ride->chassis;
     view.pitch = wrapAngle(chassis.GetAngle());
+    view.trickDegrees = TrickJudge::chassisDegrees(chassis);
     view.angularVelocity = chassis.GetAngularVelocity();
     view.speedX = chassis.GetLinearVelocity().x;
     view.speedY = chassis.GetLinearVelocity().y;
@@ -149,56 +179,129 @@ std::optional<RideView> readRide()
     const float k = MainScene::kPointsPerMetre;
     const b2Vec2 at = chassis.GetPosition();
 
+    // The screen: the camera keeps the rider's back at its middle once past half a screen and
+    // never moves up or down, so the rider sees half a screen ahead and the tunnel's whole height.
+    const float halfScreen = ride->visiblesize.width / 2.0f / k;
+    const float cameraX = std::max(ride->back != nullptr ? ride->back->GetPosition().x : at.x, halfScreen);
+    const float sightRight = cameraX + halfScreen;
+    const float sightLeft = cameraX - halfScreen;
+    view.sightAhead = std::max(0.0f, sightRight - at.x);
+    auto groundAt = [&](float xMetres) -> std::optional<float>
+    {
+        if (xMetres > sightRight)
+        {
+            return std::nullopt;
+        }
+        const auto y = heightAt(hill.groundPoints, xMetres * k);
+        return y ? std::optional<float>(*y / k) : std::nullopt;
+    };
+    auto roofAt = [&](float xMetres) -> std::optional<float>
+    {
+        if (xMetres > sightRight)
+        {
+            return std::nullopt;
+        }
+        const auto y = heightAt(hill.roofPoints, xMetres * k);
+        return y ? std::optional<float>(*y / k) : std::nullopt;
+    };
+    auto slopeSeen = [&](float xMetres) { return slopeAt(hill.groundPoints, std::min(xMetres, sightRight - kSlopeSpanMetres)); };
+
     // The ride's own road flags follow contacts with the terrain's chain bodies, which come and
     // go as the course streams; a wheel that is plainly on the road line counts too.
+    const float tyreRadius = std::max(bodyRadius(ride->backtyre), bodyRadius(ride->fronttyre));
     auto wheelGap = [&](const b2Body* tyre)
     {
         if (tyre == nullptr)
         {
             return kFarMetres;
         }
-        float radius = 0.0f;
-        for (const b2Fixture* f = tyre->GetFixtureList(); f != nullptr; f = f->GetNext())
-        {
-            radius = std::max(radius, f->GetShape()->m_radius);
-        }
         const b2Vec2 p = tyre->GetPosition();
-        const auto road = heightAt(hill.groundPoints, p.x * k);
-        return road ? p.y - radius - *road / k : kFarMetres;
+        const auto road = groundAt(p.x);
+        return road ? p.y - bodyRadius(tyre) - *road : kFarMetres;
     };
     const float backGap = wheelGap(ride->backtyre);
     const float frontGap = wheelGap(ride->fronttyre);
     view.backOnGround = ride->backonroad || backGap < kTouchMetres;
     view.frontOnGround = !ride->frontoffroad || frontGap < kTouchMetres;
-    const float ground = heightAt(hill.groundPoints, at.x * k).value_or(at.y * k) / k;
+    view.backOnRoad = ride->backonroad;
+    view.frontOffRoad = ride->frontoffroad;
+    const float ground = groundAt(at.x).value_or(at.y);
     view.heightAboveGround = at.y - ground;
+    view.gravity = ride->world ? -ride->world->GetGravity().y : view.gravity;
+
     // The room under the roof over the stretch a climb would carry the bike through before it
     // stops rising: where the roof comes down ahead, that is where the rider would meet it.
-    view.gravity = ride->world ? -ride->world->GetGravity().y : view.gravity;
     const float rising = view.gravity > 0.0f ? std::max(0.0f, view.speedY) / view.gravity : 0.0f;
-    const float reach = std::min(kMaxRoofReachMetres, std::max(0.0f, view.speedX) * rising);
+    const float reach = std::min(view.sightAhead, std::max(0.0f, view.speedX) * rising);
     view.roofClearance = kFarMetres;
     for (float dx = 0.0f; dx <= reach; dx += kRoofStepMetres)
     {
-        if (const auto roof = heightAt(hill.roofPoints, (at.x + dx) * k))
+        if (const auto roof = roofAt(at.x + dx))
         {
-            view.roofClearance = std::min(view.roofClearance, *roof / k - at.y - kRiderHeightMetres);
+            view.roofClearance = std::min(view.roofClearance, *roof - at.y - kRiderHeightMetres);
         }
     }
-    view.slopeUnder = slopeAt(hill.groundPoints, at.x);
-
-    // Where the bike comes down: the ground ahead at the end of a free fall from here.
-    float aheadX = at.x + kGroundLookaheadMetres;
-    if (!view.frontOnGround && !view.backOnGround && ride->world)
+    view.roofAbove = roofAt(at.x).value_or(at.y + kFarMetres) - at.y;
+    view.lowRoofHeight = kFarMetres;
+    view.lowRoofAhead = kFarMetres;
+    for (float dx = 0.0f; dx <= view.sightAhead; dx += kRoofStepMetres)
     {
-        const float g = std::max(0.1f, -ride->world->GetGravity().y);
-        const float h = std::max(0.0f, std::min(backGap, frontGap));
-        const float fall = (view.speedY + std::sqrt(view.speedY * view.speedY + 2.0f * g * h)) / g;
-        aheadX = at.x + std::max(0.0f, view.speedX) * fall;
+        const auto roof = roofAt(at.x + dx);
+        const auto road = groundAt(at.x + dx);
+        if (roof && road && *roof - *road < view.lowRoofHeight)
+        {
+            view.lowRoofHeight = *roof - *road;
+            view.lowRoofAhead = dx;
+        }
     }
-    view.slopeAhead = slopeAt(hill.groundPoints, aheadX);
 
-    view.monsterGap = ride->monscutter != nullptr ? at.x - ride->monscutter->GetPosition().x : kFarMetres;
+    view.slopeUnder = slopeAt(hill.groundPoints, at.x);
+    view.slopeMinAhead = view.slopeUnder;
+    view.slopeMaxAhead = view.slopeUnder;
+    for (float dx = 0.0f; dx <= std::min(kRoadAheadMetres, view.sightAhead); dx += kRoofStepMetres)
+    {
+        const float s = slopeSeen(at.x + dx);
+        view.slopeMinAhead = std::min(view.slopeMinAhead, s);
+        view.slopeMaxAhead = std::max(view.slopeMaxAhead, s);
+    }
+
+    // Where the bike comes down: its lower tyre followed on its free fall until it meets the
+    // ground, as far as the screen shows.
+    view.slopeAhead = slopeSeen(at.x + kGroundLookaheadMetres);
+    if (!view.frontOnGround && !view.backOnGround)
+    {
+        const float g = std::max(0.1f, view.gravity);
+        const b2Body* lower = backGap < frontGap ? ride->backtyre : ride->fronttyre;
+        const b2Vec2 start = lower != nullptr ? lower->GetPosition() : at;
+        const float bottom = start.y - tyreRadius;
+        constexpr float kStep = 1.0f / 60.0f;
+        constexpr float kLongestFall = 5.0f;
+        float t = 0.0f;
+        float x = start.x;
+        for (; t < kLongestFall; t += kStep)
+        {
+            x = start.x + view.speedX * t;
+            const auto road = groundAt(x);
+            if (!road || bottom + view.speedY * t - 0.5f * g * t * t <= *road)
+            {
+                break;
+            }
+        }
+        view.airTime = t;
+        view.slopeAhead = slopeSeen(x);
+    }
+
+    view.headLocal = localOf(chassis, ride->head);
+    view.frontTyreLocal = localOf(chassis, ride->fronttyre);
+    view.backTyreLocal = localOf(chassis, ride->backtyre);
+    view.headRadius = bodyRadius(ride->head);
+    view.tyreRadius = tyreRadius;
+
+    view.monsterGap = kFarMetres;
+    if (ride->monscutter != nullptr && ride->monscutter->GetPosition().x >= sightLeft)
+    {
+        view.monsterGap = at.x - ride->monscutter->GetPosition().x;
+    }
 
     view.spikeAhead = kFarMetres;
     const float wheelX = ride->backtyre != nullptr ? ride->backtyre->GetPosition().x : at.x;
@@ -207,10 +310,21 @@ std::optional<RideView> readRide()
     const float behind = (wheelX - kSlopeSpanMetres) * k;
     const auto next = std::upper_bound(hill.obstaclePoints.begin(), hill.obstaclePoints.end(), behind,
                                        [](float x, const engine::Vec2& p) { return x < p.x; });
-    if (next != hill.obstaclePoints.end())
+    if (next != hill.obstaclePoints.end() && next->x / k <= sightRight)
     {
         view.spikeAhead = next->x / k - wheelX;
     }
+
+    view.backFlips = ride->backflips;
+    view.frontFlips = ride->frontflips;
+    view.wheelies = ride->wheelies;
+    view.lastWheelie = ride->wheeliedistance;
+    view.stoppies = ride->stoppies;
+    view.roofTouches = ride->rooftouches;
+    view.helmetsUsed = ride->helmetsused;
+    view.distance = ride->distance;
+    view.helmets = SavedKeys::get(SavedKeys::avalhelemet);
+    view.helmetReady = ride->helmetready;
     return view;
 }
 

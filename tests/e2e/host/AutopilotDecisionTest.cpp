@@ -34,6 +34,26 @@ InputMapper mapper()
     return InputMapper([](float x, float y) { return engine::Vec2(x, y); });
 }
 
+// Frames of 1/60 s until the bot has seen a view a reaction time old and decided on it, and the
+// most frames a change of the view can take to be acted on (a reaction time, then the rest of a
+// decision's hold).
+constexpr int kFramesToFirstDecision = 13;
+constexpr int kFramesToReact = 19;
+
+void show(Autopilot& bot, const RideView& ride, int frames)
+{
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        bot.update(ride);
+    }
+}
+
+// The same view shown until the bot's first decision on it.
+void showUntilDecided(Autopilot& bot, const RideView& ride)
+{
+    show(bot, ride, kFramesToFirstDecision);
+}
+
 // What the bot asks for through the player's controls: the chassis turn it gets (the ride turns
 // it at tiltFactor × tilt while the throttle is held) and whether it brakes. The signs are what
 // matter: a wrong one turns the bike the wrong way and loops it over.
@@ -57,7 +77,8 @@ TEST(AutopilotDecisions, TurnsTowardsTheGroundAndBrakesBeforeTrouble)
              r.slopeAhead = -0.5f;
          },
          -1.8f, false},
-        {"far off: the turn is capped", [](RideView& r) { r.pitch = 3.0f; }, -Autopilot::kMaxTurnRate, false},
+        {"far off: the turn is capped by the phone's tilt", [](RideView& r) { r.pitch = 3.0f; },
+         -20.0f * Autopilot::kMaxTiltG, false},
         {"a weak tilt factor gets the same turn", [](RideView& r) { r.pitch = -0.3f, r.tiltFactor = -8.0f; }, 1.8f,
          false},
         {"a climb that would reach the roof",
@@ -101,7 +122,7 @@ TEST(AutopilotDecisions, TurnsTowardsTheGroundAndBrakesBeforeTrouble)
         RideView ride = levelRide();
         ride.gravity = 10.0f;
         c.change(ride);
-        bot.update(ride);
+        showUntilDecided(bot, ride);
         EXPECT_TRUE(input.isHeld(InputMapper::Control::Throttle));
         EXPECT_EQ(input.isHeld(InputMapper::Control::Brake), c.brake);
         EXPECT_NEAR(ride.tiltFactor * input.tiltX(), c.turn, 0.01f);
@@ -116,11 +137,11 @@ TEST(AutopilotDecisions, HoldsOnlyWhileItRidesAndTapsTheTutorialAway)
     Autopilot bot(input);
     RideView ride = levelRide();
     ride.pitch = 0.2f;
-    bot.update(ride);
+    showUntilDecided(bot, ride);
     EXPECT_TRUE(input.takeEvents().empty()) << "a bot that is off does nothing";
 
     bot.setEnabled(true);
-    bot.update(ride);
+    showUntilDecided(bot, ride);
     auto events = input.takeEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].touch.phase, Phase::Began);
@@ -134,23 +155,24 @@ TEST(AutopilotDecisions, HoldsOnlyWhileItRidesAndTapsTheTutorialAway)
     EXPECT_EQ(input.tiltX(), 0.0f);
 
     bot.setEnabled(true);
-    bot.update(ride);
+    showUntilDecided(bot, ride);
     input.takeEvents();
     ride.active = false;
-    bot.update(ride);
+    show(bot, ride, kFramesToReact);
     EXPECT_FALSE(input.isHeld(InputMapper::Control::Throttle)) << "the ride is over";
 
     RideView tutorial;
     tutorial.tutorialPending = true;
     tutorial.tutorialCentre = engine::Vec2(640.0f, 360.0f);
     input.takeEvents();
-    bot.update(tutorial);
+    bot.update(std::nullopt); // the ride is left: the next one is seen afresh
+    showUntilDecided(bot, tutorial);
     events = input.takeEvents();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].touch.id, InputMapper::kAutopilotFingerId);
     EXPECT_EQ(events[0].touch.point, tutorial.tutorialCentre);
     EXPECT_EQ(events[1].touch.phase, Phase::Ended);
-    bot.update(tutorial);
+    showUntilDecided(bot, tutorial);
     EXPECT_TRUE(input.takeEvents().empty()) << "one tap, then a pause before another";
 }
 

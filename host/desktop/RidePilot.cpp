@@ -1,0 +1,353 @@
+#include "host/desktop/RidePilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host
+{
+
+namespace
+{
+
+constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
+
+float radians(float degrees)
+{
+    return degrees * kRadiansPerDegree;
+}
+
+bool airborne(const RideView& ride)
+{
+    return !ride.frontOnGround && !ride.backOnGround;
+}
+
+// The height of a point of the rig above the chassis centre at a chassis pitch, metres.
+float heightAtPitch(engine::Vec2 local, float radius, float pitch)
+{
+    return local.x * std::sin(pitch) + local.y * std::cos(pitch) + radius;
+}
+
+// Under a roof this close above the rider (metres, as RideView::roofClearance) the bot in the
+// air puts a tyre up first.
+constexpr float kRoofPoseMetres = 1.5f;
+// The front tyre's top at least this far above the head's in the roof pose, metres.
+constexpr float kRoofPoseLeadMetres = 0.3f;
+constexpr float kRoofPoseMaxDegrees = 80.0f;
+// A low roof, as a height above the road, that a jump can reach (metres), and how far ahead the
+// bot starts caring about it.
+constexpr float kRoofSpotMetres = 6.0f;
+constexpr float kRoofSpotWatchMetres = 20.0f;
+// The road a ground wheelie starts on: no steeper down or up than these (degrees), no spikes or
+// roof spot within sight, the monster not close, and some speed.
+constexpr float kWheelieRoadDownDegrees = -6.0f;
+constexpr float kWheelieRoadUpDegrees = 20.0f;
+constexpr float kWheelieSpeed = 6.0f;
+// Ground between two wheelies, so the bot sees the last one counted before it tries again.
+constexpr int kWheelieRestPoints = 640;
+// An ending asked within a distance starts this much before it (displayed units).
+constexpr int kEndingLeadUnits = 100;
+
+} // namespace
+
+RidePilot::RidePilot(const Limits& limits) : m_limits(limits) {}
+
+void RidePilot::setGoals(const RideGoals& goals)
+{
+    m_goals = goals;
+    startRide();
+}
+
+void RidePilot::startRide()
+{
+    m_move = Move::Ride;
+    m_trickStart = -1;
+    m_longWheelieDone = m_goals.longestWheelie <= 0;
+    m_wheelieRestUntil = 0;
+    m_wheeliesSeen = 0;
+}
+
+const RideGoals& RidePilot::goals() const
+{
+    return m_goals;
+}
+
+RidePilot::Move RidePilot::move() const
+{
+    return m_move;
+}
+
+bool RidePilot::goalsMet(const RideView& seen) const
+{
+    return seen.backFlips >= m_goals.backFlips && seen.frontFlips >= m_goals.frontFlips &&
+           remainingWheelies(seen) == 0 && seen.stoppies >= m_goals.stoppies &&
+           seen.roofTouches >= m_goals.roofTouches && seen.helmetsUsed >= m_goals.helmetsToUse &&
+           seen.distance / 10 >= m_goals.minDistance;
+}
+
+int RidePilot::remainingWheelies(const RideView& seen) const
+{
+    return std::max(m_goals.wheelies - seen.wheelies, m_longWheelieDone ? 0 : 1);
+}
+
+bool RidePilot::endingDue(const RideView& seen) const
+{
+    if (m_goals.maxDistance >= 0 && seen.distance / 10 >= std::max(0, m_goals.maxDistance - kEndingLeadUnits))
+    {
+        return true;
+    }
+    return (m_goals.endByCrash || m_goals.endByMonster) && goalsMet(seen);
+}
+
+float RidePilot::maxTurn(const RideView& seen) const
+{
+    return std::abs(seen.tiltFactor) * m_limits.maxTiltG;
+}
+
+RidePilot::Controls RidePilot::turnAt(const RideView& seen, float rate) const
+{
+    Controls c;
+    c.throttle = true;
+    c.tiltG = seen.tiltFactor != 0.0f ? std::clamp(rate / seen.tiltFactor, -m_limits.maxTiltG, m_limits.maxTiltG) : 0.0f;
+    return c;
+}
+
+// The tilt sets the chassis' turn rate directly, so a proportional turn rate on the reckoned
+// angle settles without overshoot.
+RidePilot::Controls RidePilot::turnTo(const RideView& seen, float wanted, float pitchNow) const
+{
+    return turnAt(seen, -(pitchNow - wanted) * kPitchGain);
+}
+
+RidePilot::Controls RidePilot::decide(const RideView& seen, const Reckoning& now)
+{
+    // A wheelie is judged when its front wheel comes down; the count tells whether it was long.
+    if (seen.wheelies > m_wheeliesSeen)
+    {
+        m_longWheelieDone = m_longWheelieDone || seen.lastWheelie >= m_goals.longestWheelie * 10;
+        m_wheeliesSeen = seen.wheelies;
+    }
+    if (endingDue(seen))
+    {
+        if (m_goals.endByMonster && !m_goals.avoidMonster && m_goals.maxDistance < 0)
+        {
+            m_move = Move::EndByMonster;
+            Controls stop;
+            stop.brake = true;
+            return stop;
+        }
+        // Over backwards: the rider's back meets the road.
+        m_move = Move::EndByCrash;
+        return turnAt(seen, maxTurn(seen));
+    }
+    return airborne(seen) ? air(seen, now) : ground(seen, now);
+}
+
+// Kept alive: the chassis to the road it is on or will land on, the brake before trouble.
+RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& now) const
+{
+    float wanted = seen.slopeAhead;
+    if (airborne(seen) && seen.speedY > 0.0f && seen.roofClearance < kRoofPoseMetres)
+    {
+        wanted = roofPosePitch(seen);
+    }
+    Controls c = turnTo(seen, wanted, now.pitch);
+
+    // A climb leaves the ground with the chassis' upward speed and rises v²/2g more: when that
+    // reaches the roof, the rider's back or head would hit it, so the motor stops until it does
+    // not. The monster behind matters more than the roof or the spikes ahead.
+    const bool onGround = !airborne(seen);
+    const float rise = seen.speedY > 0.0f && seen.gravity > 0.0f ? seen.speedY * seen.speedY / (2.0f * seen.gravity) : 0.0f;
+    const bool roofTrouble = onGround && rise > seen.roofClearance - kRoofMarginMetres;
+    // A long jump lands where it lands: coming to spikes at speed, the bike may fly far enough to
+    // come down on them, so it reaches them no faster than a short hop.
+    const bool spikeTrouble = onGround && seen.spikeAhead < kSpikeWatchMetres && seen.speedX > kSpikeSpeed;
+    c.brake = (roofTrouble || spikeTrouble) && seen.monsterGap > kMonsterMarginMetres;
+    return c;
+}
+
+// The least nose-up pitch at which the front tyre's top is clearly above the rider's head.
+float RidePilot::roofPosePitch(const RideView& seen) const
+{
+    for (float degrees = 0.0f; degrees <= kRoofPoseMaxDegrees; degrees += 2.0f)
+    {
+        const float p = radians(degrees);
+        const float front = heightAtPitch(seen.frontTyreLocal, seen.tyreRadius, p);
+        const float head = heightAtPitch(seen.headLocal, seen.headRadius, p);
+        if (front - head >= kRoofPoseLeadMetres)
+        {
+            return p;
+        }
+    }
+    return radians(kRoofPoseMaxDegrees);
+}
+
+// The trick this jump is long enough for, among those the goals still ask for.
+RidePilot::Move RidePilot::chooseAirMove(const RideView& seen, const Reckoning& now) const
+{
+    const float turn = maxTurn(seen);
+    if (turn <= 0.0f)
+    {
+        return Move::Ride;
+    }
+    const float airLeft = seen.airTime - m_limits.reactionSeconds - kAirReserveSeconds;
+    const float landing = std::abs(seen.slopeAhead) / turn;
+    const float slowTail = radians(kFlipSlowDegrees) / kFlipSlowRate;
+    const float degrees = now.degrees;
+
+    if (seen.roofClearance < kRoofPoseMetres && seen.speedY > 0.0f)
+    {
+        const bool headWanted = seen.helmetsUsed < m_goals.helmetsToUse && seen.helmets > 0 && seen.helmetReady;
+        return headWanted ? Move::HeadStrike : Move::RoofTouch;
+    }
+    if (seen.backFlips < m_goals.backFlips)
+    {
+        const float rotation = radians(kFlipDegrees - degrees);
+        if (rotation / turn + slowTail + landing < airLeft)
+        {
+            return Move::BackFlip;
+        }
+    }
+    if (seen.frontFlips < m_goals.frontFlips)
+    {
+        const float rotation = radians(kFlipDegrees + degrees);
+        if (rotation / turn + slowTail + landing < airLeft)
+        {
+            return Move::FrontFlip;
+        }
+    }
+    const float trickAngle = radians(kTrickSampleDegrees + kTrickMarginDegrees);
+    const float trickSeconds =
+        seen.speedX > 1.0f ? (kTrickMinPoints + kTrickMarginPoints) / 32.0f / seen.speedX : 1.0e6f;
+    if (seen.stoppies < m_goals.stoppies)
+    {
+        const float there = std::abs(now.pitch + trickAngle) / turn;
+        const float back = std::abs(seen.slopeAhead + trickAngle) / turn;
+        if (there + trickSeconds + back < airLeft)
+        {
+            return Move::Stoppie;
+        }
+    }
+    if (remainingWheelies(seen) > 0 && m_goals.longestWheelie * 10 <= kTrickMinPoints)
+    {
+        const float there = std::abs(trickAngle - now.pitch) / turn;
+        const float back = std::abs(trickAngle - seen.slopeAhead) / turn;
+        if (there + trickSeconds + back < airLeft)
+        {
+            return Move::Wheelie;
+        }
+    }
+    return Move::Ride;
+}
+
+RidePilot::Controls RidePilot::flip(const RideView& seen, const Reckoning& now, bool back)
+{
+    // The angle still to turn, degrees; the ride resets the chassis to upright when it counts.
+    const float remaining = back ? kFlipDegrees - now.degrees : kFlipDegrees + now.degrees;
+    if (remaining <= 0.0f)
+    {
+        m_move = Move::Ride;
+        return survive(seen, now);
+    }
+    // Fast until one more hold would come within the slow stretch, then slowly into the window.
+    const float fast = maxTurn(seen);
+    const float reachable = radians(remaining - kFlipSlowDegrees / 2.0f) / m_limits.holdSeconds;
+    const float rate = std::clamp(reachable, std::min(kFlipSlowRate, fast), fast);
+    return turnAt(seen, back ? rate : -rate);
+}
+
+RidePilot::Controls RidePilot::air(const RideView& seen, const Reckoning& now)
+{
+    if (m_move == Move::Ride)
+    {
+        m_move = chooseAirMove(seen, now);
+        m_trickStart = -1;
+    }
+    const float turn = std::max(0.1f, maxTurn(seen));
+    const float airLeft = seen.airTime - m_limits.reactionSeconds;
+    switch (m_move)
+    {
+    case Move::BackFlip:
+        return flip(seen, now, true);
+    case Move::FrontFlip:
+        return flip(seen, now, false);
+    case Move::Wheelie:
+    case Move::Stoppie:
+    {
+        const float sign = m_move == Move::Wheelie ? 1.0f : -1.0f;
+        const float angle = sign * radians(kTrickSampleDegrees + kTrickMarginDegrees);
+        if (m_trickStart < 0 && sign * now.degrees > kTrickSampleDegrees)
+        {
+            m_trickStart = seen.distance;
+        }
+        const bool long_enough = m_trickStart >= 0 && seen.distance - m_trickStart >= kTrickMinPoints + kTrickMarginPoints;
+        const bool landingSoon = std::abs(angle - seen.slopeAhead) / turn + kAirReserveSeconds > airLeft;
+        if (long_enough || landingSoon)
+        {
+            m_move = Move::Ride;
+            return survive(seen, now);
+        }
+        return turnTo(seen, angle, now.pitch);
+    }
+    case Move::RoofTouch:
+    case Move::HeadStrike:
+    {
+        const bool done = seen.speedY <= 0.0f || (m_move == Move::HeadStrike && seen.helmetsUsed >= m_goals.helmetsToUse);
+        if (done)
+        {
+            m_move = Move::Ride;
+            return survive(seen, now);
+        }
+        // The head up and the tyres down, or the front tyre up first.
+        return turnTo(seen, m_move == Move::HeadStrike ? 0.0f : roofPosePitch(seen), now.pitch);
+    }
+    default:
+        m_move = Move::Ride;
+        return survive(seen, now);
+    }
+}
+
+bool RidePilot::wantsGroundWheelie(const RideView& seen) const
+{
+    return remainingWheelies(seen) > 0 && seen.distance >= m_wheelieRestUntil && seen.frontOnGround &&
+           seen.backOnGround && seen.speedX > kWheelieSpeed &&
+           seen.slopeMinAhead > radians(kWheelieRoadDownDegrees) && seen.slopeMaxAhead < radians(kWheelieRoadUpDegrees) &&
+           seen.spikeAhead > seen.sightAhead && seen.lowRoofHeight > kRoofSpotMetres &&
+           seen.monsterGap > kMonsterMarginMetres;
+}
+
+RidePilot::Controls RidePilot::ground(const RideView& seen, const Reckoning& now)
+{
+    if (m_move != Move::Wheelie && m_move != Move::Ride)
+    {
+        // Landed: whatever the jump was for is over.
+        m_move = Move::Ride;
+    }
+    if (m_move == Move::Ride && wantsGroundWheelie(seen))
+    {
+        m_move = Move::Wheelie;
+        m_trickStart = -1;
+    }
+    if (m_move == Move::Wheelie)
+    {
+        if (m_trickStart < 0 && now.degrees > kTrickSampleDegrees && seen.frontOffRoad)
+        {
+            m_trickStart = seen.distance;
+        }
+        const int wanted = std::max(kTrickMinPoints, m_goals.longestWheelie * 10) + kTrickMarginPoints;
+        const bool long_enough = m_trickStart >= 0 && seen.distance - m_trickStart >= wanted;
+        const bool roadTurns = seen.slopeMinAhead < radians(kWheelieRoadDownDegrees) ||
+                               seen.spikeAhead < kSpikeWatchMetres || seen.lowRoofHeight < kRoofSpotMetres;
+        if (!long_enough && !roadTurns)
+        {
+            // Nose up past the wheelie angle, at least as far above the road as it climbs.
+            const float angle = std::max(radians(kTrickSampleDegrees + kTrickMarginDegrees),
+                                         seen.slopeUnder + radians(kTrickMarginDegrees * 2.0f));
+            return turnTo(seen, angle, now.pitch);
+        }
+        m_move = Move::Ride;
+        m_wheelieRestUntil = seen.distance + kWheelieRestPoints;
+    }
+    return survive(seen, now);
+}
+
+} // namespace host
