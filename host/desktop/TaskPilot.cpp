@@ -48,7 +48,7 @@ void TaskPilot::setEnabled(bool on)
     }
     if (!on && m_enabled)
     {
-        giveGoals(RideGoals{});
+        m_autopilot.setGoals(RideGoals{});
     }
     m_enabled = on;
 }
@@ -143,7 +143,7 @@ void TaskPilot::startRide()
     // The bot taps the slow-motion button itself; the Autopilot rides.
     RideGoals ride = m_goals;
     ride.slowMotions = 0;
-    giveGoals(ride);
+    m_autopilot.setGoals(ride);
     m_autopilot.setEnabled(true);
 }
 
@@ -175,6 +175,18 @@ void TaskPilot::storeStep()
 
 void TaskPilot::rideStep()
 {
+    if (m_frames == kGiveUpFrames)
+    {
+        // What has not come by now is not coming in this ride: end it as the plan would have
+        // ended it, keeping what the multi-run tasks and the coins have gained.
+        RideGoals end;
+        end.endByMonster = m_goals.endByMonster;
+        end.endByCrash = !m_goals.endByMonster;
+        end.avoidMonster = m_goals.avoidMonster;
+        engine::log("taskpilot: ride %d gives up its goals after %llu frames", m_rides,
+                    static_cast<unsigned long long>(m_frames));
+        m_autopilot.setGoals(end);
+    }
     if (m_frames < kSlowMotionStartFrames || (m_tapped && m_frames - m_lastTap < kSlowMotionTapFrames))
     {
         return;
@@ -198,7 +210,7 @@ void TaskPilot::levelsStep()
     {
         m_finished = true;
         engine::log("taskpilot: all %d levels done after %d rides", progress.levelCount, m_rides);
-        giveGoals(RideGoals{});
+        m_autopilot.setGoals(RideGoals{});
         m_autopilot.setEnabled(false);
     }
 }
@@ -213,12 +225,6 @@ void TaskPilot::tapWhenDue(const std::vector<int>& tags, uint64_t interval)
     {
         tap(*point);
     }
-}
-
-void TaskPilot::giveGoals(const RideGoals& goals)
-{
-    // Until the Autopilot takes goals, it rides as far as it can.
-    (void)goals;
 }
 
 void TaskPilot::tap(engine::Vec2 point)

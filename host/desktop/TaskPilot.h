@@ -53,6 +53,9 @@ public:
     // button (one slow motion lasts two seconds; the button takes no press meanwhile).
     static constexpr uint64_t kSlowMotionStartFrames = 180;
     static constexpr uint64_t kSlowMotionTapFrames = 30;
+    // Frames of a ride (five minutes) after which the bot stops working on the goals left and
+    // ends the ride, as a player who sees no chance for them in this one would.
+    static constexpr uint64_t kGiveUpFrames = 5 * 60 * 60;
 
 private:
     void enter(CircuitReader::Screen screen);
@@ -63,7 +66,6 @@ private:
     // Taps the node at the tag path when the screen has settled and the last tap is old enough.
     void tapWhenDue(const std::vector<int>& tags, uint64_t interval);
     void tap(engine::Vec2 point);
-    void giveGoals(const RideGoals& goals);
 
     InputMapper& m_input;
     Autopilot& m_autopilot;

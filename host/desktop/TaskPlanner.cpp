@@ -10,6 +10,9 @@ namespace host
 namespace
 {
 
+// Displayed units ridden before a ride is left to the monster (half a second at speed).
+constexpr int kMonsterRunUp = 50;
+
 // How far the next ride must go for a count: a multi-run task has its earlier rides' share.
 int stillNeeded(const TaskPlanner::Task& task)
 {
@@ -90,13 +93,19 @@ struct Builder
             goals.longestWheelie = std::max(goals.longestWheelie, task.target);
             break;
         case kbd:
-            end(false, true, false, 0, -1);
+            // The monster sets off only once the bike has: the bot rides a little first.
+            end(false, true, false, kMonsterRunUp, -1);
             break;
         case kbc:
             end(true, false, false, 0, -1);
             break;
         case nmbd:
-            end(false, false, true, n, -1);
+            // Riding on after the distance would leave the ride to the monster in the end; a
+            // crash of the bot's own choosing keeps the distance.
+            if (!end(true, false, true, n, -1))
+            {
+                end(false, false, true, n, -1);
+            }
             break;
         case running:
             end(false, false, false, n, -1);

@@ -61,6 +61,7 @@ TEST(TaskPlanner, TurnsTheLevelsTasksIntoPurchasesAndRideGoals)
          {
              g.minDistance = 500;
              g.avoidMonster = true;
+             g.endByCrash = true;
              g.longestWheelie = 30;
          }},
         {"crash after a distance; the short ride waits while another task needs riding",
