@@ -57,6 +57,12 @@ public:
             problem("\"Difficult\" holds " + std::to_string(entries.size()) + " segments, at least " +
                     std::to_string(SegmentLibraryValidator::kMinSegments) + " are needed");
         }
+        if (entries.size() > SegmentLibraryValidator::kMaxSegments)
+        {
+            problem("\"Difficult\" holds " + std::to_string(entries.size()) + " segments, at most " +
+                    std::to_string(SegmentLibraryValidator::kMaxSegments) + " are allowed");
+            return std::move(m_report);
+        }
         std::vector<Segment> segments;
         for (size_t i = 0; i < entries.size(); ++i)
         {
@@ -134,6 +140,11 @@ private:
             return segment;
         }
         const ValueMap& map = entry.asValueMap();
+        if (!checkCounts(index, map))
+        {
+            segment.valid = false;
+            return segment;
+        }
         segment.ground = readPoints(index, map, "down_coor", segment.valid);
         segment.roof = readPoints(index, map, "up_coor", segment.valid);
         segment.spikes = readPoints(index, map, "obs", segment.valid);
@@ -191,10 +202,93 @@ private:
         }
     }
 
+    // The height of `line` at x, straight between its points; nothing outside its span.
+    static std::optional<float> heightAt(const std::vector<Point>& line, float x)
+    {
+        const auto right = std::lower_bound(line.begin(), line.end(), x, [](const Point& p, float v) { return p.x < v; });
+        if (right == line.end() || (right == line.begin() && right->x > x))
+        {
+            return std::nullopt;
+        }
+        if (right->x == x || right == line.begin())
+        {
+            return right->y;
+        }
+        const Point& left = *(right - 1);
+        return left.y + (right->y - left.y) * (x - left.x) / (right->x - left.x);
+    }
+
+    // Within a segment the ground and the roof are laid with the same shift, so the room between
+    // them is what the rider finds there: it is checked at every point of either line.
+    void checkClearance(int index, const Segment& segment)
+    {
+        float tightest = std::numeric_limits<float>::infinity();
+        float tightestX = 0.0f;
+        auto measure = [&](float x, float ground, float roof)
+        {
+            if (roof - ground < tightest)
+            {
+                tightest = roof - ground;
+                tightestX = x;
+            }
+        };
+        for (const Point& p : segment.ground)
+        {
+            if (const std::optional<float> roof = heightAt(segment.roof, p.x))
+            {
+                measure(p.x, p.y, *roof);
+            }
+        }
+        for (const Point& p : segment.roof)
+        {
+            if (const std::optional<float> ground = heightAt(segment.ground, p.x))
+            {
+                measure(p.x, *ground, p.y);
+            }
+        }
+        if (tightest < SegmentLibraryValidator::kRiderRoom)
+        {
+            problem("segment " + std::to_string(index) + " leaves " + number(tightest) +
+                    " points between the ground and the roof at x " + number(tightestX) + ", less than " +
+                    number(SegmentLibraryValidator::kRiderRoom) + ": no room for a rider");
+        }
+    }
+
+    // Counts far beyond any course a player could ride are broken data: the first assembly holds
+    // ten copies of every segment, with a sprite for every spike made before the ride starts.
+    bool checkCounts(int index, const ValueMap& map)
+    {
+        struct Limit
+        {
+            const char* key;
+            size_t most;
+        };
+        const Limit limits[] = {{"down_coor", SegmentLibraryValidator::kMaxLinePoints},
+                                {"up_coor", SegmentLibraryValidator::kMaxLinePoints},
+                                {"obs", SegmentLibraryValidator::kMaxSpikesPerSegment},
+                                {"sensor_body", SegmentLibraryValidator::kMaxSensorPoints}};
+        bool sound = true;
+        for (const Limit& limit : limits)
+        {
+            const Value* list = map.find(limit.key);
+            if (list != nullptr && list->type() == Value::Type::Vector && list->asValueVector().size() > limit.most)
+            {
+                problem(where(index, limit.key) + " holds " + std::to_string(list->asValueVector().size()) +
+                        " points, at most " + std::to_string(limit.most) + " are allowed");
+                sound = false;
+            }
+        }
+        return sound;
+    }
+
     void checkSegment(int index, const Segment& segment)
     {
         checkLine(index, "down_coor", segment.ground);
         checkLine(index, "up_coor", segment.roof);
+        if (segment.ground.size() >= 2 && segment.roof.size() >= 2)
+        {
+            checkClearance(index, segment);
+        }
         for (size_t i = 0; i < segment.spikes.size(); ++i)
         {
             const Point& spike = segment.spikes[i];
@@ -255,11 +349,11 @@ private:
             }
             fewestGroundPoints = std::min(fewestGroundPoints, segment.ground.size());
         }
-        if (!segments.empty() && lowestRoof - highestGround < SegmentLibraryValidator::kRiderRoom)
+        if (!segments.empty() && lowestRoof - highestGround < SegmentLibraryValidator::kMinPassage)
         {
             problem("the lowest roof point (y " + number(lowestRoof) + ") is less than " +
-                    number(SegmentLibraryValidator::kRiderRoom) + " points above the highest ground point (y " +
-                    number(highestGround) + "), no room for a rider");
+                    number(SegmentLibraryValidator::kMinPassage) + " points above the highest ground point (y " +
+                    number(highestGround) + "): where an extension shifts one over the other, no bike gets through");
         }
 
         // Ten passes of N picks, each after the first preceded by one connector point.

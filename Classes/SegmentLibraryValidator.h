@@ -2,6 +2,7 @@
 
 #include "engine/base/Value.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +24,15 @@
 // - a line starts at x 0 or later and no later than W - 200, and any segment may follow any other
 //   without a cliff at the join (the rise to the next segment's first point is at most one point
 //   per point of run, and a segment starting at x 0 starts at the height the previous one ended);
-// - the lowest roof point is at least kRiderRoom above the highest ground point: extensions shift
-//   the roof against the ground, so a dip may come to stand over any crest;
+// - within a segment the roof stays at least kRiderRoom above the ground at every point of either
+//   line (a low ceiling over a kicker is allowed: the jump, not the ride along the ground, takes
+//   the rider up to it);
+// - the lowest roof point is at least kMinPassage above the highest ground point: extensions shift
+//   the roof against the ground, so a dip may come to stand over any crest, and a bike must still
+//   get through;
+// - no more than kMaxSegments segments, kMaxLinePoints points in a line, kMaxSpikesPerSegment
+//   spikes and kMaxSensorPoints sensor points in a segment: the first assembly holds ten copies of
+//   each, so an absurd count would stall the start of every ride;
 // - lines stay within the visible height (the camera never moves vertically);
 // - spikes stand within the ground line's span, listed by increasing x;
 // - a first assembly (10 x N segments) holds at least 50 ground points.
@@ -56,7 +64,12 @@ public:
     static constexpr int kMinFirstAssemblyGroundPoints = 50;
     static constexpr float kConnectorLength = 200.0f;
     static constexpr float kBodyWindowScreens = 1.2f;
-    static constexpr float kRiderRoom = 192.0f;
+    static constexpr size_t kMaxSegments = 256;
+    static constexpr size_t kMaxLinePoints = 2048;
+    static constexpr size_t kMaxSpikesPerSegment = 64;
+    static constexpr size_t kMaxSensorPoints = 64;
+    static constexpr float kRiderRoom = 160.0f;
+    static constexpr float kMinPassage = 128.0f;
     static constexpr float kMaxJoinSlope = 1.0f;
     static constexpr float kJoinHeightTolerance = 1.0f;
 };

@@ -116,6 +116,8 @@ void Autopilot::update(const std::optional<RideView>& ride)
     m_seen.erase(m_seen.begin(), m_seen.begin() + static_cast<std::ptrdiff_t>(index));
     m_sinceDecision = 0.0f;
     decide(m_seen.front().view, reckon(0));
+    // This frame's update already runs on the new decision.
+    m_seen.back().turn = m_held.throttle ? ride->tiltFactor * m_held.tiltG : 0.0f;
 }
 
 // The chassis now, from the view at `from` and the turns the bot's inputs asked for in every frame

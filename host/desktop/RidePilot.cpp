@@ -37,15 +37,28 @@ constexpr float kRoofPoseMaxDegrees = 80.0f;
 // bot starts caring about it.
 constexpr float kRoofSpotMetres = 6.0f;
 constexpr float kRoofSpotWatchMetres = 20.0f;
-// The road a ground wheelie starts on: no steeper down or up than these (degrees), no spikes or
-// roof spot within sight, the monster not close, and some speed.
+// The road a wheelie or a stoppie on the ground starts on: no steeper down or up than these
+// (degrees), and some speed.
 constexpr float kWheelieRoadDownDegrees = -6.0f;
 constexpr float kWheelieRoadUpDegrees = 20.0f;
-constexpr float kWheelieSpeed = 6.0f;
-// Ground between two wheelies, so the bot sees the last one counted before it tries again.
-constexpr int kWheelieRestPoints = 640;
+constexpr float kStoppieRoadDownDegrees = -30.0f;
+constexpr float kStoppieRoadUpDegrees = 6.0f;
+constexpr float kGroundTrickSpeed = 6.0f;
+// Road between two ground tricks, so the bot sees the last one counted before it tries again.
+constexpr int kTrickRestPoints = 640;
 // An ending asked within a distance starts this much before it (displayed units).
 constexpr int kEndingLeadUnits = 100;
+// Where the bot lets go to wait for the monster: no steeper descent (degrees) and the chassis
+// this close to the road's angle; it takes the throttle again when the chassis is this far off the
+// road's angle, and holds the brake below this speed (m/s).
+constexpr float kStopRoadDownDegrees = 3.0f;
+constexpr float kStopPitchDegrees = 6.0f;
+constexpr float kStopRescueDegrees = 20.0f;
+constexpr float kStoppedSpeed = 2.0f;
+// A flip begun on the ground before a lip: at most this long before the bike gets there, and
+// given up when the bike has not left the ground this long after it began.
+constexpr float kLipLeadSeconds = 0.1f;
+constexpr float kLipWaitSeconds = 0.4f;
 
 } // namespace
 
@@ -60,9 +73,11 @@ void RidePilot::setGoals(const RideGoals& goals)
 void RidePilot::startRide()
 {
     m_move = Move::Ride;
+    m_moveAirborne = false;
+    m_moveSeconds = 0.0f;
     m_trickStart = -1;
     m_longWheelieDone = m_goals.longestWheelie <= 0;
-    m_wheelieRestUntil = 0;
+    m_trickRestUntil = 0;
     m_wheeliesSeen = 0;
 }
 
@@ -89,13 +104,31 @@ int RidePilot::remainingWheelies(const RideView& seen) const
     return std::max(m_goals.wheelies - seen.wheelies, m_longWheelieDone ? 0 : 1);
 }
 
-bool RidePilot::endingDue(const RideView& seen) const
+// Letting go of the throttle stops the drive motor at once, which at speed on a descent throws
+// the rider over the bars: the bot rides on to a level or rising stretch with the chassis along
+// it and no lip in sight, lets go there, and holds the brake once the bike has all but stopped.
+// Thrown into the air or far off the road's angle, it steers again, which needs the throttle.
+RidePilot::Controls RidePilot::stopForMonster(const RideView& seen, const Reckoning& now)
 {
-    if (m_goals.maxDistance >= 0 && seen.distance / 10 >= std::max(0, m_goals.maxDistance - kEndingLeadUnits))
+    if (m_move != Move::EndByMonster)
     {
-        return true;
+        const bool calm = seen.frontOnGround && seen.backOnGround && seen.slopeUnder > -radians(kStopRoadDownDegrees) &&
+                          std::abs(now.pitch - seen.slopeUnder) < radians(kStopPitchDegrees) &&
+                          seen.jumpAhead > seen.sightAhead;
+        if (!calm)
+        {
+            return survive(seen, now);
+        }
+        m_move = Move::EndByMonster;
     }
-    return (m_goals.endByCrash || m_goals.endByMonster) && goalsMet(seen);
+    if (airborne(seen) || std::abs(now.pitch - seen.slopeUnder) > radians(kStopRescueDegrees))
+    {
+        // Thrown off the road or going over after all: the throttle back on, for the tilt.
+        return survive(seen, now);
+    }
+    Controls stop;
+    stop.brake = std::abs(seen.speedX) < kStoppedSpeed;
+    return stop;
 }
 
 float RidePilot::maxTurn(const RideView& seen) const
@@ -126,14 +159,14 @@ RidePilot::Controls RidePilot::decide(const RideView& seen, const Reckoning& now
         m_longWheelieDone = m_longWheelieDone || seen.lastWheelie >= m_goals.longestWheelie * 10;
         m_wheeliesSeen = seen.wheelies;
     }
-    if (endingDue(seen))
+    const bool limitReached =
+        m_goals.maxDistance >= 0 && seen.distance / 10 >= std::max(0, m_goals.maxDistance - kEndingLeadUnits);
+    if (limitReached || ((m_goals.endByCrash || m_goals.endByMonster) && goalsMet(seen)))
     {
-        if (m_goals.endByMonster && !m_goals.avoidMonster && m_goals.maxDistance < 0)
+        // A stop waits for the monster, which may take a while; a distance limit wants it sooner.
+        if (m_goals.endByMonster && !m_goals.avoidMonster && !limitReached)
         {
-            m_move = Move::EndByMonster;
-            Controls stop;
-            stop.brake = true;
-            return stop;
+            return stopForMonster(seen, now);
         }
         // Over backwards: the rider's back meets the road.
         m_move = Move::EndByCrash;
@@ -189,31 +222,20 @@ RidePilot::Move RidePilot::chooseAirMove(const RideView& seen, const Reckoning& 
     {
         return Move::Ride;
     }
-    const float airLeft = seen.airTime - m_limits.reactionSeconds - kAirReserveSeconds;
-    const float landing = std::abs(seen.slopeAhead) / turn;
-    const float slowTail = radians(kFlipSlowDegrees) / kFlipSlowRate;
-    const float degrees = now.degrees;
+    const float airLeft = seen.airTime - m_limits.reactionSeconds;
 
     if (seen.roofClearance < kRoofPoseMetres && seen.speedY > 0.0f)
     {
         const bool headWanted = seen.helmetsUsed < m_goals.helmetsToUse && seen.helmets > 0 && seen.helmetReady;
         return headWanted ? Move::HeadStrike : Move::RoofTouch;
     }
-    if (seen.backFlips < m_goals.backFlips)
+    if (seen.backFlips < m_goals.backFlips && flipFits(seen, now, true, airLeft, seen.slopeAhead))
     {
-        const float rotation = radians(kFlipDegrees - degrees);
-        if (rotation / turn + slowTail + landing < airLeft)
-        {
-            return Move::BackFlip;
-        }
+        return Move::BackFlip;
     }
-    if (seen.frontFlips < m_goals.frontFlips)
+    if (seen.frontFlips < m_goals.frontFlips && flipFits(seen, now, false, airLeft, seen.slopeAhead))
     {
-        const float rotation = radians(kFlipDegrees + degrees);
-        if (rotation / turn + slowTail + landing < airLeft)
-        {
-            return Move::FrontFlip;
-        }
+        return Move::FrontFlip;
     }
     const float trickAngle = radians(kTrickSampleDegrees + kTrickMarginDegrees);
     const float trickSeconds =
@@ -222,7 +244,7 @@ RidePilot::Move RidePilot::chooseAirMove(const RideView& seen, const Reckoning& 
     {
         const float there = std::abs(now.pitch + trickAngle) / turn;
         const float back = std::abs(seen.slopeAhead + trickAngle) / turn;
-        if (there + trickSeconds + back < airLeft)
+        if (there + trickSeconds + back + kAirReserveSeconds < airLeft)
         {
             return Move::Stoppie;
         }
@@ -231,10 +253,50 @@ RidePilot::Move RidePilot::chooseAirMove(const RideView& seen, const Reckoning& 
     {
         const float there = std::abs(trickAngle - now.pitch) / turn;
         const float back = std::abs(trickAngle - seen.slopeAhead) / turn;
-        if (there + trickSeconds + back < airLeft)
+        if (there + trickSeconds + back + kAirReserveSeconds < airLeft)
         {
             return Move::Wheelie;
         }
+    }
+    return Move::Ride;
+}
+
+// A flip from the reckoned angle, its slow last stretch and the turn to the landing slope, with
+// time in hand, within `seconds`.
+bool RidePilot::flipFits(const RideView& seen, const Reckoning& now, bool back, float seconds, float landingSlope) const
+{
+    const float turn = maxTurn(seen);
+    if (turn <= 0.0f)
+    {
+        return false;
+    }
+    const float remaining = back ? kFlipDegrees - now.degrees : kFlipDegrees + now.degrees;
+    const float fast = radians(remaining - kFlipSlowDegrees) / turn;
+    const float slow = radians(kFlipSlowDegrees) / std::min(kFlipSlowRate, turn);
+    return fast + slow + std::abs(landingSlope) / turn + kAirReserveSeconds < seconds;
+}
+
+// On the road before a lip: a flip the coming jump is long enough for, begun just before the
+// take-off so that the turn the lip gives is not lost.
+RidePilot::Move RidePilot::chooseJumpMove(const RideView& seen, const Reckoning& now) const
+{
+    if (seen.jumpAirTime <= 0.0f || seen.speedX < 1.0f)
+    {
+        return Move::Ride;
+    }
+    const float toLip = seen.jumpAhead / seen.speedX - m_limits.reactionSeconds;
+    if (toLip > kLipLeadSeconds || toLip < 0.0f)
+    {
+        return Move::Ride;
+    }
+    const float seconds = toLip + seen.jumpAirTime;
+    if (seen.backFlips < m_goals.backFlips && flipFits(seen, now, true, seconds, seen.jumpLandingSlope))
+    {
+        return Move::BackFlip;
+    }
+    if (seen.frontFlips < m_goals.frontFlips && flipFits(seen, now, false, seconds, seen.jumpLandingSlope))
+    {
+        return Move::FrontFlip;
     }
     return Move::Ride;
 }
@@ -250,7 +312,7 @@ RidePilot::Controls RidePilot::flip(const RideView& seen, const Reckoning& now, 
     }
     // Fast until one more hold would come within the slow stretch, then slowly into the window.
     const float fast = maxTurn(seen);
-    const float reachable = radians(remaining - kFlipSlowDegrees / 2.0f) / m_limits.holdSeconds;
+    const float reachable = radians(remaining - kFlipSlowDegrees) / m_limits.holdSeconds;
     const float rate = std::clamp(reachable, std::min(kFlipSlowRate, fast), fast);
     return turnAt(seen, back ? rate : -rate);
 }
@@ -262,6 +324,7 @@ RidePilot::Controls RidePilot::air(const RideView& seen, const Reckoning& now)
         m_move = chooseAirMove(seen, now);
         m_trickStart = -1;
     }
+    m_moveAirborne = true;
     const float turn = std::max(0.1f, maxTurn(seen));
     const float airLeft = seen.airTime - m_limits.reactionSeconds;
     switch (m_move)
@@ -306,46 +369,86 @@ RidePilot::Controls RidePilot::air(const RideView& seen, const Reckoning& now)
     }
 }
 
-bool RidePilot::wantsGroundWheelie(const RideView& seen) const
+// A wheelie or a stoppie on the road, when the goals ask for one and the road ahead is calm: no
+// spikes or roof spot in sight, the monster not close, no steep change (a wheelie wants no steep
+// descent, a stoppie no climb).
+RidePilot::Move RidePilot::groundTrick(const RideView& seen) const
 {
-    return remainingWheelies(seen) > 0 && seen.distance >= m_wheelieRestUntil && seen.frontOnGround &&
-           seen.backOnGround && seen.speedX > kWheelieSpeed &&
-           seen.slopeMinAhead > radians(kWheelieRoadDownDegrees) && seen.slopeMaxAhead < radians(kWheelieRoadUpDegrees) &&
-           seen.spikeAhead > seen.sightAhead && seen.lowRoofHeight > kRoofSpotMetres &&
-           seen.monsterGap > kMonsterMarginMetres;
+    const bool calm = seen.distance >= m_trickRestUntil && seen.frontOnGround && seen.backOnGround &&
+                      seen.speedX > kGroundTrickSpeed && seen.spikeAhead > seen.sightAhead &&
+                      seen.lowRoofHeight > kRoofSpotMetres && seen.monsterGap > kMonsterMarginMetres;
+    if (!calm)
+    {
+        return Move::Ride;
+    }
+    if (remainingWheelies(seen) > 0 && seen.slopeMinAhead > radians(kWheelieRoadDownDegrees) &&
+        seen.slopeMaxAhead < radians(kWheelieRoadUpDegrees))
+    {
+        return Move::Wheelie;
+    }
+    if (seen.stoppies < m_goals.stoppies && seen.slopeMaxAhead < radians(kStoppieRoadUpDegrees) &&
+        seen.slopeMinAhead > radians(kStoppieRoadDownDegrees))
+    {
+        return Move::Stoppie;
+    }
+    return Move::Ride;
 }
 
 RidePilot::Controls RidePilot::ground(const RideView& seen, const Reckoning& now)
 {
-    if (m_move != Move::Wheelie && m_move != Move::Ride)
+    const bool flipping = m_move == Move::BackFlip || m_move == Move::FrontFlip;
+    const bool groundTrickOn = m_move == Move::Wheelie || m_move == Move::Stoppie;
+    if (m_moveAirborne || (!groundTrickOn && !flipping))
     {
         // Landed: whatever the jump was for is over.
         m_move = Move::Ride;
+        m_moveAirborne = false;
     }
-    if (m_move == Move::Ride && wantsGroundWheelie(seen))
+    if (m_move == Move::Ride)
     {
-        m_move = Move::Wheelie;
+        m_move = chooseJumpMove(seen, now);
+        m_moveSeconds = 0.0f;
+    }
+    if (m_move == Move::BackFlip || m_move == Move::FrontFlip)
+    {
+        m_moveSeconds += m_limits.holdSeconds;
+        if (m_moveSeconds <= kLipWaitSeconds)
+        {
+            return flip(seen, now, m_move == Move::BackFlip);
+        }
+        m_move = Move::Ride;
+    }
+    if (m_move == Move::Ride)
+    {
+        m_move = groundTrick(seen);
         m_trickStart = -1;
     }
-    if (m_move == Move::Wheelie)
+    if (m_move == Move::Wheelie || m_move == Move::Stoppie)
     {
-        if (m_trickStart < 0 && now.degrees > kTrickSampleDegrees && seen.frontOffRoad)
+        const bool wheelie = m_move == Move::Wheelie;
+        const float sign = wheelie ? 1.0f : -1.0f;
+        // The ride samples a wheelie while the front wheel is up, a stoppie while the back one is.
+        const bool wheelUp = wheelie ? seen.frontOffRoad : !seen.backOnRoad;
+        if (m_trickStart < 0 && sign * now.degrees > kTrickSampleDegrees && wheelUp)
         {
             m_trickStart = seen.distance;
         }
-        const int wanted = std::max(kTrickMinPoints, m_goals.longestWheelie * 10) + kTrickMarginPoints;
-        const bool long_enough = m_trickStart >= 0 && seen.distance - m_trickStart >= wanted;
-        const bool roadTurns = seen.slopeMinAhead < radians(kWheelieRoadDownDegrees) ||
+        const int longest = wheelie ? m_goals.longestWheelie * 10 : 0;
+        const int wanted = std::max(kTrickMinPoints, longest) + kTrickMarginPoints;
+        const bool longEnough = m_trickStart >= 0 && seen.distance - m_trickStart >= wanted;
+        const bool roadTurns = (wheelie ? seen.slopeMinAhead < radians(kWheelieRoadDownDegrees)
+                                        : seen.slopeMaxAhead > radians(kStoppieRoadUpDegrees)) ||
                                seen.spikeAhead < kSpikeWatchMetres || seen.lowRoofHeight < kRoofSpotMetres;
-        if (!long_enough && !roadTurns)
+        if (!longEnough && !roadTurns)
         {
-            // Nose up past the wheelie angle, at least as far above the road as it climbs.
-            const float angle = std::max(radians(kTrickSampleDegrees + kTrickMarginDegrees),
-                                         seen.slopeUnder + radians(kTrickMarginDegrees * 2.0f));
+            // Past the trick's angle, and at least as far from the road's own angle.
+            const float margin = radians(kTrickMarginDegrees);
+            const float angle = wheelie ? std::max(radians(kTrickSampleDegrees) + margin, seen.slopeUnder + 2.0f * margin)
+                                        : std::min(-radians(kTrickSampleDegrees) - margin, seen.slopeUnder - 2.0f * margin);
             return turnTo(seen, angle, now.pitch);
         }
         m_move = Move::Ride;
-        m_wheelieRestUntil = seen.distance + kWheelieRestPoints;
+        m_trickRestUntil = seen.distance + kTrickRestPoints;
     }
     return survive(seen, now);
 }

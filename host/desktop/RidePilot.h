@@ -89,10 +89,10 @@ public:
     static constexpr float kTrickMarginDegrees = 8.0f;
     static constexpr float kFlipDegrees = 357.0f;
     // A flip's last stretch is turned slowly enough that one frame cannot step over the window.
-    static constexpr float kFlipSlowDegrees = 25.0f;
-    static constexpr float kFlipSlowRate = 2.4f; // rad/s, 2.3 degrees a frame
+    static constexpr float kFlipSlowDegrees = 20.0f;
+    static constexpr float kFlipSlowRate = 2.8f; // rad/s, 2.7 degrees a frame
     // Air time kept in hand after a planned trick, for the reaction and the landing, seconds.
-    static constexpr float kAirReserveSeconds = 0.25f;
+    static constexpr float kAirReserveSeconds = 0.1f;
     // A trick's length on the road, points (the ride counts from 210), and the margin the bot adds.
     static constexpr int kTrickMinPoints = 210;
     static constexpr int kTrickMarginPoints = 60;
@@ -106,9 +106,11 @@ private:
     Controls turnAt(const RideView& seen, float rate) const;
     float maxTurn(const RideView& seen) const;
     Move chooseAirMove(const RideView& seen, const Reckoning& now) const;
-    bool wantsGroundWheelie(const RideView& seen) const;
+    Move chooseJumpMove(const RideView& seen, const Reckoning& now) const;
+    bool flipFits(const RideView& seen, const Reckoning& now, bool back, float seconds, float landingSlope) const;
+    Move groundTrick(const RideView& seen) const;
     float roofPosePitch(const RideView& seen) const;
-    bool endingDue(const RideView& seen) const;
+    Controls stopForMonster(const RideView& seen, const Reckoning& now);
     int remainingWheelies(const RideView& seen) const;
 
     Limits m_limits;
@@ -117,9 +119,13 @@ private:
     // Where (ride distance, points) the present wheelie or stoppie began, and the helmets spent
     // when the present head strike began.
     int m_trickStart = -1;
-    // The ride distance (points) before which no new ground wheelie starts, and the wheelies
+    // The move has been in the air (so the next touch of the road ends it), and the seconds a
+    // move begun on the ground before a lip has waited for the take-off.
+    bool m_moveAirborne = false;
+    float m_moveSeconds = 0.0f;
+    // The ride distance (points) before which no new ground trick starts, and the wheelies
     // counted when the bot last looked, so it notices each new one.
-    int m_wheelieRestUntil = 0;
+    int m_trickRestUntil = 0;
     int m_wheeliesSeen = 0;
     bool m_longWheelieDone = true;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -40,6 +41,16 @@ constexpr float kRiderHeightMetres = 1.5f;
 constexpr float kRoofStepMetres = 1.0f;
 // The road ahead a ground trick needs to be calm, and the span looked at for a low roof.
 constexpr float kRoadAheadMetres = 12.0f;
+// A landing is judged on the road's mean slope over this much either side of the touchdown, so
+// that whoops under it do not swing the bike from one face to the other.
+constexpr float kLandingSpanMetres = 2.0f;
+// A lip: where the road's angle drops by this much (radians) from one metre to the next; and the
+// flight from it that makes a jump worth planning for, seconds.
+constexpr float kLipDropRadians = 0.14f;
+constexpr float kLeastJumpSeconds = 0.3f;
+constexpr float kLipStepMetres = 0.5f;
+constexpr float kFallStepSeconds = 1.0f / 60.0f;
+constexpr float kLongestFallSeconds = 5.0f;
 // A wheel this close above the road line is on it.
 constexpr float kTouchMetres = 0.15f;
 // What "nothing there" reads as: no spike ahead, no monster behind, no roof above.
@@ -68,17 +79,23 @@ std::optional<float> heightAt(const std::vector<engine::Vec2>& line, float x)
     return a.y + t * (b.y - a.y);
 }
 
-// The line's angle around x (metres), measured over a short run either side.
-float slopeAt(const std::vector<engine::Vec2>& line, float xMetres)
+// The angle of the line's chord from x0 to x1 (metres); 0 where the line does not reach.
+float chordAngle(const std::vector<engine::Vec2>& line, float x0, float x1)
 {
     const float k = MainScene::kPointsPerMetre;
-    const auto left = heightAt(line, (xMetres - kSlopeSpanMetres) * k);
-    const auto right = heightAt(line, (xMetres + kSlopeSpanMetres) * k);
-    if (!left || !right)
+    const auto left = heightAt(line, x0 * k);
+    const auto right = heightAt(line, x1 * k);
+    if (!left || !right || x1 <= x0)
     {
         return 0.0f;
     }
-    return std::atan2(*right - *left, 2.0f * kSlopeSpanMetres * k);
+    return std::atan2(*right - *left, (x1 - x0) * k);
+}
+
+// The line's angle around x (metres), measured over a run of `span` either side.
+float slopeAt(const std::vector<engine::Vec2>& line, float xMetres, float span = kSlopeSpanMetres)
+{
+    return chordAngle(line, xMetres - span, xMetres + span);
 }
 
 float wrapAngle(float radians)
@@ -186,6 +203,7 @@ std::optional<RideView> readRide()
     const float sightRight = cameraX + halfScreen;
     const float sightLeft = cameraX - halfScreen;
     view.sightAhead = std::max(0.0f, sightRight - at.x);
+    view.gravity = ride->world ? -ride->world->GetGravity().y : view.gravity;
     auto groundAt = [&](float xMetres) -> std::optional<float>
     {
         if (xMetres > sightRight)
@@ -204,7 +222,26 @@ std::optional<RideView> readRide()
         const auto y = heightAt(hill.roofPoints, xMetres * k);
         return y ? std::optional<float>(*y / k) : std::nullopt;
     };
-    auto slopeSeen = [&](float xMetres) { return slopeAt(hill.groundPoints, std::min(xMetres, sightRight - kSlopeSpanMetres)); };
+    auto slopeSeen = [&](float xMetres, float span = kSlopeSpanMetres)
+    { return slopeAt(hill.groundPoints, std::min(xMetres, sightRight - span), span); };
+    // A free fall from (x, y) at (vx, vy) until it meets the road: its seconds and where, as far
+    // as the screen shows (a fall beyond it lasts at least until the screen's edge).
+    const float g = std::max(0.1f, view.gravity);
+    auto fall = [&](float x0, float y0, float vx, float vy)
+    {
+        float t = 0.0f;
+        float x = x0;
+        for (; t < kLongestFallSeconds; t += kFallStepSeconds)
+        {
+            x = x0 + vx * t;
+            const auto road = groundAt(x);
+            if (!road || y0 + vy * t - 0.5f * g * t * t <= *road)
+            {
+                break;
+            }
+        }
+        return std::pair<float, float>(t, x);
+    };
 
     // The ride's own road flags follow contacts with the terrain's chain bodies, which come and
     // go as the course streams; a wheel that is plainly on the road line counts too.
@@ -227,7 +264,6 @@ std::optional<RideView> readRide()
     view.frontOffRoad = ride->frontoffroad;
     const float ground = groundAt(at.x).value_or(at.y);
     view.heightAboveGround = at.y - ground;
-    view.gravity = ride->world ? -ride->world->GetGravity().y : view.gravity;
 
     // The room under the roof over the stretch a climb would carry the bike through before it
     // stops rising: where the roof comes down ahead, that is where the rider would meet it.
@@ -270,25 +306,37 @@ std::optional<RideView> readRide()
     view.slopeAhead = slopeSeen(at.x + kGroundLookaheadMetres);
     if (!view.frontOnGround && !view.backOnGround)
     {
-        const float g = std::max(0.1f, view.gravity);
         const b2Body* lower = backGap < frontGap ? ride->backtyre : ride->fronttyre;
         const b2Vec2 start = lower != nullptr ? lower->GetPosition() : at;
-        const float bottom = start.y - tyreRadius;
-        constexpr float kStep = 1.0f / 60.0f;
-        constexpr float kLongestFall = 5.0f;
-        float t = 0.0f;
-        float x = start.x;
-        for (; t < kLongestFall; t += kStep)
+        const auto [t, x] = fall(start.x, start.y - tyreRadius, view.speedX, view.speedY);
+        view.airTime = t;
+        view.slopeAhead = slopeSeen(x, kLandingSpanMetres);
+    }
+    else
+    {
+        // The next lip in sight, and the flight a bike leaving it at the present speed along the
+        // road would make: a player sees a kicker coming and plans the jump.
+        const float speed = std::hypot(view.speedX, view.speedY);
+        view.jumpAhead = kFarMetres;
+        for (float dx = kLipStepMetres; dx + 1.0f <= view.sightAhead; dx += kLipStepMetres)
         {
-            x = start.x + view.speedX * t;
+            const float x = at.x + dx;
+            const float in = chordAngle(hill.groundPoints, x - 1.0f, x);
+            const float out = chordAngle(hill.groundPoints, x, x + 1.0f);
             const auto road = groundAt(x);
-            if (!road || bottom + view.speedY * t - 0.5f * g * t * t <= *road)
+            if (in - out < kLipDropRadians || !road)
             {
+                continue;
+            }
+            const auto [t, landX] = fall(x, *road + kTouchMetres, speed * std::cos(in), speed * std::sin(in));
+            if (t >= kLeastJumpSeconds)
+            {
+                view.jumpAhead = dx;
+                view.jumpAirTime = t;
+                view.jumpLandingSlope = slopeSeen(landX, kLandingSpanMetres);
                 break;
             }
         }
-        view.airTime = t;
-        view.slopeAhead = slopeSeen(x);
     }
 
     view.headLocal = localOf(chassis, ride->head);

@@ -44,6 +44,12 @@ struct RideView
     // In the air: the seconds until the lower wheel meets the ground on the present free fall,
     // and the slope it meets there (0 and slopeUnder on the ground).
     float airTime = 0.0f;
+    // On the ground: the next lip in sight (metres ahead of the chassis) where the road falls
+    // away from a bike going at its present speed, the seconds of flight from it and the slope
+    // of the road where it would come down (a large value, 0 and 0 when none is in sight).
+    float jumpAhead = 0.0f;
+    float jumpAirTime = 0.0f;
+    float jumpLandingSlope = 0.0f;
     // The least and greatest slope of the ground from the bike to 12 m ahead (within sight).
     float slopeMinAhead = 0.0f;
     float slopeMaxAhead = 0.0f;
