@@ -177,11 +177,11 @@ void TaskPilot::rideStep()
 {
     if (m_frames == kGiveUpFrames)
     {
-        // What has not come by now is not coming in this ride: end it as the plan would have
-        // ended it, keeping what the multi-run tasks and the coins have gained.
+        // What has not come by now is not coming in this ride: end it by a crash, the one
+        // ending always at hand (a monster left far behind may never come), keeping what the
+        // multi-run tasks and the coins have gained.
         RideGoals end;
-        end.endByMonster = m_goals.endByMonster;
-        end.endByCrash = !m_goals.endByMonster;
+        end.endByCrash = true;
         end.avoidMonster = m_goals.avoidMonster;
         engine::log("taskpilot: ride %d gives up its goals after %llu frames", m_rides,
                     static_cast<unsigned long long>(m_frames));

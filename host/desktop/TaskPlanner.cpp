@@ -167,6 +167,23 @@ TaskPlanner::Plan TaskPlanner::plan(const std::array<Task, 3>& tasks, const Play
     Builder b;
     b.player = player;
     b.coinsLeft = std::max(0, player.coins);
+    // The monster is close only in a ride's first seconds, and a bike stopped later may wait
+    // long for it: a catch still wanted takes a ride of its own, caught just after the start. A
+    // short ride fits in it; everything else waits for the next ride.
+    const auto catchWanted = std::find_if(tasks.begin(), tasks.end(),
+                                          [](const Task& task) { return !task.done && task.type == kbd; });
+    if (catchWanted != tasks.end())
+    {
+        b.add(*catchWanted);
+        for (const Task& task : tasks)
+        {
+            if (!task.done && task.type == kbr)
+            {
+                b.add(task);
+            }
+        }
+        return Plan{b.buy, b.goals};
+    }
     // Everything but the short rides first, in slot order; then a short ride only if nothing
     // asked so far needs the bike to keep going.
     for (const Task& task : tasks)

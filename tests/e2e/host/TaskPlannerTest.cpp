@@ -53,8 +53,27 @@ TEST(TaskPlanner, TurnsTheLevelsTasksIntoPurchasesAndRideGoals)
          player(0),
          {},
          [](RideGoals& g) { g.stoppies = 3; }},
-        {"caught and not caught clash: the earlier slot's ending wins",
+        {"a catch takes a ride of its own just after the start; the rest waits",
          {task(nmbd, singlerun, 500), task(kbd, singlerun, 1), task(wwd, singlerun, 30)},
+         player(0),
+         {},
+         [](RideGoals& g)
+         {
+             g.minDistance = 50;
+             g.endByMonster = true;
+         }},
+        {"a short ride fits in the catch's ride",
+         {task(kbr, singlerun, 200), task(back_flip, singlerun, 1), task(kbd, multirun, 3, 1)},
+         player(0),
+         {},
+         [](RideGoals& g)
+         {
+             g.minDistance = 50;
+             g.maxDistance = 200;
+             g.endByMonster = true;
+         }},
+        {"not caught and crash: the earlier slot's ending wins over the later clash",
+         {task(nmbd, singlerun, 500), task(kbr, singlerun, 30), task(wwd, singlerun, 30)},
          player(0),
          {},
          [](RideGoals& g)
