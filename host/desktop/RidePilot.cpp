@@ -30,6 +30,9 @@ float heightAtPitch(engine::Vec2 local, float radius, float pitch)
 // Under a roof this close above the rider (metres, as RideView::roofClearance) the bot in the
 // air puts a tyre up first.
 constexpr float kRoofPoseMetres = 1.5f;
+// When the goals want the roof the pose starts this far below it, already on the kicker: a view
+// a reaction old comes too late for a pose begun 1.5 m under the roof at a kicker's climb.
+constexpr float kRoofReachMetres = 4.5f;
 // The front tyre's top at least this far above the head's in the roof pose, metres.
 constexpr float kRoofPoseLeadMetres = 0.3f;
 constexpr float kRoofPoseMaxDegrees = 80.0f;
@@ -179,7 +182,8 @@ RidePilot::Controls RidePilot::decide(const RideView& seen, const Reckoning& now
 RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& now) const
 {
     float wanted = seen.slopeAhead;
-    if (airborne(seen) && seen.speedY > 0.0f && seen.roofClearance < kRoofPoseMetres)
+    const bool roofSought = roofWanted(seen) && seen.speedY > 0.0f && seen.roofClearance < kRoofReachMetres;
+    if ((airborne(seen) && seen.speedY > 0.0f && seen.roofClearance < kRoofPoseMetres) || roofSought)
     {
         wanted = roofPosePitch(seen);
     }
@@ -190,12 +194,19 @@ RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& no
     // not. The monster behind matters more than the roof or the spikes ahead.
     const bool onGround = !airborne(seen);
     const float rise = seen.speedY > 0.0f && seen.gravity > 0.0f ? seen.speedY * seen.speedY / (2.0f * seen.gravity) : 0.0f;
-    const bool roofTrouble = onGround && rise > seen.roofClearance - kRoofMarginMetres;
+    // Unless the goals want the roof: then the climb is taken at speed for the jump that reaches
+    // it, and the pose puts a tyre (or, for a helmet, the head) there.
+    const bool roofTrouble = onGround && !roofWanted(seen) && rise > seen.roofClearance - kRoofMarginMetres;
     // A long jump lands where it lands: coming to spikes at speed, the bike may fly far enough to
     // come down on them, so it reaches them no faster than a short hop.
     const bool spikeTrouble = onGround && seen.spikeAhead < kSpikeWatchMetres && seen.speedX > kSpikeSpeed;
     c.brake = (roofTrouble || spikeTrouble) && seen.monsterGap > kMonsterMarginMetres;
     return c;
+}
+
+bool RidePilot::roofWanted(const RideView& seen) const
+{
+    return seen.roofTouches < m_goals.roofTouches || (seen.helmetsUsed < m_goals.helmetsToUse && seen.helmets > 0);
 }
 
 // The least nose-up pitch at which the front tyre's top is clearly above the rider's head.
@@ -224,7 +235,8 @@ RidePilot::Move RidePilot::chooseAirMove(const RideView& seen, const Reckoning& 
     }
     const float airLeft = seen.airTime - m_limits.reactionSeconds;
 
-    if (seen.roofClearance < kRoofPoseMetres && seen.speedY > 0.0f)
+    const float roofReach = roofWanted(seen) ? kRoofReachMetres : kRoofPoseMetres;
+    if (seen.roofClearance < roofReach && seen.speedY > 0.0f)
     {
         const bool headWanted = seen.helmetsUsed < m_goals.helmetsToUse && seen.helmets > 0 && seen.helmetReady;
         return headWanted ? Move::HeadStrike : Move::RoofTouch;

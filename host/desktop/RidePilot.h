@@ -110,6 +110,8 @@ private:
     bool flipFits(const RideView& seen, const Reckoning& now, bool back, float seconds, float landingSlope) const;
     Move groundTrick(const RideView& seen) const;
     float roofPosePitch(const RideView& seen) const;
+    // A roof touch, or a head strike a held helmet can take, is still wanted.
+    bool roofWanted(const RideView& seen) const;
     Controls stopForMonster(const RideView& seen, const Reckoning& now);
     int remainingWheelies(const RideView& seen) const;
 
