@@ -140,11 +140,23 @@ void TaskPilot::startRide()
     m_slowMotionTotal = progress.player.slowMotionsUsed + m_goals.slowMotions;
     ++m_rides;
     logGoals(m_rides, progress.level, m_goals);
-    // The bot taps the slow-motion button itself; the Autopilot rides.
+    // The bot taps the slow-motion button itself; the Autopilot rides, and ends the ride only
+    // once the taps are done.
+    m_endingHeld = m_goals.slowMotions > 0;
+    m_autopilot.setGoals(rideGoals());
+    m_autopilot.setEnabled(true);
+}
+
+RideGoals TaskPilot::rideGoals() const
+{
     RideGoals ride = m_goals;
     ride.slowMotions = 0;
-    m_autopilot.setGoals(ride);
-    m_autopilot.setEnabled(true);
+    if (m_endingHeld)
+    {
+        ride.endByCrash = false;
+        ride.endByMonster = false;
+    }
+    return ride;
 }
 
 void TaskPilot::storeStep()
@@ -185,6 +197,7 @@ void TaskPilot::rideStep()
         end.avoidMonster = m_goals.avoidMonster;
         engine::log("taskpilot: ride %d gives up its goals after %llu frames", m_rides,
                     static_cast<unsigned long long>(m_frames));
+        m_endingHeld = false;
         m_autopilot.setGoals(end);
     }
     if (m_frames < kSlowMotionStartFrames || (m_tapped && m_frames - m_lastTap < kSlowMotionTapFrames))
@@ -193,6 +206,11 @@ void TaskPilot::rideStep()
     }
     if (CircuitReader::readProgress().player.slowMotionsUsed >= m_slowMotionTotal)
     {
+        if (m_endingHeld)
+        {
+            m_endingHeld = false;
+            m_autopilot.setGoals(rideGoals());
+        }
         return;
     }
     if (const auto button = CircuitReader::slowMotionButtonPoint())

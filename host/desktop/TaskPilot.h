@@ -66,6 +66,9 @@ private:
     // Taps the node at the tag path when the screen has settled and the last tap is old enough.
     void tapWhenDue(const std::vector<int>& tags, uint64_t interval);
     void tap(engine::Vec2 point);
+    // What the Autopilot is to ride for now: the ride's goals less the slow motions (the bot's
+    // own taps), with no ending while slow motions are still to be used.
+    RideGoals rideGoals() const;
 
     InputMapper& m_input;
     Autopilot& m_autopilot;
@@ -82,6 +85,7 @@ private:
     // The ride: its goals, and the slow-motion total to reach by tapping.
     RideGoals m_goals;
     int m_slowMotionTotal = 0;
+    bool m_endingHeld = false;
 };
 
 } // namespace host

@@ -12,6 +12,11 @@ namespace
 
 // Displayed units ridden before a ride is left to the monster (half a second at speed).
 constexpr int kMonsterRunUp = 50;
+// Displayed units ridden before a crash of the bot's own: thrown over backwards from a standstill
+// the bike does not crash but lies for the monster, and a catch is no crash.
+constexpr int kCrashRunUp = 300;
+// Displayed units of a ride that pay one coin.
+constexpr int kUnitsPerCoin = 10;
 
 // How far the next ride must go for a count: a multi-run task has its earlier rides' share.
 int stillNeeded(const TaskPlanner::Task& task)
@@ -35,6 +40,8 @@ struct Builder
     TaskPlanner::Purchases buy;
     TaskPlanner::Player player;
     int coinsLeft = 0;
+    // Coins the store could not sell for this level's tasks: the ride earns them.
+    int coinsShort = 0;
 
     // Buys up to `wanted` more of an item at `price` each; answers how many the player then holds.
     int afford(int owned, int wanted, int price, int& bought)
@@ -43,6 +50,7 @@ struct Builder
         const int n = price > 0 ? std::min(missing, coinsLeft / price) : missing;
         bought += n;
         coinsLeft -= n * price;
+        coinsShort += (missing - n) * price;
         return owned + n;
     }
 
@@ -142,10 +150,36 @@ struct Builder
                 buy.doublers += steps;
                 coinsLeft -= cost;
             }
+            else if (steps > 0)
+            {
+                coinsShort += cost - coinsLeft;
+            }
             break;
         }
         default:
             break;
+        }
+    }
+
+    // Once its counts are met a ride has nothing more to give the level, so one that asks for
+    // no ending is ended by a crash of the bot's own; but first it rides far enough to pay for
+    // what the store could not sell (a ride pays a tenth of its distance, times the doubler).
+    void finish()
+    {
+        const int doubler = std::max(1, player.doubler + buy.doublers);
+        const int earning = (coinsShort * kUnitsPerCoin + doubler - 1) / doubler;
+        if (earning > 0 && (goals.maxDistance < 0 || earning <= goals.maxDistance))
+        {
+            goals.minDistance = std::max(goals.minDistance, earning);
+        }
+        if (!goals.endByCrash && !goals.endByMonster)
+        {
+            goals.endByCrash = true;
+        }
+        if (goals.endByCrash)
+        {
+            const int runUp = goals.maxDistance < 0 ? kCrashRunUp : std::min(kCrashRunUp, goals.maxDistance);
+            goals.minDistance = std::max(goals.minDistance, runUp);
         }
     }
 };
@@ -182,6 +216,7 @@ TaskPlanner::Plan TaskPlanner::plan(const std::array<Task, 3>& tasks, const Play
                 b.add(task);
             }
         }
+        // No coins are earned in it: the monster is near only at the start.
         return Plan{b.buy, b.goals};
     }
     // Everything but the short rides first, in slot order; then a short ride only if nothing
@@ -200,6 +235,7 @@ TaskPlanner::Plan TaskPlanner::plan(const std::array<Task, 3>& tasks, const Play
             b.add(task);
         }
     }
+    b.finish();
     return Plan{b.buy, b.goals};
 }
 

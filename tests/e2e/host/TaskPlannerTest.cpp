@@ -26,6 +26,12 @@ TaskPlanner::Player player(int coins, int helmets = 0, int slowMotions = 0, int 
     return p;
 }
 
+TaskPlanner::Player doubled(TaskPlanner::Player p, int doubler)
+{
+    p.doubler = doubler;
+    return p;
+}
+
 // Each case: a level's tasks and what the player holds, the purchases and the ride asked for.
 TEST(TaskPlanner, TurnsTheLevelsTasksIntoPurchasesAndRideGoals)
 {
@@ -38,7 +44,8 @@ TEST(TaskPlanner, TurnsTheLevelsTasksIntoPurchasesAndRideGoals)
         void (*expect)(RideGoals&); // the goals that should come out, from all zero
     };
     const Case cases[] = {
-        {"tricks add up; a multi-run count asks only for what is left; a flip stays single-run",
+        {"tricks add up; a multi-run count asks only for what is left; a flip stays single-run; the ride "
+         "then ends by a crash, after a run-up",
          {task(back_flip, multirun, 2, 1), task(roof_touch, multirun, 10, 6), task(wheelie, singlerun, 3)},
          player(0),
          {},
@@ -47,12 +54,19 @@ TEST(TaskPlanner, TurnsTheLevelsTasksIntoPurchasesAndRideGoals)
              g.backFlips = 2;
              g.roofTouches = 4;
              g.wheelies = 3;
+             g.minDistance = 300;
+             g.endByCrash = true;
          }},
         {"done tasks ask for nothing",
          {task(front_flip, singlerun, 2, 0, true), task(kbd, singlerun, 1, 0, true), task(stopie, multirun, 5, 2)},
          player(0),
          {},
-         [](RideGoals& g) { g.stoppies = 3; }},
+         [](RideGoals& g)
+         {
+             g.stoppies = 3;
+             g.minDistance = 300;
+             g.endByCrash = true;
+         }},
         {"a catch takes a ride of its own just after the start; the rest waits",
          {task(nmbd, singlerun, 500), task(kbd, singlerun, 1), task(wwd, singlerun, 30)},
          player(0),
@@ -99,13 +113,20 @@ TEST(TaskPlanner, TurnsTheLevelsTasksIntoPurchasesAndRideGoals)
          [](RideGoals& g)
          {
              g.endByCrash = true;
+             g.minDistance = 30;
              g.maxDistance = 30;
          }},
-        {"helmets bought within the coins; the ride spends what the player then holds",
+        {"helmets bought within the coins; the ride spends what the player then holds and rides on for "
+         "the 800 coins the store could not sell",
          {task(helmet, singlerun, 2), task(coinmulti, singlerun, 2), task(slow_motion, singlerun, 1)},
          player(100, 0),
          {1, 0, 0},
-         [](RideGoals& g) { g.helmetsToUse = 1; }},
+         [](RideGoals& g)
+         {
+             g.helmetsToUse = 1;
+             g.minDistance = 8000;
+             g.endByCrash = true;
+         }},
         {"slow motions count the uses of all rides; a x3 doubler costs 500 + 1000",
          {task(slow_motion, singlerun, 5, 0), task(coinmulti, singlerun, 3), task(helmet, singlerun, 1)},
          player(2000, 1, 1, 2),
@@ -114,12 +135,27 @@ TEST(TaskPlanner, TurnsTheLevelsTasksIntoPurchasesAndRideGoals)
          {
              g.slowMotions = 3;
              g.helmetsToUse = 1;
+             g.minDistance = 300;
+             g.endByCrash = true;
          }},
-        {"a doubler is bought whole or not at all",
+        {"a doubler is bought whole or not at all; the ride earns the 100 coins missing",
          {task(coinmulti, singlerun, 3), task(slow_motion, singlerun, 1, 0, true), task(helmet, singlerun, 1, 0, true)},
          player(1400),
          {},
-         [](RideGoals&) {}},
+         [](RideGoals& g)
+         {
+             g.minDistance = 1000;
+             g.endByCrash = true;
+         }},
+        {"the coins missing are earned at the ride's doubler, on top of a distance asked",
+         {task(helmet, singlerun, 2), task(running, singlerun, 500), task(coinmulti, singlerun, 2, 0, true)},
+         doubled(player(50), 2),
+         {},
+         [](RideGoals& g)
+         {
+             g.minDistance = 1000;
+             g.endByCrash = true;
+         }},
     };
     for (const Case& c : cases)
     {
