@@ -2,6 +2,7 @@
 
 #include "Classes/Achievement.h"
 #include "Classes/Background.h"
+#include "Classes/CourseProbe.h"
 #include "Classes/ExtraStuff.h"
 #include "Classes/Hill.h"
 #include "Classes/HudLayer.h"
@@ -79,6 +80,8 @@ constexpr float kMonsterFrameSeconds = 0.2f;
 // The monster's main body turns without bound when it tumbles; past this (radians) it is spun back.
 constexpr float kMonsterSpinLimit = 30.0f;
 constexpr float kMonsterSpinBack = -2.0f;
+// How far left of the screen's left edge the monster's pictures end when it is put back, points.
+constexpr float kMonsterReturnMargin = 32.0f;
 // The weld of the cutter to the rider's back, body-local anchors in metres.
 constexpr float kWeldAnchorCutterX = 1.0f;
 constexpr float kWeldAnchorBackX = -0.5f;
@@ -133,6 +136,19 @@ void setJointMotorSpeed(b2Joint* joint, float speed)
     {
         static_cast<b2WheelJoint*>(joint)->SetMotorSpeed(speed);
     }
+}
+
+float jointMotorSpeed(const b2Joint* joint)
+{
+    if (joint != nullptr && joint->GetType() == e_revoluteJoint)
+    {
+        return static_cast<const b2RevoluteJoint*>(joint)->GetMotorSpeed();
+    }
+    if (joint != nullptr && joint->GetType() == e_wheelJoint)
+    {
+        return static_cast<const b2WheelJoint*>(joint)->GetMotorSpeed();
+    }
+    return 0.0f;
 }
 } // namespace
 
@@ -653,6 +669,7 @@ void MainScene::loadmonster()
     }
     monsjoint0 = loader.getJointByName("joint0");
     monsjoint1 = loader.getJointByName("joint1");
+    monsterkeeper.record(loader, monsmainbody, monsjoint0, monsjoint1);
     afterLoadProcessingmons(loader);
     engine::log("Loaded JSON ok");
 }
@@ -691,6 +708,20 @@ void MainScene::monsteranimation()
     {
         monstersprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
     }
+
+    // How far right of the main body the monster draws, sparks included, as it stands now: a
+    // monster put back on the course must be wholly off the screen.
+    if (monsmainbody != nullptr)
+    {
+        monstersprite->setPosition(monscutter->GetPosition().x * kPointsPerMetre,
+                                   monscutter->GetPosition().y * kPointsPerMetre);
+        float right = monstersprite->getBoundingBox().maxX();
+        for (const RUBEImageInfomons* info : imageinfosmons)
+        {
+            right = std::max(right, info->sprite->getBoundingBox().maxX());
+        }
+        monsterkeeper.setReach(right - monsmainbody->GetPosition().x * kPointsPerMetre);
+    }
 }
 
 void MainScene::setMonsterMotors(float speed)
@@ -702,6 +733,26 @@ void MainScene::setMonsterMotors(float speed)
 void MainScene::slowdownmons()
 {
     setMonsterMotors(0.0f);
+}
+
+void MainScene::keepmonsteroncourse()
+{
+    if (!rideactive || !monsterkeeper.ready())
+    {
+        return;
+    }
+    const CourseProbe course(*hill);
+    if (!monsterkeeper.offCourse(course))
+    {
+        return;
+    }
+    // The layer is moved left by the camera, so the screen's left edge is at minus its x.
+    const float screenLeft = -getPositionX();
+    const float wheelSpeed = jointMotorSpeed(monsjoint0);
+    if (monsterkeeper.putBack(course, screenLeft - kMonsterReturnMargin, wheelSpeed))
+    {
+        ++monsterreturns;
+    }
 }
 
 // ---- step and camera ----
@@ -716,6 +767,8 @@ void MainScene::update(float dt)
     const b2Vec2 p = back->GetPosition();
     setOfset(engine::Vec2(p.x * kPointsPerMetre, p.y * kPointsPerMetre));
     hill->setOffsetX(p);
+    keepmonsteroncourse();
+    endrideoffcourse();
 
     helmet->setPosition(head->GetPosition().x * kPointsPerMetre, head->GetPosition().y * kPointsPerMetre);
     helmet->setRotation(-head->GetAngle() * kDegreesPerRadian);
@@ -946,6 +999,26 @@ void MainScene::endRide()
     breakrider = true;
     updatescore();
     scheduleOnce([this](float) { gameover(); }, kGameoverDelaySeconds, "gameover");
+}
+
+void MainScene::endrideoffcourse()
+{
+    if (!rideactive)
+    {
+        return;
+    }
+    const CourseProbe course(*hill);
+    const b2Vec2 p = chassis->GetPosition();
+    const float x = p.x * kPointsPerMetre;
+    const std::optional<float> ground = course.groundHeightAt(x);
+    const bool overGround = x >= course.liveGroundStartX() && ground;
+    if (overGround && p.y * kPointsPerMetre >= *ground - visiblesize.height)
+    {
+        return;
+    }
+    engine::log("MainScene: the bike left the course at (%.1f, %.1f) m; the ride ends as a crash", p.x, p.y);
+    audio()->playEffect("crash2.mp3");
+    crash(true);
 }
 
 void MainScene::EndContact(b2Contact* contact)

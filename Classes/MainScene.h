@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/MonsterKeeper.h"
 #include "Classes/TrickJudge.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
@@ -126,6 +127,9 @@ public:
     void monsteranimation();
     // Every frame after a crash: both motors held at 0.
     void slowdownmons();
+    // Every frame of a live ride: a monster the course has left behind (behind the live ground or
+    // below the ground line) is put back just left of the screen, upright and at its drive speed.
+    void keepmonsteroncourse();
 
     // ---- step and camera ----
     // `p`: the rider's back in points.
@@ -134,6 +138,9 @@ public:
     void slowdownbike();
 
     // ---- the end of a ride ----
+    // Every frame of a live ride: a bike behind the live ground or more than a screen below the
+    // ground line can never come back, so the ride ends as a crash.
+    void endrideoffcourse();
     void drophelmet(engine::Sprite* sprite);
     void spriteMoveFinished(engine::Node* sender);
     void gameover();
@@ -238,6 +245,10 @@ public:
     // it leaves one of them.
     int backroadcontacts = 0;
     int frontroadcontacts = 0;
+    // The monster's bodies as loaded, to put it back on the course.
+    MonsterKeeper monsterkeeper;
+    // Times the monster was put back on the course in this ride.
+    int monsterreturns = 0;
 
 private:
     enum class Effect;

@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "host/desktop/InputMapper.h"
 #include "host/desktop/RideCensus.h"
+#include "host/desktop/RideGoalsText.h"
 #include "host/desktop/SceneInspector.h"
 
 namespace host
@@ -286,6 +287,24 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
         answer["on"] = on;
         return true;
     }
+    if (name == "goals")
+    {
+        RideGoals goals;
+        if (!parseRideGoals(args, goals, error))
+        {
+            return false;
+        }
+        if (!m_services.autopilotGoals || !m_services.autopilotGoals(goals, error))
+        {
+            if (error.empty())
+            {
+                error = "no ride in this build";
+            }
+            return false;
+        }
+        answer["goals"] = describeRideGoals(goals);
+        return true;
+    }
     if (name == "screenshot")
     {
         if (!expectArgs(1, "screenshot FILE"))
@@ -335,6 +354,11 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
                           {"rig", census->rig},       {"monster", census->monster},
                           {"other", census->other},   {"total", census->total},
                           {"active", census->active}, {"chassisX", shortest(census->chassisX)}};
+            const auto metres = [](const std::optional<float>& value)
+            { return value ? Json(shortest(*value)) : Json(); };
+            bodies["monsterX"] = metres(census->monsterX);
+            bodies["monsterY"] = metres(census->monsterY);
+            bodies["monsterGroundY"] = metres(census->monsterGroundY);
         }
         answer["bodies"] = std::move(bodies);
         return true;

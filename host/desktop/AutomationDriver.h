@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop/RideGoals.h"
+
 namespace host
 {
 
@@ -42,6 +44,9 @@ public:
         // Hands the ride's controls to the autopilot or takes them back; false with `error` set
         // when this build has no ride.
         std::function<bool(bool on, std::string& error)> autopilot;
+        // Sets what the autopilot's rides are to do from now on; false with `error` set when this
+        // build has no ride.
+        std::function<bool(const RideGoals& goals, std::string& error)> autopilotGoals;
         // Starts the task bot (which takes the autopilot with it); false with `error` set when
         // this build has no ride.
         std::function<bool(std::string& error)> taskPilot;

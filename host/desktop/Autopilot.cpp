@@ -15,6 +15,12 @@ constexpr float kPi = 3.14159265f;
 constexpr float kDegreesPerRadian = 180.0f / kPi;
 // Frame times are summed in floats: a decision due within this much counts as due.
 constexpr float kTimeSlack = 1.0e-4f;
+// Frames whose asked turn is below this (rad/s) teach nothing about the bike's response; each
+// frame's weight in what is learnt fades by kLearnFade (about two seconds of turning), and the
+// share learnt is never below kLeastTurnShare.
+constexpr float kLearnTurnLeast = 0.5f;
+constexpr float kLearnFade = 0.99f;
+constexpr float kLeastTurnShare = 0.2f;
 
 float wrapAngle(float radians)
 {
@@ -90,6 +96,9 @@ void Autopilot::update(const std::optional<RideView>& ride)
         {
             m_seen.clear();
             m_pilot.startRide();
+            // The next ride may be on another bike.
+            m_madeTimesAsked = 0.0f;
+            m_askedSquared = 0.0f;
         }
         return;
     }
@@ -113,11 +122,42 @@ void Autopilot::update(const std::optional<RideView>& ride)
     {
         return;
     }
+    learnResponse(index);
     m_seen.erase(m_seen.begin(), m_seen.begin() + static_cast<std::ptrdiff_t>(index));
     m_sinceDecision = 0.0f;
     decide(m_seen.front().view, reckon(0));
     // This frame's update already runs on the new decision.
     m_seen.back().turn = m_held.throttle ? ride->tiltFactor * m_held.tiltG : 0.0f;
+}
+
+// How much of the turn the bot asks for the chassis really makes: the wheels hang on it, so in
+// the air and on the road it turns slower than the tilt asks. Learnt, as a player gets the feel of
+// his bike, from the views the bot has already reacted to (those before `until`): a least-squares
+// share of the asked turn, with the older frames fading.
+void Autopilot::learnResponse(size_t until)
+{
+    for (size_t i = 0; i + 1 <= until && i + 1 < m_seen.size(); ++i)
+    {
+        const Seen& before = m_seen[i];
+        const Seen& after = m_seen[i + 1];
+        const float asked = before.turn * before.view.frameSeconds;
+        if (!before.view.active || !after.view.active || std::abs(before.turn) < kLearnTurnLeast)
+        {
+            continue;
+        }
+        const float made = wrapAngle(after.view.pitch - before.view.pitch);
+        m_madeTimesAsked = m_madeTimesAsked * kLearnFade + made * asked;
+        m_askedSquared = m_askedSquared * kLearnFade + asked * asked;
+    }
+}
+
+float Autopilot::turnShare() const
+{
+    if (m_askedSquared <= 0.0f)
+    {
+        return 1.0f;
+    }
+    return std::clamp(m_madeTimesAsked / m_askedSquared, kLeastTurnShare, 1.0f);
 }
 
 // The chassis now, from the view at `from` and the turns the bot's inputs asked for in every frame
@@ -129,6 +169,7 @@ RidePilot::Reckoning Autopilot::reckon(size_t from) const
     {
         turned += m_seen[i].turn * m_seen[i].view.frameSeconds;
     }
+    turned *= turnShare();
     const RideView& seen = m_seen[from].view;
     RidePilot::Reckoning now;
     now.pitch = wrapAngle(seen.pitch + turned);
@@ -156,7 +197,12 @@ void Autopilot::decide(const RideView& seen, const RidePilot::Reckoning& now)
         return;
     }
     m_goalsMet = m_pilot.goalsMet(seen);
-    hold(m_pilot.decide(seen, now));
+    const RidePilot::Controls controls = m_pilot.decide(seen, now);
+    hold(controls);
+    if (controls.slowMotion)
+    {
+        tap(seen.slowMotionCentre);
+    }
 }
 
 void Autopilot::updateLevelsScreen(const std::optional<engine::Vec2>& continuePoint)

@@ -20,7 +20,8 @@ class InputMapper;
 // It plays within a player's limits, always: it decides at most kDecisionSeconds apart and holds
 // its inputs in between; each decision is made on the view read kReactionSeconds earlier (a
 // player's reaction time), reckoning the chassis angle forward by the turns it has itself asked
-// for since, as a player knows what his hands did; it sees no more than the screen shows (the
+// for since, as a player knows what his hands did (as much of them as it has seen the bike make
+// so far in the ride: the wheels slow the chassis' turn); it sees no more than the screen shows (the
 // RideReader cuts every look-ahead at the screen's edge); and it turns the phone at most
 // kMaxTiltG. What it holds is decided by a RidePilot (see there), for the goals set.
 //
@@ -69,6 +70,8 @@ private:
 
     void decide(const RideView& seen, const RidePilot::Reckoning& now);
     RidePilot::Reckoning reckon(size_t from) const;
+    void learnResponse(size_t until);
+    float turnShare() const;
     void release();
     void tap(engine::Vec2 point);
     void hold(const RidePilot::Controls& controls);
@@ -82,6 +85,9 @@ private:
     float m_sinceDecision = kDecisionSeconds;
     float m_sinceTap = kTutorialTapSeconds;
     bool m_goalsMet = false;
+    // The fading sums the bike's response to the asked turns is learnt from (see learnResponse).
+    float m_madeTimesAsked = 0.0f;
+    float m_askedSquared = 0.0f;
     uint64_t m_levelsFrames = 0;
 };
 

@@ -271,6 +271,16 @@ bool DesktopHost::start()
             m_autopilot.setEnabled(on);
             return true;
         };
+        services.autopilotGoals = [this](const RideGoals& goals, std::string& why)
+        {
+            if (!hasGameApplication() || m_options.showcase)
+            {
+                why = "no ride in this build";
+                return false;
+            }
+            m_autopilot.setGoals(goals);
+            return true;
+        };
         services.taskPilot = [this](std::string& why)
         {
             if (!hasGameApplication() || m_options.showcase)

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 
 #if ROVASTEL_HOST_RUNS_GAME
+#include "Classes/CourseProbe.h"
 #include "Classes/Hill.h"
 #include "Classes/MainScene.h"
 #include "engine/physics/BodyTag.h"
@@ -86,6 +87,20 @@ std::optional<RideCensus> countRideBodies()
     RideCensus census;
     census.active = ride->rigready && ride->rideactive;
     census.chassisX = ride->chassis != nullptr ? ride->chassis->GetPosition().x : 0.0f;
+    if (ride->monsmainbody != nullptr)
+    {
+        const b2Vec2 p = ride->monsmainbody->GetPosition();
+        census.monsterX = p.x;
+        census.monsterY = p.y;
+        if (ride->getHill() != nullptr)
+        {
+            if (const std::optional<float> ground =
+                    CourseProbe(*ride->getHill()).groundHeightAt(p.x * Hill::kPointsPerMetre))
+            {
+                census.monsterGroundY = *ground / Hill::kPointsPerMetre;
+            }
+        }
+    }
     for (const b2Body* body = ride->world->GetBodyList(); body != nullptr; body = body->GetNext())
     {
         ++census.total;

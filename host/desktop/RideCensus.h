@@ -24,6 +24,11 @@ struct RideCensus
     bool active = false;
     // Metres the chassis has come from the world's origin.
     float chassisX = 0.0f;
+    // The monster's main body (metres) and the ground line's height under it; absent without a
+    // monster, or where the course keeps no ground.
+    std::optional<float> monsterX;
+    std::optional<float> monsterY;
+    std::optional<float> monsterGroundY;
 };
 
 // The census of the running scene's ride (when no transition is under way); nothing on any

@@ -21,21 +21,31 @@ bool airborne(const RideView& ride)
     return !ride.frontOnGround && !ride.backOnGround;
 }
 
+// Under a roof this close above the rider (metres, as RideView::roofClearance) the bot in the
+// air puts a tyre up first. The view is a reaction time old and a fast bike rises a couple of
+// metres in that time, so the pose starts well before the roof is near.
+constexpr float kRoofPoseMetres = 3.0f;
+
+// Rising, and the rest of the rise (v²/2g) takes the rider within kRoofPoseMetres of the roof.
+bool roofComing(const RideView& ride)
+{
+    const float rise = ride.gravity > 0.0f ? ride.speedY * ride.speedY / (2.0f * ride.gravity) : 0.0f;
+    return ride.speedY > 0.0f && ride.roofClearance < rise + kRoofPoseMetres;
+}
+
 // The height of a point of the rig above the chassis centre at a chassis pitch, metres.
 float heightAtPitch(engine::Vec2 local, float radius, float pitch)
 {
     return local.x * std::sin(pitch) + local.y * std::cos(pitch) + radius;
 }
 
-// Under a roof this close above the rider (metres, as RideView::roofClearance) the bot in the
-// air puts a tyre up first.
-constexpr float kRoofPoseMetres = 1.5f;
-// When the goals want the roof the pose starts this far below it, already on the kicker: a view
-// a reaction old comes too late for a pose begun 1.5 m under the roof at a kicker's climb.
-constexpr float kRoofReachMetres = 4.5f;
 // The front tyre's top at least this far above the head's in the roof pose, metres.
 constexpr float kRoofPoseLeadMetres = 0.3f;
 constexpr float kRoofPoseMaxDegrees = 80.0f;
+// A climb steeper than this (degrees) is a wall that launches a fast bike; the rider and his
+// bike need this much room under the roof over the road (metres).
+constexpr float kWallClimbDegrees = 25.0f;
+constexpr float kRiderRoomMetres = 2.0f;
 // A low roof, as a height above the road, that a jump can reach (metres), and how far ahead the
 // bot starts caring about it.
 constexpr float kRoofSpotMetres = 6.0f;
@@ -82,6 +92,8 @@ void RidePilot::startRide()
     m_longWheelieDone = m_goals.longestWheelie <= 0;
     m_trickRestUntil = 0;
     m_wheeliesSeen = 0;
+    m_slowMotionsAtStart = -1;
+    m_slowMotionWait = 0.0f;
 }
 
 const RideGoals& RidePilot::goals() const
@@ -99,7 +111,29 @@ bool RidePilot::goalsMet(const RideView& seen) const
     return seen.backFlips >= m_goals.backFlips && seen.frontFlips >= m_goals.frontFlips &&
            remainingWheelies(seen) == 0 && seen.stoppies >= m_goals.stoppies &&
            seen.roofTouches >= m_goals.roofTouches && seen.helmetsUsed >= m_goals.helmetsToUse &&
-           seen.distance / 10 >= m_goals.minDistance;
+           seen.distance / 10 >= m_goals.minDistance &&
+           (m_slowMotionsAtStart < 0 ? m_goals.slowMotions <= 0
+                                     : m_slowMotionsAtStart - seen.slowMotions >= m_goals.slowMotions);
+}
+
+// A slow motion is spent where it helps a player: in the air, where the bike is turned for the
+// landing, one at a time (the button takes no press while one runs).
+bool RidePilot::slowMotionWanted(const RideView& seen)
+{
+    if (m_slowMotionsAtStart < 0)
+    {
+        m_slowMotionsAtStart = seen.slowMotions;
+    }
+    m_slowMotionWait = std::max(0.0f, m_slowMotionWait - m_limits.holdSeconds);
+    const int used = m_slowMotionsAtStart - seen.slowMotions;
+    if (m_slowMotionWait > 0.0f || used >= m_goals.slowMotions || seen.slowMotions <= 0 || !seen.slowMotionReady ||
+        !airborne(seen))
+    {
+        return false;
+    }
+    // The tap shows on the HUD a reaction time later; until then the button still looks ready.
+    m_slowMotionWait = m_limits.reactionSeconds + m_limits.holdSeconds;
+    return true;
 }
 
 int RidePilot::remainingWheelies(const RideView& seen) const
@@ -156,6 +190,14 @@ RidePilot::Controls RidePilot::turnTo(const RideView& seen, float wanted, float 
 
 RidePilot::Controls RidePilot::decide(const RideView& seen, const Reckoning& now)
 {
+    const bool slowMotion = slowMotionWanted(seen);
+    Controls c = judge(seen, now);
+    c.slowMotion = slowMotion;
+    return c;
+}
+
+RidePilot::Controls RidePilot::judge(const RideView& seen, const Reckoning& now)
+{
     // A wheelie is judged when its front wheel comes down; the count tells whether it was long.
     if (seen.wheelies > m_wheeliesSeen)
     {
@@ -182,8 +224,7 @@ RidePilot::Controls RidePilot::decide(const RideView& seen, const Reckoning& now
 RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& now) const
 {
     float wanted = seen.slopeAhead;
-    const bool roofSought = roofWanted(seen) && seen.speedY > 0.0f && seen.roofClearance < kRoofReachMetres;
-    if ((airborne(seen) && seen.speedY > 0.0f && seen.roofClearance < kRoofPoseMetres) || roofSought)
+    if (airborne(seen) && roofComing(seen))
     {
         wanted = roofPosePitch(seen);
     }
@@ -194,19 +235,21 @@ RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& no
     // not. The monster behind matters more than the roof or the spikes ahead.
     const bool onGround = !airborne(seen);
     const float rise = seen.speedY > 0.0f && seen.gravity > 0.0f ? seen.speedY * seen.speedY / (2.0f * seen.gravity) : 0.0f;
-    // Unless the goals want the roof: then the climb is taken at speed for the jump that reaches
-    // it, and the pose puts a tyre (or, for a helmet, the head) there.
-    const bool roofTrouble = onGround && !roofWanted(seen) && rise > seen.roofClearance - kRoofMarginMetres;
+    // A roof touch wanted at a roof spot in sight: the kicker's speed is what carries a tyre up
+    // there, and the nose goes up in the air so that the tyre, not the head, meets the roof.
+    const bool roofWanted = seen.roofTouches < m_goals.roofTouches && seen.lowRoofHeight < kRoofSpotMetres;
+    // A wall of a climb ahead throws a fast bike up far higher than the road under it rises: the
+    // launch it would give, against the lowest roof over the road in sight.
+    // Seen coming, it is braked for in the air too: the wheels touch down held.
+    const float launch = std::hypot(seen.speedX, seen.speedY) * std::sin(std::max(0.0f, seen.steepestAhead));
+    const bool wallAhead = seen.steepestAhead > radians(kWallClimbDegrees) && seen.gravity > 0.0f &&
+                           launch * launch / (2.0f * seen.gravity) > seen.lowRoofHeight - kRiderRoomMetres;
+    const bool roofTrouble = !roofWanted && (wallAhead || (onGround && rise > seen.roofClearance - kRoofMarginMetres));
     // A long jump lands where it lands: coming to spikes at speed, the bike may fly far enough to
     // come down on them, so it reaches them no faster than a short hop.
     const bool spikeTrouble = onGround && seen.spikeAhead < kSpikeWatchMetres && seen.speedX > kSpikeSpeed;
     c.brake = (roofTrouble || spikeTrouble) && seen.monsterGap > kMonsterMarginMetres;
     return c;
-}
-
-bool RidePilot::roofWanted(const RideView& seen) const
-{
-    return seen.roofTouches < m_goals.roofTouches || (seen.helmetsUsed < m_goals.helmetsToUse && seen.helmets > 0);
 }
 
 // The least nose-up pitch at which the front tyre's top is clearly above the rider's head.
@@ -235,8 +278,7 @@ RidePilot::Move RidePilot::chooseAirMove(const RideView& seen, const Reckoning& 
     }
     const float airLeft = seen.airTime - m_limits.reactionSeconds;
 
-    const float roofReach = roofWanted(seen) ? kRoofReachMetres : kRoofPoseMetres;
-    if (seen.roofClearance < roofReach && seen.speedY > 0.0f)
+    if (roofComing(seen))
     {
         const bool headWanted = seen.helmetsUsed < m_goals.helmetsToUse && seen.helmets > 0 && seen.helmetReady;
         return headWanted ? Move::HeadStrike : Move::RoofTouch;

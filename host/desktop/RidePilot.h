@@ -27,6 +27,8 @@ public:
         bool throttle = false;
         bool brake = false;
         float tiltG = 0.0f; // the phone's tilt, positive turns the nose down
+        // Tap the HUD's slow-motion button now.
+        bool slowMotion = false;
     };
 
     // What the bot is working on in the air or on the ground right now.
@@ -98,6 +100,7 @@ public:
     static constexpr int kTrickMarginPoints = 60;
 
 private:
+    Controls judge(const RideView& seen, const Reckoning& now);
     Controls survive(const RideView& seen, const Reckoning& now) const;
     Controls air(const RideView& seen, const Reckoning& now);
     Controls ground(const RideView& seen, const Reckoning& now);
@@ -110,10 +113,9 @@ private:
     bool flipFits(const RideView& seen, const Reckoning& now, bool back, float seconds, float landingSlope) const;
     Move groundTrick(const RideView& seen) const;
     float roofPosePitch(const RideView& seen) const;
-    // A roof touch, or a head strike a held helmet can take, is still wanted.
-    bool roofWanted(const RideView& seen) const;
     Controls stopForMonster(const RideView& seen, const Reckoning& now);
     int remainingWheelies(const RideView& seen) const;
+    bool slowMotionWanted(const RideView& seen);
 
     Limits m_limits;
     RideGoals m_goals;
@@ -130,6 +132,11 @@ private:
     int m_trickRestUntil = 0;
     int m_wheeliesSeen = 0;
     bool m_longWheelieDone = true;
+    // The slow-motion charges held when the ride was first seen (-1: not seen yet), so the bot
+    // knows how many it has used in this ride.
+    int m_slowMotionsAtStart = -1;
+    // Seconds before the bot may tap the slow-motion button again.
+    float m_slowMotionWait = 0.0f;
 };
 
 } // namespace host

@@ -294,11 +294,16 @@ std::optional<RideView> readRide()
     view.slopeUnder = slopeAt(hill.groundPoints, at.x);
     view.slopeMinAhead = view.slopeUnder;
     view.slopeMaxAhead = view.slopeUnder;
-    for (float dx = 0.0f; dx <= std::min(kRoadAheadMetres, view.sightAhead); dx += kRoofStepMetres)
+    view.steepestAhead = view.slopeUnder;
+    for (float dx = 0.0f; dx <= view.sightAhead; dx += kRoofStepMetres)
     {
         const float s = slopeSeen(at.x + dx);
-        view.slopeMinAhead = std::min(view.slopeMinAhead, s);
-        view.slopeMaxAhead = std::max(view.slopeMaxAhead, s);
+        view.steepestAhead = std::max(view.steepestAhead, s);
+        if (dx <= kRoadAheadMetres)
+        {
+            view.slopeMinAhead = std::min(view.slopeMinAhead, s);
+            view.slopeMaxAhead = std::max(view.slopeMaxAhead, s);
+        }
     }
 
     // Where the bike comes down: its lower tyre followed on its free fall until it meets the
@@ -373,6 +378,12 @@ std::optional<RideView> readRide()
     view.distance = ride->distance;
     view.helmets = SavedKeys::get(SavedKeys::avalhelemet);
     view.helmetReady = ride->helmetready;
+    if (ridehud != nullptr && ridehud->slowMotionButton != nullptr)
+    {
+        view.slowMotions = ridehud->slowMotionCount;
+        view.slowMotionReady = ridehud->slowMotionButton->isEnabled() && ridehud->slowMotionButton->isVisible();
+        view.slowMotionCentre = centreOf(*ridehud->slowMotionButton);
+    }
     return view;
 }
 

@@ -53,6 +53,8 @@ struct RideView
     // The least and greatest slope of the ground from the bike to 12 m ahead (within sight).
     float slopeMinAhead = 0.0f;
     float slopeMaxAhead = 0.0f;
+    // The steepest climb of the ground from the bike to the screen's edge.
+    float steepestAhead = 0.0f;
     // The least room between the chassis (less the rider's height) and the roof, over the
     // stretch the bike would cover while its present climb goes on rising (within sight).
     float roofClearance = 0.0f;
@@ -92,6 +94,11 @@ struct RideView
     // still falling for a few seconds after the last strike, and head strikes do nothing then).
     int helmets = 0;
     bool helmetReady = false;
+    // Slow-motion charges the player holds now, and the HUD's button while it takes a press (none
+    // left, or a slow motion running: it does not), at this design point.
+    int slowMotions = 0;
+    bool slowMotionReady = false;
+    engine::Vec2 slowMotionCentre;
 };
 
 } // namespace host

@@ -120,7 +120,9 @@ protected:
         return false;
     }
 
-    RideResult ride(int bike, int seed)
+    // A demo ride on `bike`; `goals`, when given, go to the bot with the driver's goals command
+    // as the ride starts.
+    RideResult ride(int bike, int seed, const std::string& goals = "")
     {
         RideResult result;
         const fs::path data = m_dir / ("data-" + std::to_string(bike) + "-" + std::to_string(m_runs++));
@@ -132,6 +134,10 @@ protected:
         if (step(host, "wait-scene MainScene 600", log).empty())
         {
             return result;
+        }
+        if (!goals.empty())
+        {
+            EXPECT_FALSE(step(host, "goals " + goals, log).contains("error")) << tail(log);
         }
         result.helmetsBefore = step(host, "get int avalhelemet", log).value("value", -1);
         step(host, "sounds", log);
@@ -159,7 +165,7 @@ protected:
         // The game goes on by itself to the levels screen, where the saved statistics are read.
         step(host, "wait-scene Achievement 900", log);
         for (const char* key : {"distancecovered", "kbc", "kbd", "usehelmet", "avalhelemet", "backflip", "frontflip",
-                                "wheely", "rooftouch"})
+                                "wheely", "stoppie", "rooftouch"})
         {
             result.saved[key] = step(host, std::string("get int ") + key, log).value("value", -1);
         }
@@ -238,6 +244,21 @@ TEST_F(AutopilotTest, RidesEachBikeUntilAFatalContactAndTheSavedStatisticsMatch)
             EXPECT_GE(saved[key].get<int>(), 0) << key;
         }
     }
+}
+
+// Given goals, the bot works for them and then ends the ride the way asked: a stoppie on the
+// front wheel, then over backwards until the rider hits the road; well within the two minutes.
+TEST_F(AutopilotTest, MeetsTheGoalsAskedAndEndsTheRideAsAsked)
+{
+    if (!m_shippedRigs)
+    {
+        GTEST_SKIP() << "the goals are met on the shipped bikes; the test rig does no tricks";
+    }
+    const RideResult result = ride(0, 1, "stoppies=1 end=crash");
+    ASSERT_TRUE(result.byAutopilot) << "the bot ended the ride itself: " << tail(result.transcript);
+    EXPECT_GE(result.saved["stoppie"].get<int>(), 1) << result.saved.dump();
+    EXPECT_EQ(result.saved["kbc"], 1) << result.saved.dump();
+    EXPECT_LT(result.fatalFrame, 60u * 60u) << "within a minute of the start";
 }
 
 // A fixed delta and a seed give the same demo ride twice: the same answers all the way, so the

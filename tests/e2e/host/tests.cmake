@@ -11,8 +11,17 @@ if(TARGET rovastel)
     # The autopilot's rides: the shipped rigs when they are there, else the ride tests' own rig.
     target_sources(host_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/AutopilotTest.cpp
                                       ${CMAKE_CURRENT_LIST_DIR}/AutopilotDecisionTest.cpp
+                                      ${CMAKE_CURRENT_LIST_DIR}/RideGoalsTextTest.cpp
                                       ${PROJECT_SOURCE_DIR}/tests/game/ride/RideRig.cpp)
     target_include_directories(host_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/game/ride)
+    # What the autopilot reads of a real ride, run by the ride tests' fixture.
+    if(TARGET game)
+        target_sources(host_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RideReaderTest.cpp
+                                          ${PROJECT_SOURCE_DIR}/tests/game/ride/RideFixture.cpp
+                                          ${PROJECT_SOURCE_DIR}/tests/game/common/ScreenDriver.cpp
+                                          ${PROJECT_SOURCE_DIR}/tests/game/terrain/TerrainFixture.cpp)
+        target_include_directories(host_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/game/terrain)
+    endif()
     # The window tests run their own X server and move its input focus; Xlib comes with SDL's
     # development files.
     find_package(X11)

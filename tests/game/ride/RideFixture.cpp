@@ -248,11 +248,11 @@ void RideFixture::turnRig(float degrees)
     }
 }
 
-void RideFixture::shiftRig(float dx)
+void RideFixture::shiftRig(float dx, float dy)
 {
     for (b2Body* body : rigBodies())
     {
-        body->SetTransform(body->GetPosition() + b2Vec2(dx, 0.0f), body->GetAngle());
+        body->SetTransform(body->GetPosition() + b2Vec2(dx, dy), body->GetAngle());
     }
 }
 

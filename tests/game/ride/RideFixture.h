@@ -55,9 +55,9 @@ protected:
     // The bike and rider: every body joined to the chassis through joints.
     std::vector<b2Body*> rigBodies() const;
     // Turns the whole rig rigidly about the chassis so the chassis' angle is `degrees`, moves it
-    // by `dx` metres, or gives every rig body the same velocity (metres per second).
+    // by (`dx`, `dy`) metres, or gives every rig body the same velocity (metres per second).
     void turnRig(float degrees);
-    void shiftRig(float dx);
+    void shiftRig(float dx, float dy = 0.0f);
     void setRigVelocity(b2Vec2 velocity);
 
     // Effects played since the last call, by file name, in order.

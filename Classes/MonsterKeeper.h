@@ -1,0 +1,62 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <vector>
+
+namespace engine
+{
+class RubeScene;
+}
+
+class CourseProbe;
+
+// Keeps the chasing monster on the course. The terrain destroys the ground a screen and a half
+// behind the rider and never rebuilds it, so a monster the rider has outrun would fall out of the
+// world and never come back; instead, once it is behind the live ground or below the ground line,
+// it is put back just left of the screen, upright on the ground and rolling at its drive speed.
+// Nothing else about it changes: the same bodies, joints, motors and pictures (which follow their
+// bodies every frame).
+//
+// `record` remembers the monster as its scene file stands it (upright on level ground): every
+// body's pose relative to the main body, and the wheels its two motors drive. Positions are
+// metres unless a name says points. Main thread only, never during a world step.
+class MonsterKeeper
+{
+public:
+    // `mainbody` and the two drive joints (their body B is a wheel) come from `loader`'s scene.
+    void record(const engine::RubeScene& loader, b2Body* mainbody, b2Joint* drive0, b2Joint* drive1);
+    // How far right of the main body's origin the monster's pictures reach, in points.
+    void setReach(float points);
+    // True once `record` has found the main body and both wheels.
+    bool ready() const;
+
+    // Behind the live ground (a wheel has nothing under it any more) or below the ground line.
+    bool offCourse(const CourseProbe& course) const;
+    // Puts the monster on the ground with its pictures ending at `rightX` (points; kept on the live
+    // ground), its wheels turning at `wheelSpeed` rad/s (negative drives it right) and every body
+    // moving at the speed that gives on the ground. False (and nothing moved) when the course has
+    // no ground there.
+    bool putBack(const CourseProbe& course, float rightX, float wheelSpeed) const;
+
+    b2Body* mainBody() const;
+
+    // Clearance above the ground the wheels are placed at, metres: they settle in a frame.
+    static constexpr float kSettleGap = 0.05f;
+    // The steepest the monster is stood at, radians; steeper ground is met in its first frames.
+    static constexpr float kMaxPlacementAngle = 0.7f;
+
+private:
+    struct Part
+    {
+        b2Body* body = nullptr;
+        b2Transform fromMain;
+    };
+    std::vector<Part> m_parts;
+    b2Body* m_main = nullptr;
+    b2Body* m_wheels[2] = {nullptr, nullptr};
+    // Wheel centres in the main body's frame, and the wheels' radius.
+    b2Vec2 m_axles[2];
+    float m_wheelRadius = 0.0f;
+    float m_reachPoints = 0.0f;
+};
