@@ -742,12 +742,12 @@ void MainScene::keepmonsteroncourse()
         return;
     }
     const CourseProbe course(*hill);
-    if (!monsterkeeper.offCourse(course))
+    // The layer is moved left by the camera, so the screen's left edge is at minus its x.
+    const float screenLeft = -getPositionX();
+    if (!monsterkeeper.offCourse(course, screenLeft + visiblesize.width))
     {
         return;
     }
-    // The layer is moved left by the camera, so the screen's left edge is at minus its x.
-    const float screenLeft = -getPositionX();
     const float wheelSpeed = jointMotorSpeed(monsjoint0);
     if (monsterkeeper.putBack(course, screenLeft - kMonsterReturnMargin, wheelSpeed))
     {

@@ -127,8 +127,9 @@ public:
     void monsteranimation();
     // Every frame after a crash: both motors held at 0.
     void slowdownmons();
-    // Every frame of a live ride: a monster the course has left behind (behind the live ground or
-    // below the ground line) is put back just left of the screen, upright and at its drive speed.
+    // Every frame of a live ride: a monster out of the chase (behind the live ground, through the
+    // ground line, or run on past the right edge of the screen) is put back just left of the
+    // screen, upright and at its drive speed.
     void keepmonsteroncourse();
 
     // ---- step and camera ----

@@ -72,23 +72,27 @@ b2Body* MonsterKeeper::mainBody() const
     return m_main;
 }
 
-bool MonsterKeeper::offCourse(const CourseProbe& course) const
+bool MonsterKeeper::offCourse(const CourseProbe& course, float screenRightX) const
 {
     if (!ready())
     {
         return false;
     }
+    if (m_main->GetPosition().x * kPointsPerMetre > screenRightX)
+    {
+        return true;
+    }
     const float liveStart = course.liveGroundStartX();
     for (const b2Body* wheel : m_wheels)
     {
-        if (wheel->GetPosition().x * kPointsPerMetre < liveStart)
+        const b2Vec2 p = wheel->GetPosition();
+        const std::optional<float> ground = course.groundHeightAt(p.x * kPointsPerMetre);
+        if (p.x * kPointsPerMetre < liveStart || !ground || p.y * kPointsPerMetre < *ground)
         {
             return true;
         }
     }
-    const b2Vec2 p = m_main->GetPosition();
-    const std::optional<float> ground = course.groundHeightAt(p.x * kPointsPerMetre);
-    return !ground || p.y * kPointsPerMetre < *ground;
+    return false;
 }
 
 bool MonsterKeeper::putBack(const CourseProbe& course, float rightX, float wheelSpeed) const

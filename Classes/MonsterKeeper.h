@@ -31,8 +31,11 @@ public:
     // True once `record` has found the main body and both wheels.
     bool ready() const;
 
-    // Behind the live ground (a wheel has nothing under it any more) or below the ground line.
-    bool offCourse(const CourseProbe& course) const;
+    // Behind the live ground (a wheel has nothing under it any more); through the ground (a wheel's
+    // centre below the ground line under it: a wheel on the ground always has its centre above the
+    // line, while the body may straddle a crest higher than itself); or past `screenRightX` (points):
+    // a monster that jumped over the rider without reaching him runs on ahead, never to chase again.
+    bool offCourse(const CourseProbe& course, float screenRightX) const;
     // Puts the monster on the ground with its pictures ending at `rightX` (points; kept on the live
     // ground), its wheels turning at `wheelSpeed` rad/s (negative drives it right) and every body
     // moving at the speed that gives on the ground. False (and nothing moved) when the course has

@@ -347,7 +347,10 @@ private:
             {
                 lowestRoof = std::min(lowestRoof, p.y);
             }
-            fewestGroundPoints = std::min(fewestGroundPoints, segment.ground.size());
+            if (segment.valid)
+            {
+                fewestGroundPoints = std::min(fewestGroundPoints, segment.ground.size());
+            }
         }
         if (!segments.empty() && lowestRoof - highestGround < SegmentLibraryValidator::kMinPassage)
         {
@@ -357,7 +360,7 @@ private:
         }
 
         // Ten passes of N picks, each after the first preceded by one connector point.
-        if (!segments.empty())
+        if (fewestGroundPoints != std::numeric_limits<size_t>::max())
         {
             const size_t picks = 10 * segments.size();
             const size_t firstAssembly = picks * fewestGroundPoints + (picks - 1);

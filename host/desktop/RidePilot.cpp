@@ -57,6 +57,12 @@ constexpr float kWheelieRoadUpDegrees = 20.0f;
 constexpr float kStoppieRoadDownDegrees = -30.0f;
 constexpr float kStoppieRoadUpDegrees = 6.0f;
 constexpr float kGroundTrickSpeed = 6.0f;
+// A back flip on the road is tried once the ride has gone this far (points) without one in the
+// air, on road no steeper than kLoopRoadDegrees either way.
+constexpr int kLoopAfterPoints = 3000;
+constexpr float kLoopRoadDegrees = 8.0f;
+// A loop that has not been counted this long after it began (seconds) missed the window.
+constexpr float kLoopGiveUpSeconds = 4.0f;
 // Road between two ground tricks, so the bot sees the last one counted before it tries again.
 constexpr int kTrickRestPoints = 640;
 // An ending asked within a distance starts this much before it (displayed units).
@@ -108,7 +114,12 @@ RidePilot::Move RidePilot::move() const
 
 bool RidePilot::goalsMet(const RideView& seen) const
 {
-    return seen.backFlips >= m_goals.backFlips && seen.frontFlips >= m_goals.frontFlips &&
+    return seen.backFlips >= m_goals.backFlips && goalsBesideBackFlipsMet(seen);
+}
+
+bool RidePilot::goalsBesideBackFlipsMet(const RideView& seen) const
+{
+    return seen.frontFlips >= m_goals.frontFlips &&
            remainingWheelies(seen) == 0 && seen.stoppies >= m_goals.stoppies &&
            seen.roofTouches >= m_goals.roofTouches && seen.helmetsUsed >= m_goals.helmetsToUse &&
            seen.distance / 10 >= m_goals.minDistance &&
@@ -371,6 +382,27 @@ RidePilot::Controls RidePilot::flip(const RideView& seen, const Reckoning& now, 
     return turnAt(seen, back ? rate : -rate);
 }
 
+// Over backwards and round, the last stretch slowly into the flip's window; once the ride has
+// counted it (it puts the chassis upright then) the bot rides on.
+RidePilot::Controls RidePilot::loopOver(const RideView& seen, const Reckoning& now)
+{
+    m_moveSeconds += m_limits.holdSeconds;
+    if (m_move == Move::LoopOver && (seen.backFlips > m_loopFlipsAtStart || m_moveSeconds > kLoopGiveUpSeconds))
+    {
+        m_move = Move::Ride;
+        m_trickRestUntil = seen.distance + kTrickRestPoints;
+        return survive(seen, now);
+    }
+    const Move move = m_move;
+    Controls c = flip(seen, now, true);
+    if (move == Move::LoopOver && m_move == Move::Ride)
+    {
+        // Past the window by the bot's reckoning: it waits on the road's angle for the count.
+        m_move = Move::LoopOver;
+    }
+    return c;
+}
+
 RidePilot::Controls RidePilot::air(const RideView& seen, const Reckoning& now)
 {
     if (m_move == Move::Ride)
@@ -384,7 +416,8 @@ RidePilot::Controls RidePilot::air(const RideView& seen, const Reckoning& now)
     switch (m_move)
     {
     case Move::BackFlip:
-        return flip(seen, now, true);
+    case Move::LoopOver:
+        return loopOver(seen, now);
     case Move::FrontFlip:
         return flip(seen, now, false);
     case Move::Wheelie:
@@ -435,6 +468,12 @@ RidePilot::Move RidePilot::groundTrick(const RideView& seen) const
     {
         return Move::Ride;
     }
+    // A loop that goes wrong ends the ride, so it waits until nothing else is left to do.
+    if (seen.backFlips < m_goals.backFlips && goalsBesideBackFlipsMet(seen) && seen.distance >= kLoopAfterPoints &&
+        seen.slopeMinAhead > -radians(kLoopRoadDegrees) && seen.slopeMaxAhead < radians(kLoopRoadDegrees))
+    {
+        return Move::LoopOver;
+    }
     if (remainingWheelies(seen) > 0 && seen.slopeMinAhead > radians(kWheelieRoadDownDegrees) &&
         seen.slopeMaxAhead < radians(kWheelieRoadUpDegrees))
     {
@@ -450,6 +489,12 @@ RidePilot::Move RidePilot::groundTrick(const RideView& seen) const
 
 RidePilot::Controls RidePilot::ground(const RideView& seen, const Reckoning& now)
 {
+    if (m_move == Move::LoopOver)
+    {
+        // The loop lifts the bike off the road and puts it back: it goes on until it counts.
+        m_moveAirborne = false;
+        return loopOver(seen, now);
+    }
     const bool flipping = m_move == Move::BackFlip || m_move == Move::FrontFlip;
     const bool groundTrickOn = m_move == Move::Wheelie || m_move == Move::Stoppie;
     if (m_moveAirborne || (!groundTrickOn && !flipping))
@@ -476,6 +521,12 @@ RidePilot::Controls RidePilot::ground(const RideView& seen, const Reckoning& now
     {
         m_move = groundTrick(seen);
         m_trickStart = -1;
+        m_loopFlipsAtStart = seen.backFlips;
+        m_moveSeconds = 0.0f;
+        if (m_move == Move::LoopOver)
+        {
+            return loopOver(seen, now);
+        }
     }
     if (m_move == Move::Wheelie || m_move == Move::Stoppie)
     {

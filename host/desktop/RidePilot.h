@@ -37,6 +37,9 @@ public:
         Ride,
         BackFlip,
         FrontFlip,
+        // A back flip on the road: over backwards at full tilt until the wheels come round under
+        // the bike again (where no jump in sight is long enough for one in the air).
+        LoopOver,
         Wheelie,
         Stoppie,
         RoofTouch,
@@ -105,6 +108,7 @@ private:
     Controls air(const RideView& seen, const Reckoning& now);
     Controls ground(const RideView& seen, const Reckoning& now);
     Controls flip(const RideView& seen, const Reckoning& now, bool back);
+    Controls loopOver(const RideView& seen, const Reckoning& now);
     Controls turnTo(const RideView& seen, float wanted, float pitchNow) const;
     Controls turnAt(const RideView& seen, float rate) const;
     float maxTurn(const RideView& seen) const;
@@ -115,6 +119,7 @@ private:
     float roofPosePitch(const RideView& seen) const;
     Controls stopForMonster(const RideView& seen, const Reckoning& now);
     int remainingWheelies(const RideView& seen) const;
+    bool goalsBesideBackFlipsMet(const RideView& seen) const;
     bool slowMotionWanted(const RideView& seen);
 
     Limits m_limits;
@@ -132,6 +137,8 @@ private:
     int m_trickRestUntil = 0;
     int m_wheeliesSeen = 0;
     bool m_longWheelieDone = true;
+    // The back flips counted when the present loop on the road began.
+    int m_loopFlipsAtStart = 0;
     // The slow-motion charges held when the ride was first seen (-1: not seen yet), so the bot
     // knows how many it has used in this ride.
     int m_slowMotionsAtStart = -1;

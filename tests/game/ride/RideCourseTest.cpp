@@ -116,36 +116,50 @@ void expectPutBack(const MainScene& ride, b2WheelJoint* drive, const std::vector
     EXPECT_EQ(monsterBodies(ride), bodiesBefore) << "the same bodies and joints";
 }
 
-TEST_F(RideCourse, AMonsterBelowTheGroundLineIsPutBackJustLeftOfTheScreen)
+// However the monster left the chase, it comes back the same way.
+TEST_F(RideCourse, AMonsterOutOfTheChaseIsPutBackJustLeftOfTheScreen)
 {
-    MainScene* ride = startRide(1);
-    ASSERT_NE(ride->monsmainbody, nullptr);
-    auto* drive = static_cast<b2WheelJoint*>(ride->monsjoint0);
-    ride->coundown(0.0f);
-    const std::vector<b2Body*> bodies = monsterBodies(*ride);
+    struct Case
+    {
+        const char* name;
+        std::function<void(MainScene&)> leave;
+    };
+    const Case cases[] = {
+        {"through the ground line",
+         [](MainScene& r) { shiftMonster(r, b2Vec2(0.0f, -r.monsmainbody->GetPosition().y)); }},
+        {"behind the live ground",
+         [this](MainScene& r)
+         {
+             const float x = r.monsmainbody->GetPosition().x;
+             rideOnUntil([&] { return r.monsterreturns > 0; });
+             ASSERT_GT(liveGroundStartMetres(r), x - 2.0f) << "the ground under the monster went";
+         }},
+        {"run on past the rider off the screen", [](MainScene& r)
+         { shiftMonster(r, b2Vec2(r.chassis->GetPosition().x - r.monsmainbody->GetPosition().x + 25.0f, 0.0f)); }},
+    };
+    for (int type = 0; type < 3; ++type)
+    {
+        const Case& c = cases[type];
+        SCOPED_TRACE(c.name);
+        MainScene* ride = startRide(type);
+        ASSERT_NE(ride->monsmainbody, nullptr);
+        auto* drive = static_cast<b2WheelJoint*>(ride->monsjoint0);
+        ride->coundown(0.0f);
+        const std::vector<b2Body*> bodies = monsterBodies(*ride);
+        const float riderX = ride->chassis->GetPosition().x;
 
-    // Below a flat ground at 5 m, clear of its line.
-    shiftMonster(*ride, b2Vec2(0.0f, -ride->monsmainbody->GetPosition().y));
-    frames(1);
-    expectPutBack(*ride, drive, bodies);
+        c.leave(*ride);
+        if (ride->monsterreturns == 0)
+        {
+            frames(1);
+        }
+        expectPutBack(*ride, drive, bodies);
+        EXPECT_LT(ride->monsmainbody->GetPosition().x, ride->chassis->GetPosition().x - 10.0f);
+        EXPECT_GT(ride->monsmainbody->GetPosition().x, riderX - 30.0f);
 
-    frames(30);
-    EXPECT_EQ(ride->monsterreturns, 1) << "once back on the course it stays";
-}
-
-TEST_F(RideCourse, AMonsterBehindTheLiveGroundIsPutBackJustLeftOfTheScreen)
-{
-    MainScene* ride = startRide(2);
-    ASSERT_NE(ride->monsmainbody, nullptr);
-    auto* drive = static_cast<b2WheelJoint*>(ride->monsjoint0);
-    ride->coundown(0.0f);
-    const std::vector<b2Body*> bodies = monsterBodies(*ride);
-    const float monsterX = ride->monsmainbody->GetPosition().x;
-
-    rideOnUntil([&] { return ride->monsterreturns > 0; });
-    ASSERT_GT(liveGroundStartMetres(*ride), monsterX - 2.0f) << "the ground under the monster went";
-    expectPutBack(*ride, drive, bodies);
-    EXPECT_GT(ride->monsmainbody->GetPosition().x, monsterX + 20.0f);
+        frames(30);
+        EXPECT_EQ(ride->monsterreturns, 1) << "once back in the chase it stays";
+    }
 }
 
 TEST_F(RideCourse, AMonsterOutsideALiveRideIsLeftAlone)

@@ -374,8 +374,8 @@ bool isBikePart(const std::string& name)
 
 // Who may touch whom. Bike and rider never touch each other (the rider would fight the bike while
 // he is on it); both meet the ground, roof, spikes and the terrain's sensors, which use the
-// default filter; the monster meets the ground and the rider but not the bike, and its saw meets
-// the rider only, so it never snags on the ground.
+// default filter; the monster meets the rider but not the bike, and only its body and wheels meet
+// the ground: its boom, jaw, tongue and saw reach for the rider and would snag on every crest.
 TEST(RigMonster, CollisionFilteringKeepsBikeRiderAndMonsterApart)
 {
     for (int type = 0; type < 3; ++type)
@@ -407,9 +407,8 @@ TEST(RigMonster, CollisionFilteringKeepsBikeRiderAndMonsterApart)
         for (const char* name : {"mainbody", "tounge", "cutter", "body13", "body1", "wheel_back", "wheel_front"})
         {
             const b2Fixture* monster = rig.monster(name)->GetFixtureList();
-            const bool isCutter = std::string(name) == "cutter";
             const bool isWheel = std::string(name).rfind("wheel", 0) == 0;
-            EXPECT_EQ(collide(monster, terrain), !isCutter) << name;
+            EXPECT_EQ(collide(monster, terrain), isWheel || std::string(name) == "mainbody") << name;
             for (const auto& part : rigBodies)
             {
                 const bool expected = !isBikePart(part.name) && !isWheel;

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/physics/BodyTag.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -26,6 +27,7 @@ namespace
 using engine::Vec2;
 
 constexpr const char* kCourseFixture = ROVASTEL_SOURCE_DIR "/tests/game/terrain/fixtures/long-course-seed7.txt";
+constexpr const char* kCourseLibrary = ROVASTEL_SOURCE_DIR "/tests/game/terrain/fixtures/long-course-library.plist";
 
 // FNV-1a over raw bytes: the same floats give the same hash, any changed bit a different one.
 struct Hash
@@ -123,7 +125,9 @@ private:
 // vertices) and of both drawn bands of every frame.
 std::vector<std::string> recordLongCourse()
 {
-    TerrainWorld terrain(shippedLibrary(), std::nullopt, 7, b2Vec2(0.0f, 0.0f));
+    // A library of its own, kept beside the record, so that new course content leaves the record true.
+    const engine::ValueMap library = engine::FileUtils::getInstance()->getValueMapFromFile(kCourseLibrary);
+    TerrainWorld terrain(library, std::nullopt, 7, b2Vec2(0.0f, 0.0f));
     Hill& hill = terrain.hill();
     Rider rider(terrain, 40.0f);
     std::vector<std::string> lines;

@@ -125,10 +125,13 @@ ValueMap flatSegment()
     return ValueMap{{"down_coor", ground}, {"up_coor", roof}, {"obs", ValueVector{}}, {"sensor_body", ValueVector{}}};
 }
 
-// Every shipped segment, between flat stretches, ridden at full throttle by the stand-in at a
-// moderate and at a top speed (35 m/s): it must pass every spike without touching one, never
-// put its chassis or head on the ground or the roof, never tip past 60 degrees, and keep going.
-TEST(HillRide, AStandInBikeRidesEveryShippedSegmentAtFullThrottle)
+// Every shipped segment, between flat stretches, ridden by the stand-in at full throttle. At a
+// careful speed (20 m/s) it must pass every spike without touching one, never put its chassis or
+// head on the ground or the roof, never tip past 60 degrees, and keep going: each segment can be
+// ridden. At top speed (35 m/s) the stand-in, which levels itself in the air but never lifts the
+// nose, must be caught (spikes, or its head or chassis on the ground or the roof) by at least one
+// segment in four: the course punishes a careless rider.
+TEST(HillRide, EverySegmentCanBeRiddenCarefullyAndManyCatchACarelessRider)
 {
     const ValueMap shipped = shippedLibrary();
     const ValueVector& segments = shipped.at("Difficult").asValueVector();
@@ -138,8 +141,10 @@ TEST(HillRide, AStandInBikeRidesEveryShippedSegmentAtFullThrottle)
         const char* name;
         float motorSpeed;  // rad/s
         float motorTorque; // N m
+        bool careful;
     };
-    const Speed speeds[] = {{"moderate", 40.0f, 40.0f}, {"top", 70.0f, 60.0f}};
+    const Speed speeds[] = {{"careful", 40.0f, 40.0f, true}, {"top", 70.0f, 60.0f, false}};
+    size_t caught = 0;
     for (size_t s = 0; s < segments.size(); ++s)
     {
         for (const Speed& speed : speeds)
@@ -158,13 +163,22 @@ TEST(HillRide, AStandInBikeRidesEveryShippedSegmentAtFullThrottle)
                 terrain.step();
                 hill.setOffsetX(bike.chassis()->GetPosition());
             }
-            EXPECT_GE(bike.chassis()->GetPosition().x, goal) << "stalled at x " << bike.chassis()->GetPosition().x * 32;
-            EXPECT_EQ(bike.spikeContacts, 0);
-            EXPECT_EQ(bike.crashContacts, 0);
-            EXPECT_LT(bike.steepest * 57.3f, 60.0f);
+            if (speed.careful)
+            {
+                EXPECT_GE(bike.chassis()->GetPosition().x, goal)
+                    << "stalled at x " << bike.chassis()->GetPosition().x * 32;
+                EXPECT_EQ(bike.spikeContacts, 0);
+                EXPECT_EQ(bike.crashContacts, 0);
+                EXPECT_LT(bike.steepest * 57.3f, 60.0f);
+            }
+            else if (bike.spikeContacts > 0 || bike.crashContacts > 0)
+            {
+                ++caught;
+            }
             terrain.world().SetContactListener(nullptr);
         }
     }
+    EXPECT_GE(caught * 4, segments.size()) << caught << " of " << segments.size() << " segments catch a careless rider";
 }
 
 } // namespace

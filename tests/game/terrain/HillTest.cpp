@@ -226,6 +226,34 @@ TEST(HillAssembly, BrokenLibrariesFallBackToASoundOne)
                             [](const std::string& l) { return l.find("holds 1 segments") != std::string::npos; }));
 }
 
+// Ten thousand spikes in one segment would be a hundred thousand spike sprites before the ride
+// starts: such a writable copy is refused with a log line and the packaged library is ridden.
+TEST(HillAssembly, AnAbsurdSpikeCountIsRefusedWithALogLine)
+{
+    engine::ValueMap absurd = flatLibrary();
+    engine::ValueVector spikes;
+    for (int i = 0; i < 10000; ++i)
+    {
+        spikes.emplace_back(engine::ValueMap{{"x", 400.0 + i * 0.1}, {"y", kBaseGround}});
+    }
+    absurd["Difficult"].asValueVector()[1].asValueMap()["obs"] = spikes;
+    std::vector<std::string> lines;
+    engine::LogSink previous = engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    std::vector<Vec2> ridden;
+    std::vector<Vec2> spikesRidden;
+    {
+        TerrainWorld terrain(absurd, mixedLibrary());
+        ridden = terrain.hill().groundPoints;
+        spikesRidden = terrain.hill().obstaclePoints;
+    }
+    engine::setLogSink(previous);
+    TerrainWorld packaged(mixedLibrary(), mixedLibrary());
+    EXPECT_EQ(ridden, packaged.hill().groundPoints) << "the course is the packaged library's";
+    EXPECT_EQ(spikesRidden, packaged.hill().obstaclePoints);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l)
+                            { return l.find("\"obs\" holds 10000 points, at most 64") != std::string::npos; }));
+}
+
 TEST(HillBodies, BuildsTwoWindowsPerLineTaggedAndSharingTheirJoin)
 {
     TerrainWorld terrain(shippedLibrary());
@@ -355,7 +383,7 @@ TEST(HillSpikes, PlacedAheadOnePerFrameAndClearedTogether)
 
 // The ride keeps moving the terrain along for a long time: bodies stay within three per line,
 // the ground and roof are always there above and below the rider, and every index is in bounds.
-TEST(HillStreaming, AMillionPointsOfCourseKeepAtMostThreeBodiesPerLine)
+TEST(HillStreaming, ACourseExtendedTwiceKeepsAtMostThreeBodiesPerLine)
 {
     TerrainWorld terrain(shippedLibrary(), std::nullopt, 7, b2Vec2(0.0f, 0.0f));
     Hill& hill = terrain.hill();
@@ -391,10 +419,12 @@ TEST(HillStreaming, AMillionPointsOfCourseKeepAtMostThreeBodiesPerLine)
         }
     };
 
+    // Far enough for the first assembly and two extensions, each about as long.
+    const float goal = 2.5f * hill.groundPoints.back().x;
     int extensions = 0;
     size_t maxGround = 0;
     size_t maxRoof = 0;
-    while (probe->GetPosition().x * 32.0f < 1.0e6f)
+    while (probe->GetPosition().x * 32.0f < goal)
     {
         probe->SetLinearVelocity(b2Vec2(60.0f, 0.0f));
         world.Step(1.0f / 60.0f, 10, 10);

@@ -55,7 +55,29 @@ TEST(SegmentLibraryValidator, ShippedLibraryPasses)
     ASSERT_TRUE(root.has_value());
     const SegmentLibraryValidator::Report report = SegmentLibraryValidator::validate(root->asValueMap());
     EXPECT_TRUE(report.ok()) << report.summary();
-    EXPECT_GE(root->asValueMap().at("Difficult").asValueVector().size(), 12u);
+    EXPECT_GE(root->asValueMap().at("Difficult").asValueVector().size(), 24u);
+}
+
+// A roof spot: the ceiling comes down to 190 points over a kicker whose lip is 40 points up, so
+// a jump can put a tyre on it while the ride along the ground keeps its room.
+TEST(SegmentLibraryValidator, AcceptsALowCeilingOverAKickerWithRoomForTheRider)
+{
+    ValueMap library = goodLibrary();
+    ValueVector ground;
+    for (int x = 0; x <= 1600; x += 32)
+    {
+        const float kicker = x >= 600 && x <= 800 ? 40.0f * (x - 600) / 200.0f : 0.0f;
+        ground.emplace_back(ValueMap{{"x", x}, {"y", 160.0f + kicker}});
+    }
+    ValueVector roof;
+    for (int x = 0; x <= 1600; x += 64)
+    {
+        roof.emplace_back(ValueMap{{"x", x}, {"y", x >= 448 && x <= 1088 ? 390 : 600}});
+    }
+    segment(library, 1)["down_coor"] = ground;
+    segment(library, 1)["up_coor"] = roof;
+    const SegmentLibraryValidator::Report report = SegmentLibraryValidator::validate(library);
+    EXPECT_TRUE(report.ok()) << report.summary();
 }
 
 // Each row breaks one rule of a sound library; the report must name the problem.
@@ -107,6 +129,33 @@ TEST(SegmentLibraryValidator, RefusesEachBrokenRuleWithAReadableProblem)
         {"off the screen",
          [](ValueMap& r) { segment(r, 0)["up_coor"].asValueVector()[4].asValueMap()["y"] = Value(800); },
          "off the screen"},
+        {"roof low over a crest of another segment",
+         [](ValueMap& r)
+         {
+             segment(r, 0)["up_coor"].asValueVector()[10].asValueMap()["y"] = Value(360);
+             segment(r, 2)["down_coor"].asValueVector()[20].asValueMap()["y"] = Value(320);
+         },
+         "no bike gets through"},
+        {"ten thousand spikes",
+         [](ValueMap& r)
+         {
+             ValueVector spikes;
+             for (int i = 0; i < 10000; ++i)
+             {
+                 spikes.emplace_back(ValueMap{{"x", 400.0 + i * 0.1}, {"y", 160}});
+             }
+             segment(r, 1)["obs"] = spikes;
+         },
+         "segment 1 \"obs\" holds 10000 points, at most 64"},
+        {"a line of absurd length", [](ValueMap& r) { segment(r, 2)["up_coor"] = line(0, 160000, 32, 600); },
+         "segment 2 \"up_coor\" holds 5001 points"},
+        {"absurdly many segments",
+         [](ValueMap& r)
+         {
+             ValueVector& all = r["Difficult"].asValueVector();
+             all.resize(1000, all[0]);
+         },
+         "holds 1000 segments, at most 256"},
         {"spike beyond the ground",
          [](ValueMap& r) {
              segment(r, 0)["obs"] = ValueVector{ValueMap{{"x", 2000}, {"y", 160}}};
