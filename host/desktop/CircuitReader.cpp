@@ -10,7 +10,6 @@
 #include "Classes/Chosebike.h"
 #include "Classes/ExtraStuff.h"
 #include "Classes/GameOverScene.h"
-#include "Classes/HudLayer.h"
 #include "Classes/ListManager.h"
 #include "Classes/MainMenu.h"
 #include "Classes/MainScene.h"
@@ -110,18 +109,6 @@ bool resultsButtonsReady()
            !engine::Director::getInstance()->isPaused();
 }
 
-std::optional<engine::Vec2> slowMotionButtonPoint()
-{
-    const MainScene* ride = runningLayer<MainScene>();
-    if (ride == nullptr || !ride->rideactive || ride->tutorialpending || ridehud == nullptr ||
-        ridehud->slowMotionButton == nullptr || !ridehud->slowMotionButton->isEnabled() ||
-        !SceneInspector::isShown(*ridehud->slowMotionButton) || engine::Director::getInstance()->isPaused())
-    {
-        return std::nullopt;
-    }
-    return centreOf(*ridehud->slowMotionButton);
-}
-
 Progress readProgress()
 {
     Progress progress;
@@ -159,11 +146,6 @@ Screen runningScreen()
 bool resultsButtonsReady()
 {
     return false;
-}
-
-std::optional<engine::Vec2> slowMotionButtonPoint()
-{
-    return std::nullopt;
 }
 
 Progress readProgress()

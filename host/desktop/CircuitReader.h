@@ -36,10 +36,6 @@ std::optional<engine::Vec2> tagPoint(const std::vector<int>& tags);
 // The results screen's buttons take presses (its reveal is over).
 bool resultsButtonsReady();
 
-// The ride's slow-motion button, while it takes a press in a ride under way (no tutorial, no
-// pause, not in a slow motion already).
-std::optional<engine::Vec2> slowMotionButtonPoint();
-
 struct Progress
 {
     int level = 0;      // levels completed

@@ -137,26 +137,10 @@ void TaskPilot::startRide()
     // The goals follow what the player holds now: the helmets and slow motions the store sold.
     const CircuitReader::Progress progress = CircuitReader::readProgress();
     m_goals = TaskPlanner::plan(progress.tasks, progress.player).goals;
-    m_slowMotionTotal = progress.player.slowMotionsUsed + m_goals.slowMotions;
     ++m_rides;
     logGoals(m_rides, progress.level, m_goals);
-    // The bot taps the slow-motion button itself; the Autopilot rides, and ends the ride only
-    // once the taps are done.
-    m_endingHeld = m_goals.slowMotions > 0;
-    m_autopilot.setGoals(rideGoals());
+    m_autopilot.setGoals(m_goals);
     m_autopilot.setEnabled(true);
-}
-
-RideGoals TaskPilot::rideGoals() const
-{
-    RideGoals ride = m_goals;
-    ride.slowMotions = 0;
-    if (m_endingHeld)
-    {
-        ride.endByCrash = false;
-        ride.endByMonster = false;
-    }
-    return ride;
 }
 
 void TaskPilot::storeStep()
@@ -197,25 +181,7 @@ void TaskPilot::rideStep()
         end.avoidMonster = m_goals.avoidMonster;
         engine::log("taskpilot: ride %d gives up its goals after %llu frames", m_rides,
                     static_cast<unsigned long long>(m_frames));
-        m_endingHeld = false;
         m_autopilot.setGoals(end);
-    }
-    if (m_frames < kSlowMotionStartFrames || (m_tapped && m_frames - m_lastTap < kSlowMotionTapFrames))
-    {
-        return;
-    }
-    if (CircuitReader::readProgress().player.slowMotionsUsed >= m_slowMotionTotal)
-    {
-        if (m_endingHeld)
-        {
-            m_endingHeld = false;
-            m_autopilot.setGoals(rideGoals());
-        }
-        return;
-    }
-    if (const auto button = CircuitReader::slowMotionButtonPoint())
-    {
-        tap(*button);
     }
 }
 

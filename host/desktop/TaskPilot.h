@@ -16,8 +16,8 @@ class InputMapper;
 // the next ride with the TaskPlanner, and goes round by taps on the screens' buttons: play on the
 // main menu, begin on the bike selection (the first bike), in the store the helmets, slow motions
 // and coin doubler the tasks need (bought with the player's own coins), then begin. In the ride
-// it hands the ride's goals to the Autopilot, which rides, and taps the ride's slow-motion button
-// when a task wants slow motions used. After the ride the Autopilot presses the levels screen's
+// it hands the ride's goals to the Autopilot, which rides for them (slow motions included, by
+// the HUD's button). After the ride the Autopilot presses the levels screen's
 // continue; on the results screen the bot presses replay, back to the store and the next ride.
 //
 // When the levels screen shows the last level completed ("You Completed All Levels"), or shows
@@ -49,10 +49,6 @@ public:
     static constexpr uint64_t kRetryFrames = 120;
     // Frames between two purchases in the store (each shows its new count first).
     static constexpr uint64_t kStoreTapFrames = 20;
-    // Frames of a ride before the first slow motion, and at least between two taps on its
-    // button (one slow motion lasts two seconds; the button takes no press meanwhile).
-    static constexpr uint64_t kSlowMotionStartFrames = 180;
-    static constexpr uint64_t kSlowMotionTapFrames = 30;
     // Frames of a ride (five minutes) after which the bot stops working on the goals left and
     // ends the ride, as a player who sees no chance for them in this one would.
     static constexpr uint64_t kGiveUpFrames = 5 * 60 * 60;
@@ -66,9 +62,6 @@ private:
     // Taps the node at the tag path when the screen has settled and the last tap is old enough.
     void tapWhenDue(const std::vector<int>& tags, uint64_t interval);
     void tap(engine::Vec2 point);
-    // What the Autopilot is to ride for now: the ride's goals less the slow motions (the bot's
-    // own taps), with no ending while slow motions are still to be used.
-    RideGoals rideGoals() const;
 
     InputMapper& m_input;
     Autopilot& m_autopilot;
@@ -82,10 +75,8 @@ private:
     bool m_tapped = false;
     // The store: what the player is to hold when the purchases are made.
     TaskPlanner::Player m_storeTarget;
-    // The ride: its goals, and the slow-motion total to reach by tapping.
+    // The ride's goals.
     RideGoals m_goals;
-    int m_slowMotionTotal = 0;
-    bool m_endingHeld = false;
 };
 
 } // namespace host
