@@ -15,6 +15,8 @@ constexpr int kMonsterRunUp = 50;
 // Displayed units ridden before a crash of the bot's own: thrown over backwards from a standstill
 // the bike does not crash but lies for the monster, and a catch is no crash.
 constexpr int kCrashRunUp = 300;
+// Displayed units a short ride keeps in hand under its limit.
+constexpr int kShortRideLead = 80;
 // Displayed units of a ride that pay one coin.
 constexpr int kUnitsPerCoin = 10;
 
@@ -119,7 +121,9 @@ struct Builder
             end(false, false, false, n, -1);
             break;
         case kbr:
-            end(false, false, false, 0, task.target);
+            // The bike goes on for a while after the ending is asked, more than the autopilot
+            // allows for: the limit asked is tighter than the task's.
+            end(false, false, false, 0, std::max(0, task.target - kShortRideLead));
             break;
         case helmet:
         {

@@ -76,14 +76,14 @@ TEST(TaskPlanner, TurnsTheLevelsTasksIntoPurchasesAndRideGoals)
              g.minDistance = 50;
              g.endByMonster = true;
          }},
-        {"a short ride fits in the catch's ride",
+        {"a short ride fits in the catch's ride, its limit kept well inside",
          {task(kbr, singlerun, 200), task(back_flip, singlerun, 1), task(kbd, multirun, 3, 1)},
          player(0),
          {},
          [](RideGoals& g)
          {
              g.minDistance = 50;
-             g.maxDistance = 200;
+             g.maxDistance = 120;
              g.endByMonster = true;
          }},
         {"not caught and crash: the earlier slot's ending wins over the later clash",
@@ -106,15 +106,15 @@ TEST(TaskPlanner, TurnsTheLevelsTasksIntoPurchasesAndRideGoals)
              g.endByCrash = true;
              g.minDistance = 2000;
          }},
-        {"the short ride alone, with a crash to end it",
-         {task(kbr, singlerun, 30), task(kbc, singlerun, 1), task(running, singlerun, 100, 0, true)},
+        {"the short ride alone, with a crash to end it well inside its limit, after what run-up fits",
+         {task(kbr, singlerun, 200), task(kbc, singlerun, 1), task(running, singlerun, 100, 0, true)},
          player(0),
          {},
          [](RideGoals& g)
          {
              g.endByCrash = true;
-             g.minDistance = 30;
-             g.maxDistance = 30;
+             g.minDistance = 120;
+             g.maxDistance = 120;
          }},
         {"helmets bought within the coins; the ride spends what the player then holds and rides on for "
          "the 800 coins the store could not sell",
