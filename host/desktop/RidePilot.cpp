@@ -263,7 +263,8 @@ RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& no
     return c;
 }
 
-// The least nose-up pitch at which the front tyre's top is clearly above the rider's head.
+// The least nose-up pitch at which the front tyre's top is clearly above the rider's head and
+// back (either on the roof ends the ride).
 float RidePilot::roofPosePitch(const RideView& seen) const
 {
     for (float degrees = 0.0f; degrees <= kRoofPoseMaxDegrees; degrees += 2.0f)
@@ -271,7 +272,8 @@ float RidePilot::roofPosePitch(const RideView& seen) const
         const float p = radians(degrees);
         const float front = heightAtPitch(seen.frontTyreLocal, seen.tyreRadius, p);
         const float head = heightAtPitch(seen.headLocal, seen.headRadius, p);
-        if (front - head >= kRoofPoseLeadMetres)
+        const float back = heightAtPitch(seen.riderBackLocal, seen.riderBackRadius, p);
+        if (front - std::max(head, back) >= kRoofPoseLeadMetres)
         {
             return p;
         }

@@ -347,7 +347,9 @@ std::optional<RideView> readRide()
     view.headLocal = localOf(chassis, ride->head);
     view.frontTyreLocal = localOf(chassis, ride->fronttyre);
     view.backTyreLocal = localOf(chassis, ride->backtyre);
+    view.riderBackLocal = localOf(chassis, ride->back);
     view.headRadius = bodyRadius(ride->head);
+    view.riderBackRadius = bodyRadius(ride->back);
     view.tyreRadius = tyreRadius;
 
     view.monsterGap = kFarMetres;

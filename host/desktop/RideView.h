@@ -63,13 +63,15 @@ struct RideView
     float roofAbove = 0.0f;
     float lowRoofHeight = 0.0f;
     float lowRoofAhead = 0.0f;
-    // The rider's head, the front tyre and the back tyre in the chassis' own frame (metres, x
+    // The rider's head and back, the front tyre and the back tyre in the chassis' own frame (metres, x
     // towards the front), their radii included as `...Radius`, so the bot can tell which of them
     // is highest at a given pitch.
     engine::Vec2 headLocal;
     engine::Vec2 frontTyreLocal;
     engine::Vec2 backTyreLocal;
+    engine::Vec2 riderBackLocal;
     float headRadius = 0.0f;
+    float riderBackRadius = 0.0f;
     float tyreRadius = 0.0f;
     // The monster's jaws behind the chassis, metres, while they are on the screen (a large value
     // when they are not, or without a monster).
