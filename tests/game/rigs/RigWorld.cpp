@@ -137,7 +137,16 @@ bool RigWorld::loadMonster()
 void RigWorld::addGround(const std::vector<b2Vec2>& points)
 {
     // Right to left, so the solid side of the one-sided chain is below the line.
-    std::vector<b2Vec2> vertices(points.rbegin(), points.rend());
+    addLine(std::vector<b2Vec2>(points.rbegin(), points.rend()));
+}
+
+void RigWorld::addRoof(const std::vector<b2Vec2>& points)
+{
+    addLine(points);
+}
+
+void RigWorld::addLine(std::vector<b2Vec2> vertices)
+{
     b2BodyDef def;
     b2Body* body = m_world->CreateBody(&def);
     b2ChainShape chain;

@@ -48,8 +48,10 @@ public:
 
     // Loads the monster file into this world; false (and `error()`) when it does not load.
     bool loadMonster();
-    // One static ground body along `points` (a chain, solid below the line, like the course's).
+    // One static ground body along `points` (a chain, solid below the line, like the course's),
+    // or a roof (solid above it).
     void addGround(const std::vector<b2Vec2>& points);
+    void addRoof(const std::vector<b2Vec2>& points);
 
     // Steps `seconds` at 60 Hz; `each` runs after every step.
     template <typename F> void run(float seconds, F each)
@@ -86,6 +88,8 @@ public:
     void BeginContact(b2Contact* contact) override;
 
 private:
+    void addLine(std::vector<b2Vec2> vertices);
+
     std::unique_ptr<b2World> m_world;
     engine::RubeScene m_bike;
     engine::RubeScene m_monster;

@@ -2,6 +2,7 @@
 # riding in a real Box2D world.
 rovastel_add_test(NAME rig_tests LABEL game
     SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/RigCourseTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RigPhysicsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RigValidatorTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RigWorld.cpp
