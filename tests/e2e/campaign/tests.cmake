@@ -1,11 +1,12 @@
-# The campaign's first two levels: from a fresh data folder the task bot plays the real executable
-# through the menus, the store and its rides until levels 0 and 1 are done, each within five rides
-# (scripts/campaign checks it). Under the sanitizers the game runs several times slower, so there
-# it plays level 0 only. The whole campaign, all the levels, is run by hand:
-# scripts/campaign --build DIR.
+# The campaign's first levels: from a fresh data folder the task bot plays the real executable
+# through the menus, the store and its rides until levels 0 to 3 (the first bike's) are done, each
+# within five rides (scripts/campaign checks it); levels 2 and 3 want a slow motion and a helmet,
+# which a new player holds none of, so the bot's purchases in the store are played too. About ten
+# seconds. Under the sanitizers the game runs many times slower, so there it plays level 0 only.
+# The whole campaign, all the levels, is run by hand: scripts/campaign --build DIR.
 find_package(Python3 COMPONENTS Interpreter)
 if(TARGET rovastel AND TARGET game AND Python3_Interpreter_FOUND AND NOT ROVASTEL_HOST_APP STREQUAL "showcase")
-    set(campaign_short_levels 2)
+    set(campaign_short_levels 4)
     if(ROVASTEL_SANITIZE)
         set(campaign_short_levels 1)
     endif()
