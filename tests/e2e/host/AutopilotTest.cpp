@@ -235,9 +235,10 @@ TEST_F(AutopilotTest, RidesEachBikeUntilAFatalContactAndTheSavedStatisticsMatch)
         EXPECT_LE(saved["kbc"].get<int>() + saved["kbd"].get<int>(), 1) << saved.dump();
         if (!result.byAutopilot)
         {
-            // The loop the test rode puts the head on the road with no helmet to spend, unless the
-            // monster, close behind the slowed bike, reaches the rider first.
-            EXPECT_EQ(saved["kbc"].get<int>() + saved["kbd"].get<int>(), 1) << saved.dump();
+            // The loop the test rode ends the ride itself, before the monster: with the head on
+            // the road (no helmet to spend), or, where the course has a spike bed or a low roof
+            // beside the bike, with the back tyre or the back there, which counts as neither.
+            EXPECT_EQ(saved["kbd"], 0) << saved.dump();
         }
         EXPECT_EQ(result.helmetsBefore - saved["avalhelemet"].get<int>(), saved["usehelmet"].get<int>());
         for (const char* key : {"backflip", "frontflip", "wheely", "rooftouch"})
