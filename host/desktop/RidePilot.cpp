@@ -67,6 +67,8 @@ constexpr float kLoopRoadDegrees = 8.0f;
 constexpr float kLoopGiveUpSeconds = 4.0f;
 // Road between two ground tricks, so the bot sees the last one counted before it tries again.
 constexpr int kTrickRestPoints = 640;
+// The chassis this far from upright (degrees) is upside down.
+constexpr float kUpsideDownDegrees = 110.0f;
 // An ending asked within a distance starts this much before it (displayed units).
 constexpr int kEndingLeadUnits = 100;
 // Where the bot lets go to wait for the monster: no steeper descent (degrees) and the chassis
@@ -226,8 +228,14 @@ RidePilot::Controls RidePilot::judge(const RideView& seen, const Reckoning& now)
         {
             return stopForMonster(seen, now);
         }
-        // Over backwards: the rider's back meets the road.
+        // Over backwards: the rider's back meets the road. Turned all the way round the wheels
+        // come back under the bike (a loop), so once it is upside down the bot lets go and the
+        // bike falls on the rider.
         m_move = Move::EndByCrash;
+        if (std::abs(now.pitch) > radians(kUpsideDownDegrees))
+        {
+            return Controls{};
+        }
         return turnAt(seen, maxTurn(seen));
     }
     return airborne(seen) ? air(seen, now) : ground(seen, now);
@@ -236,8 +244,10 @@ RidePilot::Controls RidePilot::judge(const RideView& seen, const Reckoning& now)
 // Kept alive: the chassis to the road it is on or will land on, the brake before trouble.
 RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& now) const
 {
+    // A roof touch wanted at a roof spot in sight: the kicker's speed is what carries a tyre up
+    // there (the nose goes up in the air, so that the tyre, not the head, meets the roof); a head
+    // strike wanted (a helmet to spend) needs the roof as much.
     const bool roofSpot = seen.lowRoofHeight < kRoofSpotMetres;
-    // A head strike wanted (a helmet to spend) needs the roof as much as a tyre touch does.
     const bool headWanted = seen.helmetsUsed < m_goals.helmetsToUse && seen.helmets > 0 && seen.helmetReady;
     const bool roofWanted = (seen.roofTouches < m_goals.roofTouches || headWanted) && roofSpot;
     float wanted = seen.slopeAhead;
@@ -252,13 +262,11 @@ RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& no
     // not. The monster behind matters more than the roof or the spikes ahead.
     const bool onGround = !airborne(seen);
     const float rise = seen.speedY > 0.0f && seen.gravity > 0.0f ? seen.speedY * seen.speedY / (2.0f * seen.gravity) : 0.0f;
-    // A roof touch wanted at a roof spot in sight: the kicker's speed is what carries a tyre up
-    // there, and the nose goes up so that the tyre, not the head, meets the roof. Not wanted, the
-    // bike comes to the spot slowly enough to pass under its roof.
+    // Neither wanted, the bike comes to a roof spot slowly enough to pass under its roof.
     const bool roofSpotTooFast = onGround && roofSpot && !roofWanted && seen.speedX > kRoofSpotSpeed;
     // A wall of a climb ahead throws a fast bike up far higher than the road under it rises: the
-    // launch it would give, against the lowest roof over the road in sight.
-    // Seen coming, it is braked for in the air too: the wheels touch down held.
+    // launch it would give, against the lowest roof over the road in sight. Seen coming, it is
+    // braked for in the air too: the wheels touch down held.
     const float launch = std::hypot(seen.speedX, seen.speedY) * std::sin(std::max(0.0f, seen.steepestAhead));
     const bool wallAhead = seen.steepestAhead > radians(kWallClimbDegrees) && seen.gravity > 0.0f &&
                            launch * launch / (2.0f * seen.gravity) > seen.lowRoofHeight - kRiderRoomMetres;

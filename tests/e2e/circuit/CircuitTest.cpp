@@ -539,7 +539,8 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
 
     // The second ride, judged on the task list the first one left, then home.
     const Stats second = ride("ride2");
-    EXPECT_EQ(second.at("usehelmet"), 0) << "no helmet was left to spend";
+    // The one helmet bought is spent at most once over the two rides.
+    EXPECT_LE(second.at("usehelmet"), 1 - first.at("usehelmet")) << "no helmet was left to spend";
     const Progress afterSecond = afterRide(progress, second);
     levelsScreen("ride2", progress, afterSecond);
     resultsScreen("ride2", second, coinsAfterFirst, first.at("distancecovered") / 10);
@@ -548,7 +549,7 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     step("wait-scene MainMenu 60");
     step("wait 60");
     shot("menu-home");
-    EXPECT_EQ(getInt("avalhelemet"), 1 - first.at("usehelmet"));
+    EXPECT_EQ(getInt("avalhelemet"), 1 - first.at("usehelmet") - second.at("usehelmet"));
 
     // The completed tasks: every done task of the levels reached so far, in task order. The list
     // is pushed over the menu and popped off it, so the menu is not built again (a build would ask

@@ -231,11 +231,14 @@ TEST_F(AutopilotTest, RidesEachBikeUntilAFatalContactAndTheSavedStatisticsMatch)
         EXPECT_GE(result.hudDistance, savedTenths);
         EXPECT_LE(result.hudDistance, savedTenths + 3);
         // At most one cause (the back on the roof and the back wheel on the spikes are marked as
-        // neither), and every helmet spent is counted. The loop the test rides may end any of the
-        // three ways: the head on the road (no helmet to spend), the back tyre or the back on a
-        // spike bed or a low roof beside the bike (neither), or the monster, close behind the
-        // slowed bike, reaching the rider first.
+        // neither), and every helmet spent is counted.
         EXPECT_LE(saved["kbc"].get<int>() + saved["kbd"].get<int>(), 1) << saved.dump();
+        if (!result.byAutopilot)
+        {
+            // The loop the test rode puts the head on the road with no helmet to spend, unless the
+            // monster, close behind the slowed bike, reaches the rider first.
+            EXPECT_EQ(saved["kbc"].get<int>() + saved["kbd"].get<int>(), 1) << saved.dump();
+        }
         EXPECT_EQ(result.helmetsBefore - saved["avalhelemet"].get<int>(), saved["usehelmet"].get<int>());
         for (const char* key : {"backflip", "frontflip", "wheely", "rooftouch"})
         {
