@@ -13,6 +13,10 @@ if(TARGET rovastel AND TARGET game AND Python3_Interpreter_FOUND AND NOT ROVASTE
     set(monster_chase_bikes 0,2)
     if(ROVASTEL_SANITIZE)
         set(monster_chase_bikes 2)
+        # Mesa's software driver leaves a one-time block behind when SDL unloads it at exit, where
+        # the leak checker can no longer tell whose it was; as for every game process the e2e
+        # tests start, its leaks are not checked (the in-process tests check the engine's own).
+        list(APPEND monster_chase_env "ASAN_OPTIONS=detect_leaks=0")
     endif()
     add_test(NAME monster_chase_short
              COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/monster-chase" --build "${PROJECT_BINARY_DIR}"
