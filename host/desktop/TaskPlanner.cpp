@@ -1,6 +1,8 @@
 #include "host/desktop/TaskPlanner.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "Classes/Achivement.h"
 
@@ -20,11 +22,17 @@ constexpr int kShortRideLead = 80;
 // Displayed units of a ride that pay one coin.
 constexpr int kUnitsPerCoin = 10;
 
+// A count worked out wide, back in the int range: a damaged task list may hold any number.
+int clamped(int64_t value)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX));
+}
+
 // How far the next ride must go for a count: a multi-run task has its earlier rides' share.
 int stillNeeded(const TaskPlanner::Task& task)
 {
     const bool singleRun = task.mode == singlerun || task.type == front_flip || task.type == back_flip;
-    return std::max(0, singleRun ? task.target : task.target - task.status);
+    return clamped(singleRun ? int64_t{task.target} : int64_t{task.target} - task.status);
 }
 
 // Whether the ride's goals ask the bike to keep riding: tricks, contacts or a distance.
@@ -43,16 +51,16 @@ struct Builder
     TaskPlanner::Player player;
     int coinsLeft = 0;
     // Coins the store could not sell for this level's tasks: the ride earns them.
-    int coinsShort = 0;
+    int64_t coinsShort = 0;
 
     // Buys up to `wanted` more of an item at `price` each; answers how many the player then holds.
     int afford(int owned, int wanted, int price, int& bought)
     {
-        const int missing = std::max(0, wanted - owned);
+        const int missing = clamped(int64_t{wanted} - owned);
         const int n = price > 0 ? std::min(missing, coinsLeft / price) : missing;
         bought += n;
         coinsLeft -= n * price;
-        coinsShort += (missing - n) * price;
+        coinsShort += int64_t{missing - n} * price;
         return owned + n;
     }
 
@@ -136,7 +144,7 @@ struct Builder
         case slow_motion:
         {
             // Judged on the running total of uses, not on this ride's.
-            const int uses = std::max(0, n - player.slowMotionsUsed);
+            const int uses = clamped(int64_t{n} - player.slowMotionsUsed);
             int bought = 0;
             const int held = afford(player.slowMotions, uses, TaskPlanner::kSlowMotionPrice, bought);
             buy.slowMotions += bought;
@@ -147,7 +155,7 @@ struct Builder
         {
             // The multiplier of the ride is what counts; a partial one is worth nothing, so the
             // steps are bought only when all of them can be.
-            const int steps = std::max(0, n - player.doubler - buy.doublers);
+            const int steps = clamped(int64_t{n} - player.doubler - buy.doublers);
             const int cost = TaskPlanner::doublerCost(player.doubler + buy.doublers, steps);
             if (steps > 0 && cost <= coinsLeft)
             {
@@ -171,7 +179,7 @@ struct Builder
     void finish()
     {
         const int doubler = std::max(1, player.doubler + buy.doublers);
-        const int earning = (coinsShort * kUnitsPerCoin + doubler - 1) / doubler;
+        const int earning = clamped((coinsShort * kUnitsPerCoin + doubler - 1) / doubler);
         if (earning > 0 && (goals.maxDistance < 0 || earning <= goals.maxDistance))
         {
             goals.minDistance = std::max(goals.minDistance, earning);
@@ -192,12 +200,13 @@ struct Builder
 
 int TaskPlanner::doublerCost(int from, int steps)
 {
-    int cost = 0;
-    for (int i = 0; i < steps; ++i)
+    // Past INT_MAX no player can pay it; the loop stops there (within about 3000 steps).
+    int64_t cost = 0;
+    for (int64_t step = std::max(1, from); step < int64_t{std::max(1, from)} + steps && cost <= INT_MAX; ++step)
     {
-        cost += kDoublerStepPrice * (from + i);
+        cost += kDoublerStepPrice * step;
     }
-    return cost;
+    return static_cast<int>(std::min<int64_t>(cost, INT_MAX));
 }
 
 TaskPlanner::Plan TaskPlanner::plan(const std::array<Task, 3>& tasks, const Player& player)

@@ -65,7 +65,7 @@ public:
     static constexpr int kSlowMotionPrice = 200;
     static constexpr int kDoublerStepPrice = 500;
     // Coins for `steps` doubler purchases in one visit that starts at multiplier `from`:
-    // 500 × from, then 500 more for every step after it.
+    // 500 × from, then 500 more for every step after it; INT_MAX when it is more than that.
     static int doublerCost(int from, int steps);
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Classes/Achivement.h"
 
 namespace
@@ -154,6 +156,17 @@ TEST(TaskPlanner, TurnsTheLevelsTasksIntoPurchasesAndRideGoals)
          [](RideGoals& g)
          {
              g.minDistance = 1000;
+             g.endByCrash = true;
+         }},
+        {"a damaged list's absurd counts plan at once, as far as the coins go",
+         {task(helmet, singlerun, INT_MAX), task(coinmulti, singlerun, INT_MAX),
+          task(running, multirun, INT_MAX, INT_MIN)},
+         player(250),
+         {2, 0, 0},
+         [](RideGoals& g)
+         {
+             g.helmetsToUse = 2;
+             g.minDistance = INT_MAX;
              g.endByCrash = true;
          }},
     };
