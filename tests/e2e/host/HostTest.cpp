@@ -267,6 +267,7 @@ TEST_F(HostTest, RefusedStepsAnswerAnErrorAndFailTheRun)
         {"tap-tag 7/", "tap-tag", "usage: tap-tag"},
         {"get long coins", "get", "unknown type long"},
         {"autopilot on", "autopilot", "no ride in this build"},
+        {"autopilot tasks", "autopilot", "no ride in this build"},
         {"wait-scene NoSuchLayer 3", "wait-scene", "no NoSuchLayer in the running scene after 3 frames"},
         {"screenshot /nonexistent-folder/x.png", "screenshot", "cannot write"},
     };
