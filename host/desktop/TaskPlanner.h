@@ -11,11 +11,13 @@ namespace host
 // in the store with the player's coins, and the RideGoals of the coming ride. Pure: it reads only
 // what it is given, so the same tasks and possessions always give the same plan.
 //
-// A ride can end only one way, so tasks whose endings clash (a crash against not caught, a short
-// ride against a long one) are not all asked for at once: the earlier slot wins and the others
-// wait for a later ride. A catch by the monster, which is near only in a ride's first seconds,
-// takes a ride of its own (with a short ride, which fits in it). A task that wants a short ride ("kbr") waits until no
-// other task of the level needs the bike to keep riding, since ending early would spoil those.
+// A ride can end only one way, so tasks whose endings clash (a crash against a catch, a catch
+// against not being caught, a short ride against a long one) are not all asked for at once: the
+// earlier slot wins and the others wait for a later ride. A catch by the monster, which is near
+// only in a ride's first seconds, takes a ride of its own (with a short ride, which fits in it).
+// A task that wants a short ride ("kbr") waits until no other task of the level needs the bike to
+// keep riding, since ending early would spoil those. A ride that asks for no ending ends by a
+// crash once its counts are met, after riding far enough to earn what the store could not sell.
 class TaskPlanner
 {
 public:
