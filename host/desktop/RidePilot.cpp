@@ -228,15 +228,15 @@ RidePilot::Controls RidePilot::judge(const RideView& seen, const Reckoning& now)
         {
             return stopForMonster(seen, now);
         }
-        // Over backwards: the rider's back meets the road. Turned all the way round the wheels
-        // come back under the bike (a loop), so once it is upside down the bot lets go and the
-        // bike falls on the rider.
+        // Over the bars: the rider's head meets the road. Turned on, the wheels would come round
+        // under the bike again (a loop), so once it is upside down the bot holds the phone level,
+        // which stops the chassis' turn there, and the bike falls on the rider.
         m_move = Move::EndByCrash;
         if (std::abs(now.pitch) > radians(kUpsideDownDegrees))
         {
-            return Controls{};
+            return turnAt(seen, 0.0f);
         }
-        return turnAt(seen, maxTurn(seen));
+        return turnAt(seen, -maxTurn(seen));
     }
     return airborne(seen) ? air(seen, now) : ground(seen, now);
 }
