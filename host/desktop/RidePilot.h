@@ -13,12 +13,13 @@ namespace host
 //
 // Staying alive comes first. On the ground it holds the throttle and keeps the chassis parallel
 // to the road just ahead; in the air it turns the chassis to the slope where the bike will come
-// down; it brakes before a climb that would throw the rider into the roof and before spikes met
-// too fast, unless the monster is close; under a low roof in the air it lifts the nose so that a
-// tyre, not the head, meets the roof. Within that it works towards the goals: flips and stoppies
-// in the air when the jump is long enough, wheelies on calm road, the nose up under a roof spot,
-// the head into the roof while a helmet can take it, and, once every count is met, the ending
-// asked for. Main thread only.
+// down; it brakes before a climb that would throw the rider into the roof, before a roof spot it
+// has nothing to do at and before spikes met too fast, unless the monster is close; rising
+// towards a roof in the air it lifts the nose so that a tyre, not the head, meets the roof.
+// Within that it works towards the goals: flips and stoppies in the air when the jump is long
+// enough, a back flip looped on calm road when none is, wheelies on calm road, a roof spot taken
+// at speed with the nose up, the head into the roof while a helmet can take it, slow motions in
+// the air, and, once every count is met, the ending asked for. Main thread only.
 class RidePilot
 {
 public:
