@@ -284,13 +284,27 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
     if (name == "autopilot")
     {
         bool on = false;
-        if (!expectArgs(1, "autopilot on|off"))
+        if (!expectArgs(1, "autopilot on|off|tasks"))
         {
             return false;
         }
+        if (args[0] == "tasks")
+        {
+            if (!m_services.taskPilot || !m_services.taskPilot(error))
+            {
+                if (error.empty())
+                {
+                    error = "no ride in this build";
+                }
+                return false;
+            }
+            answer["on"] = true;
+            answer["tasks"] = true;
+            return true;
+        }
         if (!parseOnOff(args[0], on))
         {
-            error = "usage: autopilot on|off";
+            error = "usage: autopilot on|off|tasks";
             return false;
         }
         if (!m_services.autopilot || !m_services.autopilot(on, error))

@@ -48,6 +48,9 @@ public:
         // Sets what the autopilot's rides are to do from now on; false with `error` set when this
         // build has no ride.
         std::function<bool(const RideGoals& goals, std::string& error)> autopilotGoals;
+        // Starts the task bot (which takes the autopilot with it); false with `error` set when
+        // this build has no ride.
+        std::function<bool(std::string& error)> taskPilot;
         // The assets folder (ending with '/'), to print texture files as asset names.
         std::string assetsRoot;
     };

@@ -50,7 +50,7 @@ std::string withSlash(std::string dir)
 DesktopHost::DesktopHost(HostOptions options, std::string executablePath)
     : m_options(std::move(options)), m_executablePath(std::move(executablePath)),
       m_input([this](float x, float y) { return m_view ? m_view->convertToDesign(x, y) : engine::Vec2(x, y); }),
-      m_autopilot(m_input)
+      m_autopilot(m_input), m_taskPilot(m_input, m_autopilot)
 {
 }
 
@@ -125,6 +125,7 @@ int DesktopHost::run()
             engine::log("host: demo ride on bike %d, frame %llu", m_options.bike.value_or(0),
                         static_cast<unsigned long long>(director->getTotalFrames()));
         }
+        m_taskPilot.update();
         const std::optional<RideView> ride = readRide();
         m_autopilot.update(ride);
         m_crashRumble.update(ride);
@@ -277,6 +278,10 @@ bool DesktopHost::start()
                 why = "no ride in this build";
                 return false;
             }
+            if (!on)
+            {
+                m_taskPilot.setEnabled(false);
+            }
             m_autopilot.setEnabled(on);
             return true;
         };
@@ -290,9 +295,24 @@ bool DesktopHost::start()
             m_autopilot.setGoals(goals);
             return true;
         };
+        services.taskPilot = [this](std::string& why)
+        {
+            if (!hasGameApplication() || m_options.showcase)
+            {
+                why = "no ride in this build";
+                return false;
+            }
+            m_taskPilot.setEnabled(true);
+            return true;
+        };
         m_driver = std::make_unique<AutomationDriver>(*input, std::cout, m_input, std::move(services));
     }
-    if (m_options.demo)
+    if (m_options.demo && m_options.tasks)
+    {
+        // The task bot starts from the main menu as a player does, with taps.
+        m_taskPilot.setEnabled(true);
+    }
+    else if (m_options.demo)
     {
         m_demoPending = true;
         m_autopilot.setEnabled(true);

@@ -12,6 +12,7 @@
 #include "host/desktop/DesktopServices.h"
 #include "host/desktop/HostOptions.h"
 #include "host/desktop/InputMapper.h"
+#include "host/desktop/TaskPilot.h"
 
 namespace engine
 {
@@ -81,6 +82,8 @@ private:
     std::string m_viewError;
     InputMapper m_input;
     Autopilot m_autopilot;
+    // --demo --tasks and `autopilot tasks`: the bot that plays the circuit for the tasks.
+    TaskPilot m_taskPilot;
     // --demo: the ride starts as soon as the game's start-up reaches the menu.
     bool m_demoPending = false;
     std::unique_ptr<std::istream> m_scriptFile;

@@ -75,6 +75,7 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         {"--fullscreen", &HostOptions::fullscreen}, {"--headless", &HostOptions::headless},
         {"--fixed-dt", &HostOptions::fixedDt},      {"--demo", &HostOptions::demo},
         {"--showcase", &HostOptions::showcase},     {"--help", &HostOptions::help},
+        {"--tasks", &HostOptions::tasks},
     };
 
     // Options that take one value; each answers false when the value is not acceptable, with a
@@ -213,6 +214,11 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
                 "give one with --data";
         return std::nullopt;
     }
+    if (options.tasks && (!options.demo || options.bike))
+    {
+        error = "--tasks lets the demo play for the tasks; it needs --demo and chooses its own bike (no --bike)";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -234,6 +240,8 @@ std::string HostOptions::usage()
            "                   then print the frames drawn and the average frame time\n"
            "  --demo           start in a ride played by the autopilot\n"
            "  --bike N         the bike of that ride (0, 1 or 2)\n"
+           "  --tasks          with --demo: the task bot plays from the main menu for the tasks, through\n"
+           "                   the store and ride after ride, until every level is done\n"
            "  --showcase       run the engine showcase instead of the game\n"
            "  --java-classpath PATH\n"
            "                   start a Java VM with PATH as its class path and send the game's calls to\n"

@@ -267,6 +267,7 @@ TEST_F(HostTest, RefusedStepsAnswerAnErrorAndFailTheRun)
         {"tap-tag 7/", "tap-tag", "usage: tap-tag"},
         {"get long coins", "get", "unknown type long"},
         {"autopilot on", "autopilot", "no ride in this build"},
+        {"autopilot tasks", "autopilot", "no ride in this build"},
         {"wait-scene NoSuchLayer 3", "wait-scene", "no NoSuchLayer in the running scene after 3 frames"},
         {"screenshot /nonexistent-folder/x.png", "screenshot", "cannot write"},
     };
@@ -313,6 +314,8 @@ TEST_F(HostTest, RefusesBadCommandLines)
         {{"--headless", "--fullscreen"}, "cannot go with --headless"},
         {{"--headless", "--bike", "1"}, "--bike chooses the demo's bike; it needs --demo"},
         {{"--showcase", "--demo"}, "--showcase has no ride"},
+        {{"--headless", "--tasks"}, "--tasks lets the demo play for the tasks; it needs --demo"},
+        {{"--demo", "--tasks", "--bike", "1"}, "chooses its own bike (no --bike)"},
     };
     for (const Case& c : cases)
     {

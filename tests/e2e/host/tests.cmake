@@ -8,6 +8,8 @@ if(TARGET rovastel)
             ${CMAKE_CURRENT_LIST_DIR}/DesktopServicesTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/HostHardeningTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/InputMapperTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/TaskPlannerTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/TaskPilotTest.cpp
         LIBS rovastel_host)
     add_dependencies(host_tests rovastel)
     # The autopilot's rides: the shipped rigs when they are there, else the ride tests' own rig.

@@ -1,0 +1,169 @@
+#include "host/desktop/CircuitReader.h"
+
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+#include "host/desktop/SceneInspector.h"
+
+#if ROVASTEL_HOST_RUNS_GAME
+#include "Classes/Achievement.h"
+#include "Classes/Achivement.h"
+#include "Classes/Chosebike.h"
+#include "Classes/ExtraStuff.h"
+#include "Classes/GameOverScene.h"
+#include "Classes/ListManager.h"
+#include "Classes/MainMenu.h"
+#include "Classes/MainScene.h"
+#include "Classes/SavedKeys.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/ui/Button.h"
+#endif
+
+namespace host::CircuitReader
+{
+
+namespace
+{
+
+engine::Scene* settledScene()
+{
+    engine::Director* director = engine::Director::getInstance();
+    return director->isTransitionUnderway() ? nullptr : director->getRunningScene();
+}
+
+engine::Vec2 centreOf(const engine::Node& node)
+{
+    const auto rect = SceneInspector::worldRect(node);
+    return engine::Vec2(static_cast<float>(rect[0].get<double>() + rect[2].get<double>() / 2.0),
+                        static_cast<float>(rect[1].get<double>() + rect[3].get<double>() / 2.0));
+}
+
+#if ROVASTEL_HOST_RUNS_GAME
+
+template <typename T> T* runningLayer()
+{
+    engine::Scene* scene = settledScene();
+    if (scene == nullptr)
+    {
+        return nullptr;
+    }
+    for (engine::Node* child : scene->getChildren())
+    {
+        if (auto* layer = dynamic_cast<T*>(child))
+        {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+int taskCount()
+{
+    const engine::ValueMap root = ListManager::getInstance()->GetPlistData("task");
+    const engine::Value* tasks = root.find("Tasks");
+    if (tasks == nullptr || tasks->type() != engine::Value::Type::Vector)
+    {
+        return 0;
+    }
+    return static_cast<int>(tasks->asValueVector().size());
+}
+
+#endif
+
+} // namespace
+
+#if ROVASTEL_HOST_RUNS_GAME
+
+Screen runningScreen()
+{
+    if (runningLayer<MainMenu>() != nullptr)
+    {
+        return Screen::MainMenu;
+    }
+    if (runningLayer<Chosebike>() != nullptr)
+    {
+        return Screen::BikeSelection;
+    }
+    if (runningLayer<ExtraStuff>() != nullptr)
+    {
+        return Screen::Store;
+    }
+    if (runningLayer<MainScene>() != nullptr)
+    {
+        return Screen::Ride;
+    }
+    if (runningLayer<Achievement>() != nullptr)
+    {
+        return Screen::Levels;
+    }
+    if (runningLayer<GameOverScene>() != nullptr)
+    {
+        return Screen::Results;
+    }
+    return Screen::Other;
+}
+
+bool resultsButtonsReady()
+{
+    const GameOverScene* results = runningLayer<GameOverScene>();
+    return results != nullptr && results->replayButton != nullptr && results->replayButton->isEnabled() &&
+           !engine::Director::getInstance()->isPaused();
+}
+
+Progress readProgress()
+{
+    Progress progress;
+    progress.level = SavedKeys::get(SavedKeys::LEVEL);
+    progress.levelCount = taskCount() / 3;
+    const std::array<int, 3> numbers = {SavedKeys::get(SavedKeys::task1), SavedKeys::get(SavedKeys::task2),
+                                        SavedKeys::get(SavedKeys::task3)};
+    for (size_t slot = 0; slot < numbers.size(); ++slot)
+    {
+        const Achivement record(numbers[slot]);
+        TaskPlanner::Task& task = progress.tasks[slot];
+        task.type = record.getTaskType();
+        task.mode = record.getTaskMode();
+        task.target = record.getTaskTarget();
+        task.status = record.getTaskStatus();
+        // A task the list does not hold can never be done; the bot need not try.
+        task.done = record.getIsTaskDone() || !record.isInList();
+    }
+    TaskPlanner::Player& player = progress.player;
+    player.coins = SavedKeys::get(SavedKeys::coins);
+    player.helmets = SavedKeys::get(SavedKeys::avalhelemet);
+    player.slowMotions = SavedKeys::get(SavedKeys::avalslowmotions);
+    player.slowMotionsUsed = SavedKeys::get(SavedKeys::useslowmo);
+    player.doubler = SavedKeys::get(SavedKeys::avaldoublerAtResults);
+    return progress;
+}
+
+#else
+
+Screen runningScreen()
+{
+    return Screen::Other;
+}
+
+bool resultsButtonsReady()
+{
+    return false;
+}
+
+Progress readProgress()
+{
+    return Progress{};
+}
+
+#endif
+
+std::optional<engine::Vec2> tagPoint(const std::vector<int>& tags)
+{
+    engine::Scene* scene = settledScene();
+    engine::Node* node = scene != nullptr ? SceneInspector::findByTagPath(*scene, tags) : nullptr;
+    if (node == nullptr)
+    {
+        return std::nullopt;
+    }
+    return centreOf(*node);
+}
+
+} // namespace host::CircuitReader

@@ -1,0 +1,23 @@
+# The campaign's first levels: from a fresh data folder the task bot plays the real executable
+# through the menus, the store and its rides until levels 0 to 3 (the first bike's) are done, each
+# within five rides (scripts/campaign checks it); levels 2 and 3 want a slow motion and a helmet,
+# which a new player holds none of, so the bot's purchases in the store are played too. About ten
+# seconds. Under the sanitizers the game runs many times slower, so there it plays level 0 only.
+# The whole campaign, all the levels, is run by hand: scripts/campaign --build DIR.
+find_package(Python3 COMPONENTS Interpreter)
+if(TARGET rovastel AND TARGET game AND Python3_Interpreter_FOUND AND NOT ROVASTEL_HOST_APP STREQUAL "showcase")
+    set(campaign_short_env
+        "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-data-home")
+    set(campaign_short_levels 4)
+    if(ROVASTEL_SANITIZE)
+        # Level 0 takes about ten seconds there, the four levels about a minute. As for every
+        # game process the e2e tests start, the leaks of the game process are not checked.
+        set(campaign_short_levels 1)
+        list(APPEND campaign_short_env "ASAN_OPTIONS=detect_leaks=0")
+    endif()
+    add_test(NAME campaign_short
+             COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/campaign" --build "${PROJECT_BINARY_DIR}"
+                     --levels ${campaign_short_levels} --first-levels ${campaign_short_levels} --first-rides 5
+                     --max-rides 10)
+    set_tests_properties(campaign_short PROPERTIES LABELS e2e TIMEOUT 600 ENVIRONMENT "${campaign_short_env}")
+endif()
