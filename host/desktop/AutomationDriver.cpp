@@ -320,7 +320,8 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
                           {"spikes", census->spikes}, {"extend", census->extend},
                           {"rig", census->rig},       {"monster", census->monster},
                           {"other", census->other},   {"total", census->total},
-                          {"active", census->active}, {"chassisX", shortest(census->chassisX)}};
+                          {"active", census->active}, {"chassisX", shortest(census->chassisX)},
+                          {"chassisY", shortest(census->chassisY)}, {"groundUnderWheels", census->groundUnderWheels}};
         }
         answer["bodies"] = std::move(bodies);
         return true;
