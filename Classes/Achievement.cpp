@@ -139,6 +139,10 @@ bool Achievement::init()
 void Achievement::keyBackClicked(engine::Ref* /*sender*/)
 {
     engine::AudioEngine::getInstance()->playEffect("click3.mp3");
+    if (!m_exit.take())
+    {
+        return;
+    }
     engine::Director::getInstance()->replaceScene(
         engine::TransitionMoveIn::createFromRight(kResultsTransitionSeconds, GameOverScene::createScene()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/SceneExit.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/scene/Layer.h"
@@ -59,4 +60,5 @@ private:
     void addBackground();
 
     engine::Sprite* m_medal = nullptr;
+    SceneExit m_exit;
 };

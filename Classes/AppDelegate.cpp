@@ -1,9 +1,24 @@
 #include "Classes/AppDelegate.h"
 
 #include "Classes/LoadingScene.h"
+#include "Classes/SavedKeys.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/Renderer.h"
+
+namespace
+{
+
+// What a player is told when the saved progress cannot be opened this launch (a full disk, a
+// read-only folder): it is not lost, but nothing of this launch will be kept.
+const char* const kUnsavedTitle = "Progress not saved";
+const char* const kUnsavedText = "Your saved progress could not be opened (is the\n"
+                                 "disk full or read-only?). It is kept safe, but this\n"
+                                 "game will not be saved; the next start tries again.";
+
+} // namespace
 
 void AppDelegate::initGLContextAttrs()
 {
@@ -39,7 +54,19 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     director->setAnimationInterval(kFrameIntervalSeconds);
     director->runWithScene(LoadingScene::createScene());
+    tellWhenProgressIsNotKept();
     return true;
+}
+
+void AppDelegate::tellWhenProgressIsNotKept()
+{
+    // The store opens on its first read; reading now tells the player at once, on the loading
+    // screen, rather than after a ride whose coins would then silently vanish.
+    SavedKeys::get(SavedKeys::isFirst);
+    if (!engine::SettingsStore::getInstance()->openFailure().empty())
+    {
+        engine::MessageBox::show(kUnsavedTitle, kUnsavedText);
+    }
 }
 
 void AppDelegate::applicationDidEnterBackground()

@@ -14,7 +14,7 @@ public:
     void initGLContextAttrs() override;
     // Uses the host's view when there is one (no title set on it), otherwise makes one titled
     // "Rovastel"; sets the design resolution and the frame interval and runs the start-up loading
-    // scene. Always true.
+    // scene. Always true. A launch whose saved progress cannot be opened says so in a message box.
     bool applicationDidFinishLaunching() override;
     // Stops the frame loop: nothing is drawn or updated. Music and effects are left alone.
     void applicationDidEnterBackground() override;
@@ -25,4 +25,8 @@ public:
     static constexpr float kDesignHeight = 720.0f;
     static constexpr double kFrameIntervalSeconds = 1.0 / 60.0;
     static constexpr const char* kWindowTitle = "Rovastel";
+
+private:
+    // Shows a message box when the settings store could not open its file this launch.
+    static void tellWhenProgressIsNotKept();
 };

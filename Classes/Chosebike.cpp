@@ -363,8 +363,7 @@ void Chosebike::backOrPlay(engine::Ref* sender)
     switch (item->getTag())
     {
     case kBackTag:
-        engine::Director::getInstance()->replaceScene(
-            engine::TransitionMoveIn::createFromRight(kBackTransitionSeconds, MainMenu::scene()));
+        backToMenu();
         break;
     case kLeftArrowTag:
         if (pageView)
@@ -441,8 +440,16 @@ void Chosebike::printSomethingInCPP()
 
 void Chosebike::onKeyReleased(engine::KeyCode /*key*/, engine::Event* /*event*/)
 {
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionMoveIn::createFromRight(kBackTransitionSeconds, MainMenu::scene()));
+    backToMenu();
+}
+
+void Chosebike::backToMenu()
+{
+    if (m_exit.take())
+    {
+        engine::Director::getInstance()->replaceScene(
+            engine::TransitionMoveIn::createFromRight(kBackTransitionSeconds, MainMenu::scene()));
+    }
 }
 
 bool Chosebike::isSecondBikeAvailable()
@@ -457,6 +464,10 @@ bool Chosebike::isThirdBikeAvailable()
 
 void Chosebike::choose(int index)
 {
+    if (!m_exit.take())
+    {
+        return;
+    }
     engine::Director* director = engine::Director::getInstance();
     if (engine::Scene* running = director->getRunningScene())
     {

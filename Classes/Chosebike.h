@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/SceneExit.h"
 #include "engine/base/Size.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -102,9 +103,12 @@ public:
 private:
     // Records `index` as the chosen bike and opens the store.
     void choose(int index);
+    void backToMenu();
     void showBeginImages();
     void showUnlockImages();
     void pulseHint();
     // Hides both strikes and both icons.
     void hideConditions();
+
+    SceneExit m_exit;
 };

@@ -109,5 +109,8 @@ void CompletedAchievement::completedtask()
 void CompletedAchievement::keyBackClicked(engine::Ref* /*sender*/)
 {
     engine::AudioEngine::getInstance()->playEffect("click3.mp3");
-    engine::Director::getInstance()->popScene();
+    if (m_exit.take())
+    {
+        engine::Director::getInstance()->popScene();
+    }
 }

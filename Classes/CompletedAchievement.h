@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/SceneExit.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
@@ -29,4 +30,7 @@ public:
 
     std::vector<std::string> completedTexts;
     engine::ScrollView* scrollView = nullptr;
+
+private:
+    SceneExit m_exit;
 };

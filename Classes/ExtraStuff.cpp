@@ -216,6 +216,10 @@ void ExtraStuff::onButtonClick(engine::Ref* sender, engine::Widget::TouchEventTy
 
 void ExtraStuff::goBack()
 {
+    if (!m_exit.take())
+    {
+        return;
+    }
     engine::Director* director = engine::Director::getInstance();
     if (engine::Scene* running = director->getRunningScene())
     {
@@ -227,6 +231,10 @@ void ExtraStuff::goBack()
 
 void ExtraStuff::begin()
 {
+    if (!m_exit.take())
+    {
+        return;
+    }
     engine::Director* director = engine::Director::getInstance();
     if (engine::Scene* running = director->getRunningScene())
     {

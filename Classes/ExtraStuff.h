@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/SceneExit.h"
 #include "engine/base/Size.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -86,4 +87,6 @@ private:
     // The count label and the balance of a power-up button, scaled together.
     void highlight(int tag, float scale);
     engine::Label* countLabelFor(int tag) const;
+
+    SceneExit m_exit;
 };

@@ -557,8 +557,13 @@ void GameOverScene::onButtonClick(engine::Ref* sender, engine::Widget::TouchEven
     {
         return;
     }
+    const int tag = node->getTag();
+    if ((tag == kReplayTag || tag == kHomeTag) && !m_exit.take())
+    {
+        return;
+    }
     engine::Director* director = engine::Director::getInstance();
-    switch (node->getTag())
+    switch (tag)
     {
     case kShareTag:
         NativeUtils::shareText();
@@ -582,7 +587,7 @@ void GameOverScene::menuCloseCallback(engine::Ref* sender)
 {
     engine::AudioEngine::getInstance()->playEffect(kClick);
     auto* item = dynamic_cast<engine::Node*>(sender);
-    if (!item || item->getTag() != kHomeItemTag)
+    if (!item || item->getTag() != kHomeItemTag || !m_exit.take())
     {
         return;
     }
@@ -596,6 +601,10 @@ void GameOverScene::menuCloseCallback(engine::Ref* sender)
 
 void GameOverScene::onKeyReleased(engine::KeyCode /*key*/, engine::Event* /*event*/)
 {
+    if (!m_exit.take())
+    {
+        return;
+    }
     engine::Director::getInstance()->replaceScene(
         engine::TransitionMoveIn::createFromRight(kTransitionSeconds, MainMenu::scene()));
 }

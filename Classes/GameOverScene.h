@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/SceneExit.h"
 #include "engine/base/Size.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -110,4 +111,6 @@ private:
     // The layout root, or the layer when the layout could not be loaded.
     engine::Node* revealParent();
     engine::Node* layoutChild(int tag, const char* what) const;
+
+    SceneExit m_exit;
 };

@@ -385,10 +385,15 @@ void HudLayer::onButtonClick(engine::Ref* sender, engine::Widget::TouchEventType
     {
         return;
     }
+    const int tag = button->getTag();
+    if ((tag == kHomeTag || tag == kRestartTag) && !m_exit.take())
+    {
+        return;
+    }
     engine::Director* director = engine::Director::getInstance();
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
 
-    switch (button->getTag())
+    switch (tag)
     {
     case kResumeTag:
         stopPendingPause();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/SceneExit.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
@@ -121,4 +122,6 @@ private:
     bool m_musicOn = true;
     // The tutorial picture is drawn over the overlay, so it steps aside while the panel is open.
     bool m_tutorialHiddenByPause = false;
+
+    SceneExit m_exit;
 };

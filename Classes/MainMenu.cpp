@@ -201,8 +201,14 @@ void MainMenu::onButtonClick(engine::Ref* sender, engine::Widget::TouchEventType
     }
     engine::AudioEngine::getInstance()->playEffect(kClick);
 
+    const int tag = node->getTag();
+    const bool leaves = tag == kPlayTag || tag == kLevelTag || tag == kSettingsTag;
+    if (leaves && !m_exit.take())
+    {
+        return;
+    }
     engine::Director* director = engine::Director::getInstance();
-    switch (node->getTag())
+    switch (tag)
     {
     case kLeaderboardTag:
         openLeaderboard();
@@ -257,5 +263,14 @@ void MainMenu::openLeaderboard()
 
 void MainMenu::onKeyReleased(engine::KeyCode /*key*/, engine::Event* /*event*/)
 {
-    engine::Director::getInstance()->end();
+    if (m_exit.take())
+    {
+        engine::Director::getInstance()->end();
+    }
+}
+
+void MainMenu::onEnter()
+{
+    engine::Layer::onEnter();
+    m_exit.reopen();
 }

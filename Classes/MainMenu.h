@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/SceneExit.h"
 #include "engine/base/Size.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -29,6 +30,8 @@ public:
     // works.
     bool init() override;
     void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
+    // Back from under the completed-tasks list: the menu's ways out work again.
+    void onEnter() override;
 
     // The country code the menu logs; this build always answers "false".
     const char* checkcountry();
@@ -81,4 +84,6 @@ private:
     void showLevel();
     engine::Node* child(engine::Node* parent, int tag, const char* what) const;
     static void openLeaderboard();
+
+    SceneExit m_exit;
 };

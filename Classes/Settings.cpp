@@ -195,7 +195,7 @@ void Settings::onButtonClick(engine::Ref* sender, engine::Widget::TouchEventType
 {
     engine::AudioEngine::getInstance()->playEffect(kClick);
     auto* node = dynamic_cast<engine::Node*>(sender);
-    if (type == engine::Widget::TouchEventType::Began && node && node->getTag() == kBackTag)
+    if (type == engine::Widget::TouchEventType::Began && node && node->getTag() == kBackTag && m_exit.take())
     {
         engine::Director::getInstance()->replaceScene(MainMenu::scene());
     }

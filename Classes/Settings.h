@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/SceneExit.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Slider.h"
@@ -60,4 +61,6 @@ private:
     void addFallbackBackButton();
     // The toggle step: answers whether the touch is taken (only one inside the toggle's box).
     bool toggleVibration(engine::Touch* touch);
+
+    SceneExit m_exit;
 };

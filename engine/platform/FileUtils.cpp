@@ -93,6 +93,26 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
+// Why a write must not replace what is at `path`, empty when it may: the game keeps only regular
+// files, and a rename over a symlink or a device node would replace the link or the node itself.
+std::string whyNotReplaceable(const std::string& path)
+{
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) != 0)
+    {
+        return {};
+    }
+    if (S_ISLNK(info.st_mode))
+    {
+        return "it is a symbolic link";
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        return S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+    }
+    return {};
+}
+
 // The rename is only durable once the folder's entry is on the disk too.
 bool syncFolder(const std::string& folder)
 {
@@ -213,6 +233,11 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     }
     const size_t slash = target.rfind('/');
     const std::string folder = target.substr(0, slash + 1);
+    if (const std::string why = whyNotReplaceable(target); !why.empty())
+    {
+        log("FileUtils: refused to write %s: %s; only regular files are written", target.c_str(), why.c_str());
+        return false;
+    }
 
     // The temporary file sits beside the target so that the rename stays on one file system.
     std::string temporary = target + ".tmp-XXXXXX";

@@ -45,7 +45,9 @@ public:
     std::optional<std::string> getDataFromFile(const std::string& path) const;
 
     // Replaces the file at `path` with `bytes` atomically (see the class comment). A relative
-    // path is taken inside the writable folder (".." refused). The folder must exist. False,
+    // path is taken inside the writable folder (".." refused). The folder must exist. Only a
+    // regular file is replaced: a symbolic link, a device node, a folder or anything else at
+    // `path` is refused, since the rename would replace it rather than write through it. False,
     // with a log line, when anything fails; the old file is then left as it was and no
     // temporary file remains.
     bool writeFileAtomically(const std::string& path, const std::string& bytes);

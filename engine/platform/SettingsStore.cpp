@@ -2,11 +2,18 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -120,6 +127,61 @@ bool moveAside(const std::string& path)
     return moved;
 }
 
+// The copies moved aside beside `path`, the most recently moved first. Their names end with the
+// time they were moved (and a counter for several within one second), so the names sort by age.
+std::vector<std::string> asideCopiesNewestFirst(const std::string& path)
+{
+    const std::filesystem::path store(path);
+    const std::string prefix = store.filename().string() + ".corrupt-";
+    std::vector<std::pair<std::string, int>> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(store.parent_path().empty() ? "." : store.parent_path(), error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || fileSize(entry.path().string()) <= 0)
+        {
+            continue;
+        }
+        // "<stamp>" or "<stamp>-<n>"; log files beside a copy ("-wal", "-shm", "-journal") are not copies.
+        const std::string rest = name.substr(prefix.size());
+        const size_t stampLength = std::string("20261223-074408").size();
+        int counter = 1;
+        if (rest.size() > stampLength)
+        {
+            const std::string tail = rest.substr(stampLength);
+            if (tail.size() < 2 || tail[0] != '-' || tail.find_first_not_of("0123456789", 1) != std::string::npos)
+            {
+                continue;
+            }
+            counter = std::atoi(tail.c_str() + 1);
+        }
+        else if (rest.size() < stampLength)
+        {
+            continue;
+        }
+        found.emplace_back(rest.substr(0, stampLength), counter);
+    }
+    std::sort(found.begin(), found.end(), std::greater<>());
+    std::vector<std::string> copies;
+    for (const auto& [stamp, counter] : found)
+    {
+        copies.push_back(path + ".corrupt-" + stamp + (counter > 1 ? "-" + std::to_string(counter) : ""));
+    }
+    return copies;
+}
+
+// Whether a store opened read-only is whole and holds the settings table with at least one key.
+bool isReadable(sqlite3* db)
+{
+    int code = SQLITE_OK;
+    if (singleText(db, "PRAGMA quick_check", &code) != "ok" || code != SQLITE_OK)
+    {
+        return false;
+    }
+    const std::string keys = singleText(db, "SELECT count(*) FROM settings WHERE key IS NOT NULL", &code);
+    return code == SQLITE_OK && !keys.empty() && keys != "0";
+}
+
 } // namespace
 
 SettingsStore* SettingsStore::getInstance()
@@ -145,15 +207,10 @@ bool SettingsStore::open(const std::string& path)
     }
     if (!startFreshIfEmpty(path))
     {
-        log("SettingsStore: cannot create a store at %s; settings are kept in memory", path.c_str());
-        openInMemory();
+        keepInMemory(path, "the empty store's log files could not be moved aside");
         return false;
     }
-    const int code = tryOpen(path);
-    if (code == SQLITE_OK)
-    {
-        return true;
-    }
+    int code = tryOpen(path);
     const int primary = code & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
     {
@@ -161,15 +218,100 @@ bool SettingsStore::open(const std::string& path)
         openInMemory();
         return false;
     }
-    log("SettingsStore: cannot use %s (%s)", path.c_str(), sqlite3_errstr(code));
-    if (moveAside(path) && tryOpen(path) == SQLITE_OK)
+    if (isDamage(code))
     {
-        log("SettingsStore: started a fresh store at %s", path.c_str());
-        return true;
+        // Only a file SQLite itself finds damaged goes aside: it can never open as it is.
+        log("SettingsStore: cannot use %s (%s)", path.c_str(), sqlite3_errstr(code));
+        if (!moveAside(path))
+        {
+            keepInMemory(path, "the damaged store could not be moved aside");
+            return false;
+        }
+        code = tryOpen(path);
+        if (code == SQLITE_OK)
+        {
+            log("SettingsStore: started a fresh store at %s", path.c_str());
+        }
     }
-    log("SettingsStore: cannot create a store at %s; settings are kept in memory", path.c_str());
+    if (code != SQLITE_OK)
+    {
+        // A full disk, a read-only folder, something else under a log file's name: the store
+        // itself may be perfectly sound, so it stays as it is for the next launch to try again.
+        keepInMemory(path, sqlite3_errstr(code));
+        return false;
+    }
+    if (holdsNoKeys())
+    {
+        restoreNewestAside(path);
+    }
+    return true;
+}
+
+void SettingsStore::keepInMemory(const std::string& path, const std::string& reason)
+{
+    log("SettingsStore: cannot open %s (%s); it is left as it is, this launch keeps its settings in memory and "
+        "the next one tries the file again",
+        path.c_str(), reason.c_str());
+    m_openFailure = reason;
     openInMemory();
-    return false;
+}
+
+const std::string& SettingsStore::openFailure() const
+{
+    return m_openFailure;
+}
+
+bool SettingsStore::holdsNoKeys()
+{
+    int code = SQLITE_OK;
+    return singleText(m_db, "SELECT count(*) FROM settings", &code) == "0" && code == SQLITE_OK;
+}
+
+void SettingsStore::restoreNewestAside(const std::string& path)
+{
+    for (const std::string& aside : asideCopiesNewestFirst(path))
+    {
+        // Reading a copy in WAL mode makes SQLite create its log files; those go again after, so
+        // the copy is left exactly as it was set aside.
+        const bool hadWal = pathExists(aside + "-wal");
+        const bool hadShm = pathExists(aside + "-shm");
+        sqlite3* source = nullptr;
+        int stepped = SQLITE_CANTOPEN;
+        int finished = SQLITE_CANTOPEN;
+        const bool readable =
+            sqlite3_open_v2(aside.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK && isReadable(source);
+        if (readable)
+        {
+            sqlite3_backup* backup = sqlite3_backup_init(m_db, "main", source, "main");
+            stepped = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(m_db);
+            finished = backup ? sqlite3_backup_finish(backup) : stepped;
+        }
+        sqlite3_close_v2(source);
+        if (!hadWal && fileSize(aside + "-wal") == 0)
+        {
+            ::unlink((aside + "-wal").c_str());
+        }
+        if (!hadShm)
+        {
+            ::unlink((aside + "-shm").c_str());
+        }
+        if (!readable)
+        {
+            continue;
+        }
+        if (stepped == SQLITE_DONE && finished == SQLITE_OK && tryOpen(path) == SQLITE_OK)
+        {
+            log("SettingsStore: %s held no settings; restored them from %s, which was set aside earlier",
+                path.c_str(), aside.c_str());
+            return;
+        }
+        log("SettingsStore: could not restore the settings from %s", aside.c_str());
+        if (!m_db && tryOpen(path) != SQLITE_OK)
+        {
+            keepInMemory(path, "the store could not be reopened after a failed restore");
+            return;
+        }
+    }
 }
 
 void SettingsStore::close()
@@ -177,6 +319,7 @@ void SettingsStore::close()
     closeConnection();
     m_path.clear();
     m_inMemory = false;
+    m_openFailure.clear();
 }
 
 bool SettingsStore::isOpen() const

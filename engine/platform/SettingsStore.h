@@ -29,13 +29,19 @@ namespace engine
 // number read as a string is its decimal text ("1e+10" for large floats). A number beyond a
 // float's range read as a float gives the fallback (logged).
 //
-// A store that cannot be opened or turns out corrupt (when opened, or when a later read or set
-// meets a damaged page) is moved aside, renamed with a timestamp suffix (".corrupt-20261223-074408"),
-// with a log line, and a fresh store is made in its place; the game goes on. An empty (0-byte)
-// store file is logged as lost progress and a fresh store is started in it. When not even a
-// fresh file can be made, the store keeps its values in memory for the rest of the process. A
-// store that another process holds locked for longer than two seconds is left where it is (it is
-// not damaged); the values are kept in memory then too.
+// A store that SQLite finds damaged (not a database, or corrupt: when opened, or when a later read
+// or set meets a damaged page) is moved aside, renamed with a timestamp suffix
+// (".corrupt-20261223-074408"), with a log line, and a fresh store is made in its place; the game
+// goes on. Any other failure to open (a full disk, a read-only folder, a folder where a log file
+// belongs) says nothing about the file, which may hold a player's whole progress: it is left
+// exactly as it is, the launch keeps its values in memory (`openFailure` says why, for the
+// player to be told) and the next launch tries the file again. A store that another process
+// holds locked for longer than two seconds is left where it is too, in memory likewise.
+//
+// A store that opens holding no keys (missing, empty, or fresh after a damaged one went aside)
+// takes back the newest copy set aside earlier that reads whole, with a log line: a store set
+// aside by mistake comes back on its own, and a damaged one never does. The copy stays where it
+// is. An empty (0-byte) store file is logged as lost progress before that.
 //
 // Keys and values always reach SQL as bound parameters. One instance for the process
 // (`getInstance`); it opens "settings.sqlite" in the writable folder on first use unless `open`
@@ -52,6 +58,9 @@ public:
     void close();
     bool isOpen() const;
     const std::string& path() const;
+    // Why the last `open` of a file fell back to memory while leaving the file as it was (empty
+    // when it did not): the launch's progress will not be kept, which the player must be told.
+    const std::string& openFailure() const;
 
     int getInt(const std::string& key);
     int getInt(const std::string& key, int fallback);
@@ -82,6 +91,11 @@ private:
     // Opens the file and checks it: SQLITE_OK, or the code that made it unusable (all closed again).
     int tryOpen(const std::string& path);
     void openInMemory();
+    // Logs why the file at `path` is not used and left untouched, and goes on in memory.
+    void keepInMemory(const std::string& path, const std::string& reason);
+    bool holdsNoKeys();
+    // Copies the newest readable store set aside beside `path` into the open, empty one.
+    void restoreNewestAside(const std::string& path);
     void closeConnection();
     // Logs an empty (0-byte) store file, whose contents were lost, and moves it aside when log files
     // beside it may still hold some of them. False when they could not be moved.
@@ -97,6 +111,7 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     std::string m_path;
     bool m_inMemory = false;
+    std::string m_openFailure;
 };
 
 } // namespace engine

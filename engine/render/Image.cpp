@@ -2,12 +2,16 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/PictureHeader.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <optional>
 
 namespace engine
 {
@@ -36,17 +40,89 @@ void Image::initDecoders()
     (void)initialised;
 }
 
+namespace
+{
+
+std::atomic<int> g_maxSide{Image::kDefaultMaxSide};
+
+} // namespace
+
+void Image::setMaxSide(int side)
+{
+    if (side > 0)
+    {
+        g_maxSide.store(side);
+    }
+}
+
+int Image::maxSide()
+{
+    return g_maxSide.load();
+}
+
+std::string Image::sizeRefusal(std::string_view bytes)
+{
+    const std::optional<PictureHeader> header = PictureHeader::read(bytes);
+    if (!header)
+    {
+        return "not a PNG or JPEG picture, or its header is cut short";
+    }
+    const int side = maxSide();
+    if (header->width <= 0 || header->height <= 0)
+    {
+        return "its header gives no size";
+    }
+    if (header->width > side || header->height > side)
+    {
+        return "it claims " + std::to_string(header->width) + " x " + std::to_string(header->height) +
+               " pixels, more than the " + std::to_string(side) + " a side a texture may have";
+    }
+    if (header->width * header->height > kMaxPixels)
+    {
+        return "it claims " + std::to_string(header->width) + " x " + std::to_string(header->height) +
+               " pixels, more than the " + std::to_string(kMaxPixels) + " a picture may have";
+    }
+    return {};
+}
+
 bool Image::loadFromFile(const std::string& path, std::string* errorText)
 {
     *this = Image();
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded)
+    auto fail = [&](const std::string& why)
     {
         if (errorText)
         {
-            *errorText = IMG_GetError();
+            *errorText = why;
         }
         return false;
+    };
+    // The whole file is read first: its header says how large the decoded picture would be, and
+    // a small file can claim any size there, so it is judged before a decoder allocates a pixel.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+    {
+        return fail("cannot open the file");
+    }
+    const std::streamoff length = in.tellg();
+    if (length < 0 || length > kMaxFileBytes)
+    {
+        return fail("the file is larger than the " + std::to_string(kMaxFileBytes) + " bytes a picture may have");
+    }
+    std::string bytes(static_cast<size_t>(length), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), length))
+    {
+        return fail("cannot read the file");
+    }
+    const std::string refusal = sizeRefusal(bytes);
+    if (!refusal.empty())
+    {
+        return fail(refusal);
+    }
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!loaded)
+    {
+        return fail(IMG_GetError());
     }
 
     // ABGR8888 is R, G, B, A in memory order on every little-endian machine we build for; the
@@ -55,11 +131,7 @@ bool Image::loadFromFile(const std::string& path, std::string* errorText)
     SDL_FreeSurface(loaded);
     if (!rgba)
     {
-        if (errorText)
-        {
-            *errorText = SDL_GetError();
-        }
-        return false;
+        return fail(SDL_GetError());
     }
 
     Image image(rgba->w, rgba->h);
@@ -77,11 +149,7 @@ bool Image::loadFromFile(const std::string& path, std::string* errorText)
     SDL_FreeSurface(rgba);
     if (image.empty())
     {
-        if (errorText)
-        {
-            *errorText = "the picture has no pixels";
-        }
-        return false;
+        return fail("the picture has no pixels");
     }
     *this = std::move(image);
     return true;

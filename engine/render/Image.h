@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine
@@ -24,8 +25,25 @@ public:
     Image(int width, int height);
 
     // Decodes a PNG or JPEG file through SDL2_image. False (and the image left empty) when the file
-    // is missing or cannot be decoded; `errorText` then says why. Safe on any one thread at a time.
+    // is missing or cannot be decoded; `errorText` then says why (the caller logs it with the
+    // file's name). A picture whose header claims a side beyond `maxSide` or more than kMaxPixels
+    // pixels is refused before decoding: a few bytes can claim a picture that would exhaust the
+    // memory. Safe on any one thread at a time.
     bool loadFromFile(const std::string& path, std::string* errorText = nullptr);
+
+    // Why a file with these bytes would be refused before decoding (see loadFromFile), empty when
+    // it would not.
+    static std::string sizeRefusal(std::string_view bytes);
+    // The largest side accepted: the largest texture the GL can make, once the texture cache has
+    // asked it (kDefaultMaxSide until then). Non-positive values are ignored.
+    static void setMaxSide(int side);
+    static int maxSide();
+    static constexpr int kDefaultMaxSide = 16384;
+    // 64 MiB of pixels, about 30 times the largest picture the game ships.
+    static constexpr long long kMaxPixels = 4096LL * 4096LL;
+    // A file larger than its largest decoded picture (with room for a poorly compressed PNG) is
+    // not read at all.
+    static constexpr long long kMaxFileBytes = 2 * 4 * kMaxPixels;
 
     // Writes the picture to `path` (absolute, or relative to the writable folder), replacing any
     // file there atomically through FileUtils::writeFileAtomically, so a reader never sees a

@@ -14,6 +14,29 @@
 namespace engine
 {
 
+namespace
+{
+
+// A picture is refused before decoding when the GL could not hold it as one texture anyway. The
+// GL says how large it can go once a context is current (always so by the first load).
+void limitPicturesToTheGL()
+{
+    static bool asked = false;
+    if (asked)
+    {
+        return;
+    }
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    if (side > 0)
+    {
+        Image::setMaxSide(side);
+        asked = true;
+    }
+}
+
+} // namespace
+
 TextureCache* TextureCache::getInstance()
 {
     static TextureCache cache;
@@ -75,6 +98,7 @@ Texture2D* TextureCache::addImage(const std::string& file)
         return nullptr;
     }
     Image::initDecoders();
+    limitPicturesToTheGL();
     Image image;
     std::string error;
     if (!image.loadFromFile(path, &error))
@@ -163,6 +187,7 @@ void TextureCache::startLoader()
         return;
     }
     Image::initDecoders();
+    limitPicturesToTheGL();
     m_loader = SDL_CreateThread(
         [](void* cache)
         {

@@ -1,6 +1,7 @@
 target_sources(engine PRIVATE
     render/GLProgram.cpp
     render/Image.cpp
+    render/PictureHeader.cpp
     render/Renderer.cpp
     render/ShaderCache.cpp
     render/Texture2D.cpp

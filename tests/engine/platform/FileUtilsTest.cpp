@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -151,6 +154,52 @@ TEST_F(FileUtilsTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, expected);
+}
+
+// A write replaces a regular file only. A rename over a symbolic link would replace the link
+// (and a write through it would reach wherever it points); over a device node, the node: each is
+// refused with a log line naming the path, and left exactly as it was.
+TEST_F(FileUtilsTest, WritesReplaceOnlyRegularFiles)
+{
+    const std::string folder = files()->getWritablePath();
+    const std::string elsewhere = m_outside.write("elsewhere.plist", "not the game's");
+    std::filesystem::create_symlink(elsewhere, folder + "linked.plist");
+    std::filesystem::create_symlink(m_outside.path() + "nothing", folder + "dangling.plist");
+    ASSERT_EQ(::mkfifo((folder + "pipe.plist").c_str(), 0644), 0);
+    std::vector<std::string> refused{"linked.plist", "dangling.plist", "pipe.plist"};
+    if (::mknod((folder + "full.png").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0)
+    {
+        refused.push_back("full.png"); // a node of the full device, as /dev/full is (root only)
+    }
+
+    for (const std::string& name : refused)
+    {
+        SCOPED_TRACE(name);
+        struct stat before{};
+        ASSERT_EQ(::lstat((folder + name).c_str(), &before), 0);
+        LogCapture logged;
+        EXPECT_FALSE(files()->writeFileAtomically(name, "new"));
+        EXPECT_FALSE(files()->writeFileAtomically(folder + name, "new"));
+        ASSERT_EQ(logged.lines().size(), 2u);
+        EXPECT_TRUE(logged.contains("refused to write " + folder + name)) << logged.all();
+        struct stat after{};
+        ASSERT_EQ(::lstat((folder + name).c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    EXPECT_EQ(m_outside.read("elsewhere.plist"), "not the game's");
+    EXPECT_FALSE(std::filesystem::exists(m_outside.path() + "nothing"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names.size(), refused.size()) << "no temporary file left";
+
+    // A regular file is replaced as always.
+    ASSERT_TRUE(files()->writeFileAtomically("task.plist", "old"));
+    EXPECT_TRUE(files()->writeFileAtomically("task.plist", "new"));
+    EXPECT_EQ(m_outside.read("data/nested/task.plist"), "new");
 }
 
 TEST_F(FileUtilsTest, PropertyListFilesInAndOut)

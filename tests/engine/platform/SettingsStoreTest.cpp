@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -448,6 +451,241 @@ TEST_F(SettingsStoreTest, EmptyStoreFileIsReportedAsLostAndStartsFresh)
     LogCapture logged;
     ASSERT_TRUE(store()->open(m_folder.path() + "new.sqlite"));
     EXPECT_TRUE(logged.lines().empty()) << logged.lines().front();
+}
+
+namespace
+{
+
+// Runs `body` in a child process with a mount namespace of its own, in which `folder` is a fresh
+// tmpfs of `bytes` bytes: a real disk that can be filled, or made read-only, without touching the
+// machine's. The child's exit code (0 when `body` passed); kNoNamespace when the process may not
+// mount (not root), so the caller skips.
+constexpr int kNoNamespace = 77;
+
+int inPrivateTmpfs(const std::string& folder, size_t bytes, const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) != 0)
+        {
+            ::_exit(kNoNamespace);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Fills the file system holding `folder` to the last byte.
+void fill(const std::string& folder)
+{
+    std::ofstream filler(folder + "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush())
+    {
+    }
+    for (int i = 0; i < 64; ++i)
+    {
+        std::ofstream(folder + "small" + std::to_string(i)) << 'x';
+    }
+}
+
+} // namespace
+
+// A store that cannot be opened for a reason other than damage may hold the player's whole
+// progress: it is left as it is (no copy aside, not one byte changed), the launch goes on in
+// memory and says why, and the next launch, the cause gone, finds everything.
+TEST_F(SettingsStoreTest, SoundStoreThatCannotBeOpenedIsLeftAsItIsForTheNextLaunch)
+{
+    store()->setInt("coins", 1234);
+    store()->setString("time", "5 rides");
+    store()->close();
+    const std::string before = m_folder.read("settings.sqlite");
+
+    // Each case makes the cause, checks the launch against it, then takes the cause away: the
+    // code of a step that failed, 0 when all passed.
+    auto launchAgainst = [&](const std::function<void()>& cause, const std::function<void()>& cure) -> int
+    {
+        cause();
+        LogCapture logged;
+        if (store()->open(m_file))
+        {
+            return 1;
+        }
+        if (store()->openFailure().empty() || !logged.contains(m_file) || !logged.contains("left as it is"))
+        {
+            return 2;
+        }
+        if (store()->getInt("coins", -1) != -1)
+        {
+            return 3; // not the file's values: the launch runs in memory
+        }
+        store()->setInt("coins", 1); // kept in memory only
+        store()->close();
+        if (!asideFiles().empty() || m_folder.read("settings.sqlite") != before)
+        {
+            return 4;
+        }
+        cure();
+        if (!store()->open(m_file) || !store()->openFailure().empty() || store()->getInt("coins") != 1234 ||
+            store()->getString("time") != "5 rides")
+        {
+            return 5;
+        }
+        store()->close();
+        return 0;
+    };
+
+    {
+        SCOPED_TRACE("a folder where the write-ahead log belongs");
+        const std::string wal = m_file + "-wal";
+        EXPECT_EQ(launchAgainst([&] { std::filesystem::create_directory(wal); },
+                                [&] { std::filesystem::remove(wal); }),
+                  0);
+    }
+    if (::geteuid() != 0)
+    {
+        SCOPED_TRACE("a read-only folder");
+        const std::string folder = m_folder.path();
+        EXPECT_EQ(launchAgainst([&] { ::chmod(folder.c_str(), 0555); }, [&] { ::chmod(folder.c_str(), 0755); }), 0);
+    }
+
+    // A full disk and a read-only one, for real, on a small file system of its own.
+    const std::string disk = m_folder.path() + "disk/";
+    std::filesystem::create_directory(disk);
+    const int code = inPrivateTmpfs(disk, 2 << 20,
+                                    [&]
+                                    {
+                                        m_file = disk + "settings.sqlite";
+                                        if (!store()->open(m_file))
+                                        {
+                                            return 10;
+                                        }
+                                        store()->setInt("coins", 1234);
+                                        store()->setString("time", "5 rides");
+                                        store()->close();
+                                        const std::string saved = m_folder.read("disk/settings.sqlite");
+                                        auto asideOnDisk = [&]
+                                        {
+                                            for (const auto& entry : std::filesystem::directory_iterator(disk))
+                                            {
+                                                if (entry.path().filename().string().find("corrupt") != std::string::npos)
+                                                {
+                                                    return true;
+                                                }
+                                            }
+                                            return false;
+                                        };
+                                        // The full disk.
+                                        fill(disk);
+                                        LogCapture logged;
+                                        if (store()->open(m_file) || store()->openFailure().empty())
+                                        {
+                                            return 11;
+                                        }
+                                        store()->close();
+                                        if (asideOnDisk() || m_folder.read("disk/settings.sqlite") != saved)
+                                        {
+                                            return 12;
+                                        }
+                                        std::filesystem::remove(disk + "filler");
+                                        if (!store()->open(m_file) || store()->getInt("coins") != 1234)
+                                        {
+                                            return 13;
+                                        }
+                                        store()->close();
+                                        // The read-only disk.
+                                        if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                                        {
+                                            return 14;
+                                        }
+                                        if (store()->open(m_file) || store()->openFailure().empty())
+                                        {
+                                            return 15;
+                                        }
+                                        store()->close();
+                                        if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, nullptr) != 0 ||
+                                            asideOnDisk() || !store()->open(m_file) || store()->getInt("coins") != 1234)
+                                        {
+                                            return 16;
+                                        }
+                                        store()->close();
+                                        return 0;
+                                    });
+    if (code == kNoNamespace)
+    {
+        GTEST_SKIP() << "a full and a read-only disk need a mount namespace (root)";
+    }
+    EXPECT_EQ(code, 0);
+}
+
+// A store set aside is given back when the store opens with nothing in it: the newest copy that
+// reads whole (a damaged one never comes back), with a log line. The copies stay where they are.
+TEST_F(SettingsStoreTest, NewestReadableCopySetAsideComesBackToAStoreWithNothingInIt)
+{
+    auto storeWithCoins = [&](int coins) {
+        store()->open(m_folder.path() + "make.sqlite");
+        store()->setInt("coins", coins);
+        store()->close();
+        const std::string bytes = m_folder.read("make.sqlite");
+        std::filesystem::remove(m_folder.path() + "make.sqlite");
+        return bytes;
+    };
+    const std::string older = storeWithCoins(100);
+    const std::string newer = storeWithCoins(500);
+    const std::string newest = storeWithCoins(900);
+    std::mt19937 random(3);
+    std::string noise(8192, '\0');
+    for (char& c : noise)
+    {
+        c = static_cast<char>(random());
+    }
+    store()->close();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> mainStore; // what is at the store's own name
+        int coins;                      // what the store reads afterwards
+    };
+    const Case cases[] = {
+        {"missing", [&] { std::filesystem::remove(m_file); }, 500},
+        {"empty", [&] { m_folder.write("settings.sqlite", ""); }, 500},
+        {"not a database", [&] { m_folder.write("settings.sqlite", noise); }, 500},
+        {"holding progress of its own", [&] {
+             store()->open(m_file);
+             store()->setInt("coins", 42);
+             store()->close();
+         }, 42},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : m_folder.entries())
+        {
+            std::filesystem::remove_all(m_folder.path() + name);
+        }
+        m_folder.write("settings.sqlite.corrupt-20250101-000000", older);
+        m_folder.write("settings.sqlite.corrupt-20260101-000000", newer);
+        m_folder.write("settings.sqlite.corrupt-20260101-000000-2", noise);
+        m_folder.write("settings.sqlite.corrupt-20270101-000000", noise);
+        m_folder.write("settings.sqlite.corrupt-20270101-000000-wal", newest); // a log file, not a copy
+        c.mainStore();
+
+        LogCapture logged;
+        ASSERT_TRUE(store()->open(m_file));
+        EXPECT_EQ(store()->getInt("coins"), c.coins) << logged.all();
+        EXPECT_EQ(logged.contains("restored them from " + m_file + ".corrupt-20260101-000000"), c.coins == 500)
+            << logged.all();
+        store()->close();
+        EXPECT_EQ(m_folder.read("settings.sqlite.corrupt-20260101-000000"), newer);
+        ASSERT_TRUE(store()->open(m_file));
+        EXPECT_EQ(store()->getInt("coins"), c.coins) << "kept after the restore";
+        store()->close();
+    }
 }
 
 // With nowhere to keep a file, the store still works for the rest of the process.

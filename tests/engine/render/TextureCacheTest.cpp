@@ -3,15 +3,21 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/PictureHeader.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "tests/engine/platform/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -206,6 +212,115 @@ TEST_F(TextureCacheFiles, SyncLoadsLookupAndRemoval)
     EXPECT_TRUE(order.empty());
     drain();
     EXPECT_EQ(order, (std::vector<int>{1, -2, 3}));
+}
+
+uint32_t crc32(const std::string& bytes)
+{
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char byte : bytes)
+    {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+        {
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::string bigEndian(uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i)
+    {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xffu));
+    }
+    return out;
+}
+
+std::string pngChunk(const std::string& type, const std::string& data)
+{
+    return bigEndian(static_cast<uint32_t>(data.size()), 4) + type + data + bigEndian(crc32(type + data), 4);
+}
+
+// A well-formed start of an RGBA PNG of any claimed size: a sound header, then 4 KB of zero rows
+// in one stored zlib block, then the end. A decoder believes the header and allocates for it.
+std::string pngClaiming(uint32_t width, uint32_t height)
+{
+    const std::string header = bigEndian(width, 4) + bigEndian(height, 4) + std::string("\x08\x06\x00\x00\x00", 5);
+    const uint16_t stored = 4000;
+    const std::string zlib = std::string("\x78\x01\x00", 3) + static_cast<char>(stored & 0xff) +
+                             static_cast<char>(stored >> 8) + static_cast<char>(~stored & 0xff) +
+                             static_cast<char>((~stored >> 8) & 0xff) + std::string(stored, '\0');
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib) +
+           pngChunk("IEND", "");
+}
+
+// The start of a baseline JPEG of any claimed size; its frame comes after a large comment, where
+// a reader that looks only at the first bytes would miss it.
+std::string jpegClaiming(uint16_t width, uint16_t height)
+{
+    const std::string comment(60000, 'c');
+    return std::string("\xff\xd8\xff\xfe", 4) + bigEndian(static_cast<uint32_t>(comment.size() + 2), 2) + comment +
+           std::string("\xff\xc0\x00\x11\x08", 5) + bigEndian(height, 2) + bigEndian(width, 2) +
+           std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10) + std::string(2000, '\0');
+}
+
+// A picture is judged by the size its header claims before a decoder allocates a pixel for it: a
+// side beyond the largest texture the GL makes, or more pixels than the budget, is refused with
+// a log line naming the file, the same through the loader thread, and the game goes on.
+TEST_F(TextureCacheFiles, PicturesClaimingTooManyPixelsAreRefusedBeforeDecoding)
+{
+    TextureCache* cache = TextureCache::getInstance();
+    ASSERT_NE(cache->addImage(picture(1)), nullptr);
+    GLint glSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &glSide);
+    ASSERT_GT(glSide, 0);
+    EXPECT_EQ(engine::Image::maxSide(), glSide) << "the limit is the GL's own once a picture was loaded";
+    const uint32_t side = static_cast<uint32_t>(glSide);
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* why; // in the log line
+    };
+    const Case cases[] = {
+        {"png-60000.png", pngClaiming(60000, 60000), "60000 x 60000"},
+        {"png-wider-than-gl.png", pngClaiming(side + 1, 1), "a side a texture may have"},
+        {"png-over-budget.png", pngClaiming(4097, 4096), "a picture may have"},
+        {"png-no-size.png", pngClaiming(0, 10), "no size"},
+        {"png-huge-ihdr.png", pngClaiming(0xffffffffu, 0xffffffffu), "4294967295 x 4294967295"},
+        {"jpeg-65000.jpg", jpegClaiming(65000, 65000), "65000 x 65000"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder.path() + c.name, std::ios::binary) << c.bytes;
+        LogCapture logged("TextureCache:");
+        EXPECT_EQ(cache->addImage(c.name), nullptr);
+        Texture2D* delivered = reinterpret_cast<Texture2D*>(1);
+        cache->addImageAsync(c.name, [&](Texture2D* t) { delivered = t; });
+        drain();
+        EXPECT_EQ(delivered, nullptr);
+        ASSERT_EQ(logged.lines().size(), 2u) << logged.all();
+        EXPECT_TRUE(logged.contains("\"" + std::string(c.name) + "\": it")) << logged.all();
+        EXPECT_TRUE(logged.contains(c.why)) << logged.all();
+    }
+
+    // At the limits, and a JPEG that is real: accepted.
+    EXPECT_EQ(engine::Image::sizeRefusal(pngClaiming(4096, 4096)), "");
+    EXPECT_EQ(engine::Image::sizeRefusal(pngClaiming(side, 1)), "");
+    EXPECT_EQ(engine::Image::sizeRefusal(jpegClaiming(640, 480)), "");
+    const auto header = engine::PictureHeader::read(jpegClaiming(640, 480));
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->width, 640);
+    EXPECT_EQ(header->height, 480);
+    const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
+    const std::string assets = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
+    Texture2D* shipped = cache->addImage(assets + "/bg.jpg");
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_EQ(shipped->getContentSize(), engine::Size(1280, 720));
 }
 
 // With no GL context (drawing off) pictures still decode to their sizes and nothing is uploaded.

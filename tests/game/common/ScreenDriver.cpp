@@ -72,6 +72,17 @@ void ScreenDriver::tap(engine::Vec2 point)
     frames(1);
 }
 
+void ScreenDriver::tapsInOneFrame(const std::vector<engine::Vec2>& points)
+{
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    for (const engine::Vec2& point : points)
+    {
+        events->dispatchTouchBegan(0, point);
+        events->dispatchTouchEnded(0, point);
+    }
+    frames(1);
+}
+
 engine::Vec2 ScreenDriver::centreOf(const engine::Node* node)
 {
     const engine::Size size = node->getContentSize();
@@ -88,6 +99,17 @@ void ScreenDriver::backKey()
     engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
     events->dispatchKey(engine::KeyCode::Back, true);
     events->dispatchKey(engine::KeyCode::Back, false);
+    frames(1);
+}
+
+void ScreenDriver::backKeysInOneFrame(int count)
+{
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    for (int i = 0; i < count; ++i)
+    {
+        events->dispatchKey(engine::KeyCode::Back, true);
+        events->dispatchKey(engine::KeyCode::Back, false);
+    }
     frames(1);
 }
 

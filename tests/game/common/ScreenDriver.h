@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 
 #include <string>
+#include <vector>
 
 // Drives the game's screens as a player would: a Director on a headless 1280 × 720 view, run
 // frame by frame at 60 frames a second, with taps, presses and the back key dispatched as the
@@ -36,11 +37,16 @@ public:
     static void release(engine::Vec2 point);
     // A finger down and up at a design point, then one frame.
     static void tap(engine::Vec2 point);
+    // A finger down and up at each point in turn, all before the next frame (as a phone delivers
+    // them when a frame stalls), then one frame.
+    static void tapsInOneFrame(const std::vector<engine::Vec2>& points);
     // The centre of a node in design coordinates.
     static engine::Vec2 centreOf(const engine::Node* node);
     static void tapNode(const engine::Node* node);
     // The device's back key, pressed and released, then one frame.
     static void backKey();
+    // The back key pressed and released `count` times before the next frame, then one frame.
+    static void backKeysInOneFrame(int count);
 
     // The running scene when no transition is under way, else nullptr.
     static engine::Scene* runningScene();

@@ -194,6 +194,20 @@ TEST_F(PauseOverlayTest, HomeAndRestartLeaveThePausedRideForARunningScene)
     }
 }
 
+// Home and restart pressed in one frame (a phone delivers both when a frame stalls): the first
+// acts, once, and the menu stays.
+TEST_F(PauseOverlayTest, OnlyTheFirstWayOutOfAFrameActs)
+{
+    HudLayer* hud = runHud();
+    pauseGame(hud);
+    const engine::Vec2 home = centreOf(panelButton(hud, HudLayer::kHomeTag));
+    tapsInOneFrame({home, home, centreOf(panelButton(hud, HudLayer::kRestartTag))});
+    MainMenu* menu = runningLayer<MainMenu>();
+    ASSERT_NE(menu, nullptr);
+    seconds(0.5f);
+    EXPECT_EQ(runningLayer<MainMenu>(), menu);
+}
+
 // A button pressed after the panel has arrived but before the Director stops (0.1 s to 0.15 s)
 // must not be followed by the pause it overtook.
 TEST_F(PauseOverlayTest, AButtonPressedDuringTheSlideInCancelsThePendingPause)
