@@ -298,6 +298,9 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
             return false;
         }
         answer["scene"] = SceneInspector::dump(*scene, m_services.assetsRoot);
+        // A screen may empty its scene in the frame it hands over to a transition: the running
+        // scene is then between screens, which a reader of the graph must be able to tell.
+        answer["transitionUnderway"] = engine::Director::getInstance()->isTransitionUnderway();
         return true;
     }
     if (name == "get")
