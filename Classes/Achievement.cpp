@@ -8,6 +8,7 @@
 #include "Classes/TaskListValidator.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/core/CallFunc.h"
 #include "engine/core/DelayTime.h"
 #include "engine/core/Director.h"
@@ -122,7 +123,15 @@ bool Achievement::init()
         continueItem->setEnabled(true);
         return true;
     }
-    if (taskNumbers[2] == count - 1)
+    const bool lastLevel = taskNumbers[2] == count - 1;
+    if (!saveLevelUp(level, lastLevel))
+    {
+        // Nothing of the level-up was kept, so nothing of it is shown. The three tasks stay
+        // marked done in the task list: the next visit judges them done at once and tries again.
+        continueItem->setEnabled(true);
+        return true;
+    }
+    if (lastLevel)
     {
         // The last level of the list: there are no next tasks to slide in.
         updateLevel(0.0f);
@@ -133,6 +142,35 @@ bool Achievement::init()
     }
     m_medal->runAction(engine::Sequence::create(engine::DelayTime::create(kLevelUpDelaySeconds),
                                                 engine::CallFunc::create([this] { runAction(); })));
+    return true;
+}
+
+// Everything a level-up changes is saved at once, in one transaction, the moment the level is
+// won: the animation that follows takes two seconds, and a player who quits (or a phone that
+// kills the game) during it must find the old level or the new one, never a level with some of
+// the next level's tasks. The next three tasks follow the largest of the current ones.
+bool Achievement::saveLevelUp(int level, bool lastLevel)
+{
+    SavedKeys::Batch levelUp;
+    levelUp.set(SavedKeys::LEVEL, engine::saturatingAdd(level, 1));
+    if (!lastLevel)
+    {
+        const int largest = findmax(taskNumbers[0], taskNumbers[1], taskNumbers[2]);
+        for (size_t k = 0; k < kSlotKeys.size(); ++k)
+        {
+            m_nextTasks[k] = engine::saturatingAdd(largest, static_cast<int>(k) + 1);
+            levelUp.set(*kSlotKeys[k], m_nextTasks[k]);
+        }
+    }
+    for (const SavedKeys::BoolKey* condition : {&SavedKeys::condition1, &SavedKeys::condition2, &SavedKeys::condition3})
+    {
+        levelUp.set(*condition, false);
+    }
+    if (!levelUp.save())
+    {
+        engine::log("Achievement: the level-up from level %d could not be saved; it is not shown", level);
+        return false;
+    }
     return true;
 }
 
@@ -174,9 +212,8 @@ void Achievement::updateLevel(float /*dt*/)
         stars[k]->setTexture(starFillTexture.get());
         dividers[k]->setScale(kDividerOpenScale);
     }
-    const int level = engine::Value(levelLabel->getString()).asInt() + 1;
-    SavedKeys::set(SavedKeys::LEVEL, level);
-    levelLabel->setString(std::to_string(level));
+    // The new level was saved when it was won; the medal only catches up with it.
+    levelLabel->setString(std::to_string(SavedKeys::get(SavedKeys::LEVEL)));
 }
 
 void Achievement::buildSlots(const std::array<bool, 3>& done)
@@ -237,8 +274,8 @@ void Achievement::refillSlot(int slot)
     panels[k]->setPosition(-1800.0f, kRefilledPanelY[k]);
     panels[k]->runAction(engine::MoveTo::create(kSlideInSeconds, engine::Vec2(kRefilledPanelX, kRefilledPanelY[k])));
     okIcons[k]->setVisible(false);
-    nextTask += 1;
-    SavedKeys::set(*kSlotKeys[k], nextTask);
+    // The slot's new task, saved with the level-up (one past the last one handed out).
+    nextTask = m_nextTasks[k];
     taskLabels[k]->setString(Achivement(nextTask).getTaskName());
     stars[k]->setTexture(starFillTexture.get());
     if (slot == 2)

@@ -20,8 +20,9 @@ class Texture2D;
 // The levels-and-tasks screen, shown after every ride: it judges the current level's three tasks
 // against the ride that just ended, shows each with a star and a tick, and when all three are
 // done plays the level-up (the medal's number rises and the three panels slide out and come back
-// with the next three tasks). Its one exit is the continue button to the results screen, which
-// stays disabled while the level-up runs, so the new level and tasks are stored before leaving.
+// with the next three tasks). The new level and tasks are saved together the moment the level is
+// won; the animation only shows them. Its one exit is the continue button to the results screen,
+// which stays disabled while the level-up runs.
 class Achievement : public engine::Layer
 {
 public:
@@ -34,7 +35,8 @@ public:
     // The level-up animation, from 0.8 s after the screen opens.
     void runAction();
     static int findmax(int a, int b, int c);
-    // "LEVEL" = the medal's number + 1, shown on the medal; stars and dividers reset.
+    // The medal shows the saved "LEVEL" (already raised when the level was won); stars and
+    // dividers reset.
     void updateLevel(float dt);
 
     engine::Size visibleSize;
@@ -51,7 +53,9 @@ public:
     engine::MenuItemSprite* continueItem = nullptr;
 
 private:
-    void showAllLevelsDone(int taskCount);
+    // Saves the new "LEVEL", the next three tasks (none after the last level) and the cleared
+    // conditions together; false (logged) when none of them was saved.
+    bool saveLevelUp(int level, bool lastLevel);
     void buildSlots(const std::array<bool, 3>& done);
     void showSlot(int slot, bool done);
     void refillSlot(int slot);
@@ -60,5 +64,7 @@ private:
     void addBackground();
 
     engine::Sprite* m_medal = nullptr;
+    // The next level's task numbers, by slot, as the level-up saved them.
+    std::array<int, 3> m_nextTasks{};
     SceneExit m_exit;
 };

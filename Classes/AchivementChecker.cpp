@@ -1,6 +1,7 @@
 #include "Classes/AchivementChecker.h"
 
 #include "Classes/SavedKeys.h"
+#include "engine/base/Saturating.h"
 
 namespace
 {
@@ -87,14 +88,14 @@ bool AchivementChecker::taskCheck()
         return completed;
     }
 
-    completed = meetsTarget(type, task.getTaskStatus() + value, target);
+    completed = meetsTarget(type, engine::saturatingAdd(task.getTaskStatus(), value), target);
     if (completed)
     {
         task.setTaskDone(true);
     }
     if (!task.getIsTaskDone() && SavedKeys::get(SavedKeys::GameOver))
     {
-        task.setTaskStatus(task.getTaskStatus() + value);
+        task.setTaskStatus(engine::saturatingAdd(task.getTaskStatus(), value));
     }
     return completed;
 }

@@ -4,6 +4,7 @@
 #include "Classes/Pictures.h"
 #include "Classes/SavedKeys.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Saturating.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -90,7 +91,7 @@ void CompletedAchievement::completedtask()
 
     // The completed levels and the current one; once every level is complete there is no
     // current one. Never read past the list, even when "LEVEL" is larger than a damaged list.
-    int levels = SavedKeys::get(SavedKeys::LEVEL) + 1;
+    int levels = engine::saturatingAdd(SavedKeys::get(SavedKeys::LEVEL), 1);
     if (levels > count / 3)
     {
         levels = count / 3;

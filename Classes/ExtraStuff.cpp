@@ -7,6 +7,7 @@
 #include "Classes/SavedKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/core/Director.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/scene/Label.h"
@@ -256,11 +257,18 @@ void ExtraStuff::buy(int tag)
     const SavedKeys::IntKey& key = tag == kHelmetTag   ? SavedKeys::avalhelemet
                                    : tag == kSlowmoTag ? SavedKeys::avalslowmotions
                                                        : SavedKeys::avaldoubler;
-    const int count = SavedKeys::get(key) + 1;
+    const int count = engine::saturatingAdd(SavedKeys::get(key), 1);
+    // The item and its price are saved together: a kill between two writes would otherwise
+    // leave a free item or coins spent on nothing.
+    if (!SavedKeys::Batch().set(key, count).set(SavedKeys::coins, coins - price).save())
+    {
+        engine::log("ExtraStuff: the purchase could not be saved; nothing was bought");
+        return;
+    }
     coins -= price;
     if (tag == kDoublerTag)
     {
-        doublerPrice += kDoublerPriceStep;
+        doublerPrice = engine::saturatingAdd(doublerPrice, kDoublerPriceStep);
         show(doublerPriceLabel, std::to_string(doublerPrice));
         doublerCount = count;
     }
@@ -274,8 +282,6 @@ void ExtraStuff::buy(int tag)
     }
     show(coinsLabel, std::to_string(coins));
     show(countLabelFor(tag), std::to_string(count));
-    SavedKeys::set(key, count);
-    SavedKeys::set(SavedKeys::coins, coins);
 }
 
 void ExtraStuff::highlight(int tag, float value)

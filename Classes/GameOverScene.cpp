@@ -9,6 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Saturating.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -163,25 +164,24 @@ bool GameOverScene::init()
         scheduleOnce([this](float dt) { showInterstitial(dt); }, kAdvertisementDelaySeconds, "showInterstitial");
     }
 
-    // The best distance and the leaderboard.
     distanceCovered = SavedKeys::get(SavedKeys::distancecovered);
     if (distanceCovered < 0)
     {
         engine::log("GameOverScene: saved distance %d is negative; the ride counts as 0", distanceCovered);
         distanceCovered = 0;
     }
-    if (SavedKeys::get(SavedKeys::bestDistance) < distanceCovered / 10)
-    {
-        SavedKeys::set(SavedKeys::bestDistance, distanceCovered / 10);
-    }
-    submitBest();
-
     doubler = SavedKeys::get(SavedKeys::avaldoublerAtResults);
     if (doubler < 1)
     {
         engine::log("GameOverScene: saved coin multiplier %d is below 1; the ride pays at 1", doubler);
         doubler = 1;
     }
+    // The pay-out and the best distance are saved before anything of the reveal runs, so leaving
+    // early loses nothing; then the leaderboard hears the best.
+    earnedCoins = coinsFor(distanceCovered, doubler);
+    payOut();
+    submitBest();
+
     winSize = engine::Director::getInstance()->getWinSize();
 
     layoutRoot = engine::LayoutLoader::createNode(kLayout);
@@ -369,19 +369,28 @@ void GameOverScene::addLayerLabels()
     place(makeLabel("Total Coins :", 50.0f, true), kTotalCaption.x, kTotalCaption.y, kLayoutZOrder);
     engine::Label* earned = place(makeLabel("0", 30.0f, false), 0.6f * w, 0.4f * h);
 
-    // The pay-out is saved here, before any of the reveal runs.
     earnedCoins = coinsFor(distanceCovered, doubler);
     if (earned)
     {
         earned->setString(std::to_string(earnedCoins));
     }
-    payOut();
 }
 
+// The coins and the best distance in one transaction: a kill between two writes would otherwise
+// keep a ride's record without its coins, or its coins without its record.
 void GameOverScene::payOut()
 {
-    const int64_t total = static_cast<int64_t>(SavedKeys::get(SavedKeys::coins)) + earnedCoins;
-    SavedKeys::set(SavedKeys::coins, static_cast<int>(std::clamp<int64_t>(total, INT_MIN, INT_MAX)));
+    SavedKeys::Batch ride;
+    ride.set(SavedKeys::coins, engine::saturatingAdd(SavedKeys::get(SavedKeys::coins), earnedCoins));
+    const int shownDistance = distanceCovered / 10;
+    if (SavedKeys::get(SavedKeys::bestDistance) < shownDistance)
+    {
+        ride.set(SavedKeys::bestDistance, shownDistance);
+    }
+    if (!ride.save())
+    {
+        engine::log("GameOverScene: the ride's %d coins and its distance could not be saved", earnedCoins);
+    }
 }
 
 void GameOverScene::getScore(int value)

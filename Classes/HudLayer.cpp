@@ -7,6 +7,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Rect.h"
+#include "engine/base/Saturating.h"
 #include "engine/core/CallFunc.h"
 #include "engine/core/DelayTime.h"
 #include "engine/core/Director.h"
@@ -222,9 +223,16 @@ void HudLayer::menuCloseCallback(engine::Ref* sender)
         --slowMotionCount;
         scheduleOnce([this](float dt) { setdefaultsacletime(dt); }, kSlowMotionSeconds, kEndSlowMotionKey);
         slowMotionLabel->setString(std::to_string(slowMotionCount));
-        slowMotionUses = SavedKeys::get(SavedKeys::useslowmo) + 1;
-        SavedKeys::set(SavedKeys::useslowmo, slowMotionUses);
-        SavedKeys::set(SavedKeys::avalslowmotions, slowMotionCount);
+        // The use and the charge it spent are saved together, so a kill between them neither
+        // gives a charge back nor loses one unused.
+        slowMotionUses = engine::saturatingAdd(SavedKeys::get(SavedKeys::useslowmo), 1);
+        if (!SavedKeys::Batch()
+                 .set(SavedKeys::useslowmo, slowMotionUses)
+                 .set(SavedKeys::avalslowmotions, slowMotionCount)
+                 .save())
+        {
+            engine::log("HudLayer: the slow motion runs, but neither its use nor the charge it spent was saved");
+        }
         break;
     default:
         break;

@@ -42,6 +42,23 @@ void SavedKeys::set(const StringKey& key, const std::string& value)
     engine::SettingsStore::getInstance()->setString(key.name, value);
 }
 
+SavedKeys::Batch& SavedKeys::Batch::set(const IntKey& key, int value)
+{
+    m_values.emplace_back(key.name, engine::Value(value));
+    return *this;
+}
+
+SavedKeys::Batch& SavedKeys::Batch::set(const BoolKey& key, bool value)
+{
+    m_values.emplace_back(key.name, engine::Value(value));
+    return *this;
+}
+
+bool SavedKeys::Batch::save() const
+{
+    return engine::SettingsStore::getInstance()->setTogether(m_values);
+}
+
 std::vector<SavedKeys::Declaration> SavedKeys::all()
 {
     return {

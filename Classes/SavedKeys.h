@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/base/Value.h"
+
 #include <string>
+#include <utility>
 #include <vector>
 
 // Every key the game keeps in the settings store, declared once: its text and the value its
@@ -101,6 +104,21 @@ public:
     static void set(const BoolKey& key, bool value);
     static void set(const FloatKey& key, float value);
     static void set(const StringKey& key, const std::string& value);
+
+    // Keys that only make sense together (a level-up's level and tasks, a purchase's count and
+    // coins, a ride's pay-out and best distance): collected with `set`, then saved in one
+    // transaction of the store by `save`, so a kill or a failed write never leaves half of them.
+    class Batch
+    {
+    public:
+        Batch& set(const IntKey& key, int value);
+        Batch& set(const BoolKey& key, bool value);
+        // Durable when it returns true; false (logged by the store) when none of them was saved.
+        bool save() const;
+
+    private:
+        std::vector<std::pair<std::string, engine::Value>> m_values;
+    };
 
     enum class Type
     {

@@ -182,6 +182,26 @@ bool isReadable(sqlite3* db)
     return code == SQLITE_OK && !keys.empty() && keys != "0";
 }
 
+// Binds a value to the upsert's second parameter as the typed sets store it.
+void bindValue(sqlite3_stmt* statement, const Value& value)
+{
+    switch (value.type())
+    {
+    case Value::Type::Real:
+        sqlite3_bind_double(statement, 2, value.asDouble());
+        break;
+    case Value::Type::String:
+    {
+        const std::string text = value.asString();
+        sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        sqlite3_bind_int64(statement, 2, value.asInt64());
+        break;
+    }
+}
+
 } // namespace
 
 SettingsStore* SettingsStore::getInstance()
@@ -504,21 +524,7 @@ void SettingsStore::write(const std::string& key, const Value& value)
     for (int attempt = 0; attempt < 2 && m_upsert; ++attempt)
     {
         sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        switch (value.type())
-        {
-        case Value::Type::Real:
-            sqlite3_bind_double(m_upsert, 2, value.asDouble());
-            break;
-        case Value::Type::String:
-        {
-            const std::string text = value.asString();
-            sqlite3_bind_text(m_upsert, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default:
-            sqlite3_bind_int64(m_upsert, 2, value.asInt64());
-            break;
-        }
+        bindValue(m_upsert, value);
         const int code = sqlite3_step(m_upsert);
         sqlite3_reset(m_upsert);
         sqlite3_clear_bindings(m_upsert);
@@ -534,6 +540,66 @@ void SettingsStore::write(const std::string& key, const Value& value)
         // The set goes into the fresh store.
         recover(sqlite3_errstr(code));
     }
+}
+
+bool SettingsStore::setTogether(const Batch& values)
+{
+    for (const auto& [key, value] : values)
+    {
+        if (value.type() == Value::Type::Real && !std::isfinite(value.asDouble()))
+        {
+            log("SettingsStore: refused to set \"%s\" to a value that is not a finite number; none of its %zu "
+                "keys set together was stored",
+                key.c_str(), values.size());
+            return false;
+        }
+    }
+    ensureOpen();
+    for (int attempt = 0; attempt < 2 && m_upsert; ++attempt)
+    {
+        const int code = writeTogether(values);
+        if (code == SQLITE_OK)
+        {
+            return true;
+        }
+        log("SettingsStore: could not set %zu keys together (none was stored): %s", values.size(),
+            sqlite3_errstr(code));
+        if (!isDamage(code))
+        {
+            return false;
+        }
+        // The whole batch goes into the fresh store.
+        recover(sqlite3_errstr(code));
+    }
+    return false;
+}
+
+int SettingsStore::writeTogether(const Batch& values)
+{
+    // IMMEDIATE takes the write lock at the start, so a store held by another process fails here
+    // (after the busy timeout) rather than halfway through.
+    int code = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto entry = values.begin(); code == SQLITE_OK && entry != values.end(); ++entry)
+    {
+        const std::string& key = entry->first;
+        sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        bindValue(m_upsert, entry->second);
+        const int step = sqlite3_step(m_upsert);
+        sqlite3_reset(m_upsert);
+        sqlite3_clear_bindings(m_upsert);
+        code = step == SQLITE_DONE ? SQLITE_OK : step;
+    }
+    if (code == SQLITE_OK)
+    {
+        code = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    // A failed step or commit leaves the transaction open (or SQLite has already ended it); either
+    // way nothing of it may stay.
+    if (code != SQLITE_OK && !sqlite3_get_autocommit(m_db))
+    {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return code;
 }
 
 int SettingsStore::getInt(const std::string& key)

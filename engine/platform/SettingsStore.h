@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Value.h"
 
@@ -77,6 +79,14 @@ public:
     void setFloat(const std::string& key, float value);
     void setString(const std::string& key, const std::string& value);
 
+    // Sets that belong together (a level-up's level and tasks, a purchase's count and its price)
+    // are written in one transaction: after a kill, a power cut or a failed write either every one
+    // of them holds or none does, and the batch costs one flush. Each value is stored as its
+    // typed set stores it (a bool as 0/1, a float as a real); a NaN or infinite float refuses the
+    // whole batch (logged). True when all of them were stored. A later entry for the same key wins.
+    using Batch = std::vector<std::pair<std::string, Value>>;
+    bool setTogether(const Batch& values);
+
     // Whether the key has ever been set.
     bool contains(const std::string& key);
 
@@ -105,6 +115,8 @@ private:
 
     std::optional<Value> read(const std::string& key);
     void write(const std::string& key, const Value& value);
+    // One attempt at a batch: SQLITE_OK, or the code of the step that failed (all rolled back).
+    int writeTogether(const Batch& values);
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_select = nullptr;

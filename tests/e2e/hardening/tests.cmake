@@ -6,6 +6,7 @@ if(TARGET rovastel AND TARGET game AND NOT ROVASTEL_HOST_APP STREQUAL "showcase"
             ${CMAKE_CURRENT_LIST_DIR}/GameRun.cpp
             ${CMAKE_CURRENT_LIST_DIR}/BadDataTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/CrashMidSaveTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/LevelUpStopTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/UnusableStoreTest.cpp
         LIBS nlohmann_json::nlohmann_json SQLite::SQLite3)
     target_include_directories(hardening_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../host)

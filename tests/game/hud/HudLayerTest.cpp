@@ -1,4 +1,5 @@
 #include "HudFixture.h"
+#include "RefusedKey.h"
 
 #include "Classes/HudLayer.h"
 #include "Classes/SavedKeys.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 
+#include <climits>
 #include <filesystem>
 #include <optional>
 
@@ -130,6 +132,38 @@ TEST_F(HudLayerTest, SlowMotionRunsOneScaledSecondOverTwoRealSecondsAndSpendsOne
     EXPECT_FLOAT_EQ(timeScale(), 0.5f);
     EXPECT_EQ(SavedKeys::get(SavedKeys::avalslowmotions), 0);
     EXPECT_EQ(SavedKeys::get(SavedKeys::useslowmo), 7);
+}
+
+// A running total of uses already at the top of the int range stays there: one more use must
+// not turn it negative, which would fail every slow-motion task for good.
+TEST_F(HudLayerTest, UsesAtTheTopOfTheRangeStayThere)
+{
+    SavedKeys::set(SavedKeys::avalslowmotions, 1);
+    SavedKeys::set(SavedKeys::useslowmo, INT_MAX);
+    HudLayer* hud = runHud();
+    tapNode(hud->slowMotionButton);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::useslowmo), INT_MAX);
+    EXPECT_EQ(hud->slowMotionUses, INT_MAX);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::avalslowmotions), 0);
+}
+
+// A use and the charge it spends are saved together: when the store refuses either, neither the
+// total of uses nor the charges change.
+TEST_F(HudLayerTest, AUseIsSavedWithItsChargeOrNotAtAll)
+{
+    for (const char* refused : {"useslowmo", "avalslowmotions"})
+    {
+        SCOPED_TRACE(refused);
+        TearDown();
+        SetUp();
+        SavedKeys::set(SavedKeys::avalslowmotions, 2);
+        SavedKeys::set(SavedKeys::useslowmo, 5);
+        HudLayer* hud = runHud();
+        RefusedKey failing(refused);
+        tapNode(hud->slowMotionButton);
+        EXPECT_EQ(SavedKeys::get(SavedKeys::useslowmo), 5);
+        EXPECT_EQ(SavedKeys::get(SavedKeys::avalslowmotions), 2);
+    }
 }
 
 // After the last charge the button comes back enabled, shows 0, and a press does nothing.

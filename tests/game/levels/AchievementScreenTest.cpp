@@ -1,3 +1,4 @@
+#include "RefusedKey.h"
 #include "ScreenFixture.h"
 
 #include "Classes/Achievement.h"
@@ -9,6 +10,8 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -39,6 +42,25 @@ protected:
             }
         }
         install(ValueMap{{"Tasks", tasks}});
+    }
+
+    static constexpr const SavedKeys::BoolKey* kConditions[] = {&SavedKeys::condition1, &SavedKeys::condition2,
+                                                                 &SavedKeys::condition3};
+
+    // The saved level and slots, and the conditions a level-up clears.
+    static testing::AssertionResult holdsLevel(int level, std::array<int, 3> tasks)
+    {
+        const std::array<int, 3> saved = {SavedKeys::get(SavedKeys::task1), SavedKeys::get(SavedKeys::task2),
+                                          SavedKeys::get(SavedKeys::task3)};
+        const bool cleared = level == 0 || std::none_of(std::begin(kConditions), std::end(kConditions),
+                                                        [](const SavedKeys::BoolKey* c) { return SavedKeys::get(*c); });
+        if (SavedKeys::get(SavedKeys::LEVEL) == level && saved == tasks && cleared)
+        {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "saved: level " << SavedKeys::get(SavedKeys::LEVEL) << ", tasks "
+                                           << saved[0] << " " << saved[1] << " " << saved[2]
+                                           << (cleared ? "" : ", a condition still set");
     }
 
     static void ride(int backflips, int frontflips, int wheelies)
@@ -108,36 +130,73 @@ TEST_F(AchievementScreenTest, TwoOfThreeDoneShowsTwoTicksAndNoLevelUp)
     EXPECT_FALSE(Achivement(2).getIsTaskDone());
 }
 
-TEST_F(AchievementScreenTest, LevelUpRefillsTheSlotsAndOnlyThenLetsThePlayerGoOn)
+// The level-up is saved whole the moment the level is won (a player who quits during the
+// animation keeps it); the animation then shows it slot by slot, and only its end lets the
+// player go on.
+TEST_F(AchievementScreenTest, LevelUpIsSavedAtOnceThenShownSlotBySlot)
 {
+    for (const SavedKeys::BoolKey* condition : kConditions)
+    {
+        SavedKeys::set(*condition, true);
+    }
     ride(1, 1, 1);
     Achievement* screen = open();
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->continueItem->isEnabled());
+    EXPECT_TRUE(holdsLevel(1, {3, 4, 5}));
+    EXPECT_EQ(screen->levelLabel->getString(), "0") << "the medal rises with the animation";
+    EXPECT_EQ(screen->taskLabels[0]->getString(), "level 0 slot 0");
 
-    // Continue pressed during the level-up does nothing.
+    // Continue pressed during the level-up does nothing; the first slot is already back.
     seconds(1.5f);
     tap({640.0f, 56.0f});
     seconds(0.5f);
     ASSERT_EQ(runningLayer<Achievement>(), screen);
     EXPECT_FALSE(screen->continueItem->isEnabled());
-    EXPECT_EQ(SavedKeys::get(SavedKeys::LEVEL), 0);
+    EXPECT_EQ(screen->taskLabels[0]->getString(), "level 1 slot 0");
+    EXPECT_EQ(screen->levelLabel->getString(), "0");
 
     // The third slot is refilled about 2.2 s after opening.
     seconds(0.6f);
     EXPECT_TRUE(screen->continueItem->isEnabled());
-    EXPECT_EQ(SavedKeys::get(SavedKeys::LEVEL), 1);
     EXPECT_EQ(screen->levelLabel->getString(), "1");
-    const SavedKeys::IntKey* keys[] = {&SavedKeys::task1, &SavedKeys::task2, &SavedKeys::task3};
     for (size_t k = 0; k < 3; ++k)
     {
         SCOPED_TRACE(k);
-        EXPECT_EQ(SavedKeys::get(*keys[k]), 3 + static_cast<int>(k));
         EXPECT_EQ(screen->taskLabels[k]->getString(), "level 1 slot " + std::to_string(k));
         EXPECT_TRUE(showsOpen(*screen, k));
     }
     seconds(0.3f);
     EXPECT_EQ(screen->panels[2]->getPosition(), engine::Vec2(612.0f, 403.0f));
+    EXPECT_TRUE(holdsLevel(1, {3, 4, 5})) << "the animation wrote nothing more";
+}
+
+// A level-up the store refuses (whichever of its keys fails) keeps none of its keys and shows no
+// level-up; the three tasks stay done, so the next visit raises the level.
+TEST_F(AchievementScreenTest, ALevelUpThatCannotBeSavedKeepsTheOldLevelWhole)
+{
+    for (const char* refused : {"LEVEL", "task2", "condition3"})
+    {
+        SCOPED_TRACE(refused);
+        TearDown();
+        SetUp();
+        ride(1, 1, 1);
+        Achievement* screen = nullptr;
+        {
+            RefusedKey failing(refused);
+            screen = open();
+            ASSERT_NE(screen, nullptr);
+            EXPECT_TRUE(holdsLevel(0, {0, 1, 2}));
+            EXPECT_TRUE(screen->continueItem->isEnabled());
+            seconds(3.0f);
+            EXPECT_TRUE(holdsLevel(0, {0, 1, 2}));
+            EXPECT_EQ(screen->levelLabel->getString(), "0");
+            EXPECT_EQ(screen->taskLabels[2]->getString(), "level 0 slot 2");
+        }
+        ride(0, 0, 0);
+        open();
+        EXPECT_TRUE(holdsLevel(1, {3, 4, 5}));
+    }
 }
 
 TEST_F(AchievementScreenTest, FinishingTheLastLevelCompletesEverythingAtOnce)
@@ -147,9 +206,10 @@ TEST_F(AchievementScreenTest, FinishingTheLastLevelCompletesEverythingAtOnce)
     SavedKeys::set(SavedKeys::task2, 7);
     SavedKeys::set(SavedKeys::task3, 8);
     ride(1, 1, 1);
+    SavedKeys::set(SavedKeys::condition2, true);
     Achievement* screen = open();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(SavedKeys::get(SavedKeys::LEVEL), 3);
+    EXPECT_TRUE(holdsLevel(3, {6, 7, 8}));
     EXPECT_TRUE(screen->continueItem->isEnabled());
     bool message = false;
     for (engine::Node* child : screen->getChildren())

@@ -6,6 +6,7 @@
 #include "engine/scene/Label.h"
 #include "engine/ui/ScrollView.h"
 
+#include <climits>
 #include <vector>
 
 namespace
@@ -59,6 +60,7 @@ TEST_F(CompletedAchievementTest, ListsDoneTasksOfCompletedAndCurrentLevels)
         {"all levels complete lists each once", {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3,
          {"task 0", "task 1", "task 2", "task 3", "task 4", "task 5", "task 6", "task 7", "task 8"}},
         {"a level past a damaged list reads nothing beyond it", {8}, 40, {"task 8"}},
+        {"the largest saved level still lists every done task", {2, 8}, INT_MAX, {"task 2", "task 8"}},
     };
     for (const Case& c : cases)
     {

@@ -1,3 +1,4 @@
+#include "RefusedKey.h"
 #include "StoreFixture.h"
 
 #include "Classes/Chosebike.h"
@@ -10,6 +11,7 @@
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,6 +117,56 @@ TEST_F(Store, PurchasesFollowTheBalance)
             EXPECT_EQ(record.title, "Quenmark");
             EXPECT_EQ(record.text, "Not enough coins");
         }
+    }
+}
+
+// A purchase the store cannot save whole (one of its two keys refused, as a full disk refuses a
+// write) buys nothing: neither the item nor the coins change, saved or shown, and the next
+// purchase goes through once the store takes writes again.
+TEST_F(Store, APurchaseThatCannotBeSavedBuysNothing)
+{
+    for (const char* refused : {"coins", "avalhelemet"})
+    {
+        SCOPED_TRACE(refused);
+        TearDown();
+        SetUp();
+        SavedKeys::set(SavedKeys::coins, 300);
+        SavedKeys::set(SavedKeys::avalhelemet, 2);
+        ExtraStuff* store = runStore();
+        ASSERT_NE(store, nullptr);
+        {
+            RefusedKey failing(refused);
+            tapNode(storeButton(store, ExtraStuff::kHelmetTag));
+        }
+        EXPECT_EQ(SavedKeys::get(SavedKeys::avalhelemet), 2);
+        EXPECT_EQ(SavedKeys::get(SavedKeys::coins), 300);
+        EXPECT_EQ(text(store->helmetLabel), "2");
+        EXPECT_EQ(text(store->coinsLabel), "300");
+
+        tapNode(storeButton(store, ExtraStuff::kHelmetTag));
+        EXPECT_EQ(SavedKeys::get(SavedKeys::avalhelemet), 3);
+        EXPECT_EQ(SavedKeys::get(SavedKeys::coins), 200);
+    }
+}
+
+// A saved count already at the top of the int range stays there when one more is bought (the
+// coins are spent as usual) instead of turning negative.
+TEST_F(Store, ACountAtTheTopOfItsRangeStaysThere)
+{
+    const SavedKeys::IntKey* keys[] = {&SavedKeys::avalhelemet, &SavedKeys::avalslowmotions};
+    const int tags[] = {ExtraStuff::kHelmetTag, ExtraStuff::kSlowmoTag};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(keys[i]->name);
+        TearDown();
+        SetUp();
+        SavedKeys::set(SavedKeys::coins, 1000);
+        SavedKeys::set(*keys[i], INT_MAX);
+        ExtraStuff* store = runStore();
+        ASSERT_NE(store, nullptr);
+        tapNode(storeButton(store, tags[i]));
+        EXPECT_EQ(SavedKeys::get(*keys[i]), INT_MAX);
+        EXPECT_LT(SavedKeys::get(SavedKeys::coins), 1000);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "RefusedKey.h"
 #include "StoreFixture.h"
 
 #include "Classes/Chosebike.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -86,6 +88,8 @@ TEST_F(Results, PayOutBestDistanceAndTheRevealedRows)
         {"only five digits on the counter", 12345678, 1, 0, std::nullopt, 123456, 1234567, "01234567", "23456"},
         {"a negative distance pays nothing", -5000, 3, 40, 20, 40, 20, "0", "00000"},
         {"a multiplier below 1 pays at 1", 1000, 0, 0, std::nullopt, 10, 100, "0100", "00010"},
+        {"a balance near the top stays at the top", 12345, 1, INT_MAX - 100, std::nullopt, INT_MAX, 1234, "01234",
+         "00123"},
     };
     for (const Case& c : cases)
     {
@@ -117,6 +121,27 @@ TEST_F(Results, PayOutBestDistanceAndTheRevealedRows)
         EXPECT_EQ(distanceRow(screen), c.distanceShown);
         EXPECT_EQ(counterRow(screen), c.counterShown);
         EXPECT_EQ(SavedKeys::get(SavedKeys::coins), c.coinsAfter) << "paid once only";
+    }
+}
+
+// A ride's coins and its best distance are kept together or not at all: when the store refuses
+// either key (as a full disk refuses a write), neither changes.
+TEST_F(Results, APayOutThatCannotBeSavedKeepsNeitherHalf)
+{
+    for (const char* refused : {"coins", "bestDistance"})
+    {
+        SCOPED_TRACE(refused);
+        TearDown();
+        SetUp();
+        SavedKeys::set(SavedKeys::distancecovered, 12345);
+        SavedKeys::set(SavedKeys::coins, 50);
+        SavedKeys::set(SavedKeys::bestDistance, 1000);
+        {
+            RefusedKey failing(refused);
+            ASSERT_NE(runResults(), nullptr);
+        }
+        EXPECT_EQ(SavedKeys::get(SavedKeys::coins), 50);
+        EXPECT_EQ(SavedKeys::get(SavedKeys::bestDistance), 1000);
     }
 }
 

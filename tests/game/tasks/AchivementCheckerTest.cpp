@@ -4,6 +4,7 @@
 #include "Classes/SavedKeys.h"
 #include "engine/platform/SettingsStore.h"
 
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,12 @@ TEST_F(AchivementCheckerTest, JudgesEachTypeAndModeAsTheRulesSay)
          true, 0},
         {"wwd", "wwd", "singlerun", 21, 0, false, {{"wwd", 21}}, true, true, true, 0},
         {"helmet", "helmet", "singlerun", 2, 0, false, {{"usehelmet", 1}}, true, false, false, 0},
+        // Progress saved near the top of the int range: the total stops at the top instead of
+        // wrapping to a negative count that would turn a longest-distance limit into a pass.
+        {"multi run total at the top is met", "roof_touch", "multirun", 100, INT_MAX - 1, false, {{"rooftouch", 3}},
+         true, true, true, INT_MAX - 1},
+        {"multi run kbr total at the top stays at the top", "kbr", "multirun", 10, INT_MAX - 1, false,
+         {{"distancecovered", 50000}}, true, false, false, INT_MAX},
     };
     for (const Case& c : cases)
     {
