@@ -4,6 +4,7 @@
 #include "Classes/SavedKeys.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Renderer.h"
@@ -53,6 +54,9 @@ bool AppDelegate::applicationDidFinishLaunching()
                           view->getViewportRect());
 
     director->setAnimationInterval(kFrameIntervalSeconds);
+    // A kill in the middle of a write (the end-of-ride picture, the task list) leaves its
+    // temporary file behind; nothing else would ever remove it.
+    engine::FileUtils::getInstance()->removeLeftoverTemporaries();
     director->runWithScene(LoadingScene::createScene());
     tellWhenProgressIsNotKept();
     return true;

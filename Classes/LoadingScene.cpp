@@ -4,6 +4,8 @@
 #include "Classes/MainMenu.h"
 #include "Classes/Pictures.h"
 #include "Classes/SavedKeys.h"
+#include "Classes/TaskListValidator.h"
+#include "Classes/WritableCopy.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -19,16 +21,18 @@ namespace
 
 const char* const kSplash = "buried.jpg";
 
-// The data files: the asset, its name in the writable folder, and its name in the registry.
+// The data files: the asset, its name in the writable folder, its name in the registry, and what
+// a copy that parses must hold to be played from.
 struct DataFile
 {
     const char* asset;
     const char* writable;
     const char* registryName;
+    WritableCopy::ShapeCheck check;
 };
-constexpr std::array<DataFile, 2> kDataFiles{{
-    {"Difficult.plist", "Difficult.plist", "Difficult"},
-    {"tasks.plist", "task.plist", "task"},
+const std::array<DataFile, 2> kDataFiles{{
+    {"Difficult.plist", "Difficult.plist", "Difficult", nullptr},
+    {"tasks.plist", "task.plist", "task", &TaskListValidator::shapeProblem},
 }};
 
 // Effects, and the one music track, in the order they are preloaded.
@@ -209,19 +213,12 @@ void LoadingScene::LoadingParticle(engine::Texture2D* /*texture*/)
     if (loadedCount >= kCompletionsBeforeMenu && !m_moveScheduled)
     {
         m_moveScheduled = true;
-        engine::FileUtils* files = engine::FileUtils::getInstance();
         for (const DataFile& data : kDataFiles)
         {
-            // A writable copy that is missing or unreadable would leave the ride without terrain
+            // A writable copy that is missing or unusable would leave the ride without terrain
             // or the levels without tasks; this launch then plays from the shipped data instead.
-            engine::ValueMap map = files->getValueMapFromFile(files->getWritablePath() + data.writable);
-            if (map.empty())
-            {
-                engine::log("LoadingScene: %s gave no data; \"%s\" is registered from the asset %s", data.writable,
-                            data.registryName, data.asset);
-                map = files->getValueMapFromFile(data.asset);
-            }
-            ListManager::getInstance()->reset(map, data.registryName);
+            ListManager::getInstance()->reset(WritableCopy::load(data.writable, data.asset, data.check),
+                                              data.registryName);
         }
         scheduleOnce([this](float dt) { LoadNextScene(dt); }, kMenuDelaySeconds, "LoadNextScene");
     }
@@ -249,10 +246,18 @@ bool LoadingScene::copyDataFile(const std::string& asset, const std::string& wri
 {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string target = files->getWritablePath() + writable;
-    if (files->isFileExist(target) && !files->getValueMapFromFile(target).empty())
+    if (files->isFileExist(target))
     {
-        engine::log("LoadingScene: %s is already in the writable folder; kept", writable.c_str());
-        return true;
+        if (!files->getValueMapFromFile(target).empty())
+        {
+            engine::log("LoadingScene: %s is already in the writable folder; kept", writable.c_str());
+            return true;
+        }
+        // Whatever it holds may still be worth a look; the copy must not destroy it.
+        if (!WritableCopy::setAside(target, "it holds no property list to play from"))
+        {
+            return false;
+        }
     }
 
     const std::optional<std::string> bytes = files->getDataFromFile(asset);

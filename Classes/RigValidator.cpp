@@ -3,8 +3,10 @@
 #include "engine/physics/RubeScene.h"
 
 #include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -240,6 +242,79 @@ void checkNumbers(Checker& check, const engine::RubeScene& scene)
     }
 }
 
+// A dynamic body whose file gives it no mass is silently made 1 kg by Box2D: not the rig the
+// file describes, and with the inertia of another body's mass.
+void checkStoredMasses(Checker& check, std::string_view jsonText)
+{
+    const nlohmann::json scene = nlohmann::json::parse(jsonText, nullptr, false);
+    if (!scene.is_object() || !scene.contains("body") || !scene["body"].is_array())
+    {
+        return;
+    }
+    for (const nlohmann::json& body : scene["body"])
+    {
+        if (!body.is_object() || body.value("type", 0) != 2 || !body.contains("massData-mass") ||
+            !body["massData-mass"].is_number())
+        {
+            continue;
+        }
+        if (!(body["massData-mass"].get<double>() > 0.0))
+        {
+            check.fail("body " + quoted(body.value("name", std::string())) + ": a dynamic body's mass must be positive");
+        }
+    }
+}
+
+bool isFinite(const b2Body& body)
+{
+    return body.GetPosition().IsValid() && std::isfinite(body.GetAngle()) && body.GetLinearVelocity().IsValid() &&
+           std::isfinite(body.GetAngularVelocity());
+}
+
+// Values that load may still be more than the solver can carry (a density near the float limit
+// makes every impulse on its body overflow): a few seconds of the rig dropped onto flat ground,
+// motors as the file sets them, show it as a position or speed that is no longer a number.
+void checkMotion(Checker& check, const engine::RubeScene& scene, b2World& world)
+{
+    constexpr int kSteps = 180;
+    constexpr float kStep = 1.0f / 60.0f;
+    float lowest = 0.0f;
+    bool any = false;
+    for (const engine::RubeScene::Body& body : scene.bodies())
+    {
+        for (const b2Fixture* fixture = body.body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        {
+            for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
+            {
+                const float bottom = fixture->GetAABB(child).lowerBound.y;
+                lowest = any ? std::min(lowest, bottom) : bottom;
+                any = true;
+            }
+        }
+    }
+    b2BodyDef groundDef;
+    groundDef.position.Set(0.0f, lowest - 1.0f);
+    b2Body* ground = world.CreateBody(&groundDef);
+    b2EdgeShape edge;
+    edge.SetTwoSided(b2Vec2(-1000.0f, 0.0f), b2Vec2(1000.0f, 0.0f));
+    ground->CreateFixture(&edge, 0.0f);
+
+    for (int step = 1; step <= kSteps; ++step)
+    {
+        world.Step(kStep, 10, 10);
+        for (const engine::RubeScene::Body& body : scene.bodies())
+        {
+            if (!isFinite(*body.body))
+            {
+                check.fail("body " + quoted(body.name) + " has no finite position or speed after " +
+                           std::to_string(step) + " steps on flat ground: its numbers are beyond what the solver "
+                           "can carry");
+                return;
+            }
+        }
+    }
+}
+
 // A picture path must stay inside the assets folder: no absolute path, no "..", no empty name.
 bool insideAssets(const std::string& file)
 {
@@ -349,7 +424,12 @@ RigValidator::Report RigValidator::validate(std::string_view jsonText, Kind kind
         checkMonster(check);
     }
     checkNumbers(check, scene);
+    checkStoredMasses(check, jsonText);
     checkImages(check, scene, kind, assetsDir);
+    if (report.ok())
+    {
+        checkMotion(check, scene, *world);
+    }
     return report;
 }
 
@@ -364,5 +444,11 @@ RigValidator::Report RigValidator::validateFile(const std::string& path, Kind ki
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return validate(text.str(), kind, fs::path(path).parent_path().string());
+    Report report = validate(text.str(), kind, fs::path(path).parent_path().string());
+    // Whoever reads the problems, a test's output or the rig generator's, learns which file they are in.
+    for (std::string& problem : report.problems)
+    {
+        problem = fs::path(path).filename().string() + ": " + problem;
+    }
+    return report;
 }

@@ -19,9 +19,13 @@
 //   torque, each joining "mainbody" to a wheel;
 // - gravity points down; every fixture of a dynamic body has a positive density; every tyre and
 //   wheel is a circle of positive radius;
+// - a dynamic body whose file stores its mass stores a positive one;
 // - every image names a picture by a relative path inside the assets folder (no "..", no absolute
 //   path) that exists there as a file, and every required body but "legguard" (drawn as part of
-//   the chassis picture) has a picture.
+//   the chassis picture) has a picture;
+// - when all of that holds: three seconds of the rig dropped onto flat ground keep every body's
+//   position and speed finite (values the loader takes, such as a density near the float limit,
+//   can still overflow the solver).
 //
 // Stateless; any thread (each call uses its own world).
 class RigValidator
@@ -44,7 +48,8 @@ public:
 
     // `assetsDir` is the folder the image paths are relative to (the scene file's own folder).
     static Report validate(std::string_view jsonText, Kind kind, const std::string& assetsDir);
-    // Reads `path` and validates it against the pictures beside it. An unreadable file is one problem.
+    // Reads `path` and validates it against the pictures beside it; each problem starts with the
+    // file's name ("improvebike.json: ..."). An unreadable file is one problem.
     static Report validateFile(const std::string& path, Kind kind);
 
     static const std::vector<std::string>& requiredBodies(Kind kind);

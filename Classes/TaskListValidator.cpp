@@ -32,13 +32,27 @@ bool isKnownTypeCode(const std::string& code)
 
 } // namespace
 
+std::string TaskListValidator::shapeProblem(const engine::ValueMap& root)
+{
+    const Value* tasksValue = root.find("Tasks");
+    if (!tasksValue || tasksValue->type() != Value::Type::Vector)
+    {
+        return "the root has no \"Tasks\" array";
+    }
+    if (tasksValue->asValueVector().empty())
+    {
+        return "its \"Tasks\" array is empty";
+    }
+    return {};
+}
+
 std::vector<std::string> TaskListValidator::problems(const engine::ValueMap& root)
 {
     std::vector<std::string> found;
     const Value* tasksValue = root.find("Tasks");
     if (!tasksValue || tasksValue->type() != Value::Type::Vector)
     {
-        found.push_back("the root has no \"Tasks\" array");
+        found.push_back(shapeProblem(root));
         return found;
     }
     const engine::ValueVector& tasks = tasksValue->asValueVector();

@@ -15,4 +15,7 @@ class TaskListValidator
 public:
     // One line per problem, naming the task number and the key; empty when the list is sound.
     static std::vector<std::string> problems(const engine::ValueMap& root);
+    // Why the list has no tasks to play at all (no "Tasks" array, or an empty one); empty when it
+    // has some. A list with only some bad entries, or a short last level, still has tasks.
+    static std::string shapeProblem(const engine::ValueMap& root);
 };

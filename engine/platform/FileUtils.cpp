@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -113,17 +116,77 @@ std::string whyNotReplaceable(const std::string& path)
     return {};
 }
 
-// The rename is only durable once the folder's entry is on the disk too.
-bool syncFolder(const std::string& folder)
+// The suffix a temporary file gets beside its target; mkostemp fills in the six characters.
+constexpr const char* kTemporarySuffix = ".tmp-";
+constexpr size_t kTemporaryRandomLength = 6;
+
+bool isLeftoverTemporary(const std::string& name)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const size_t at = name.rfind(kTemporarySuffix);
+    if (at == std::string::npos || at == 0)
     {
         return false;
     }
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    const std::string random = name.substr(at + std::strlen(kTemporarySuffix));
+    return random.size() == kTemporaryRandomLength &&
+           std::all_of(random.begin(), random.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// A rename or a link is only durable once the folder's entry is on the disk too. The new contents
+// are in place either way; only their survival of a power cut is in doubt, so this only logs.
+void syncFolderOf(const std::string& target)
+{
+    const std::string folder = target.substr(0, target.rfind('/') + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+    {
+        log("FileUtils: wrote %s but could not flush its folder: %s", target.c_str(), std::strerror(errno));
+    }
+    if (fd >= 0)
+    {
+        ::close(fd);
+    }
+}
+
+// Writes `bytes` to a new temporary file beside `target` (so that a rename or a link stays on one
+// file system) and flushes it to the disk. Its name; empty, with `failure` saying what failed and
+// why, when anything did (no temporary file then remains).
+std::string writeTemporary(const std::string& target, const std::string& bytes, std::string& failure)
+{
+    std::string temporary = target + kTemporarySuffix + std::string(kTemporaryRandomLength, 'X');
+    std::vector<char> pattern(temporary.begin(), temporary.end());
+    pattern.push_back('\0');
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+    {
+        failure = std::string("cannot create a temporary file: ") + std::strerror(errno);
+        return {};
+    }
+    temporary.assign(pattern.data());
+    const char* failedStep = nullptr;
+    int error = 0;
+    if (!writeAll(fd, bytes))
+    {
+        failedStep = "write";
+        error = errno;
+    }
+    else if (::fsync(fd) != 0)
+    {
+        failedStep = "flush";
+        error = errno;
+    }
+    if (::close(fd) != 0 && !failedStep)
+    {
+        failedStep = "close";
+        error = errno;
+    }
+    if (failedStep)
+    {
+        ::unlink(temporary.c_str());
+        failure = std::string(failedStep) + " failed: " + std::strerror(error);
+        return {};
+    }
+    return temporary;
 }
 
 } // namespace
@@ -219,73 +282,124 @@ std::optional<std::string> FileUtils::getDataFromFile(const std::string& path) c
     return std::move(bytes).str();
 }
 
+std::string FileUtils::writeTarget(const std::string& path)
+{
+    if (isAbsolute(path))
+    {
+        return path;
+    }
+    if (path.empty() || climbsOut(path))
+    {
+        log("FileUtils: refused to write \"%s\": not a name inside the writable folder", path.c_str());
+        return {};
+    }
+    return getWritablePath() + path;
+}
+
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& bytes)
 {
-    std::string target = path;
-    if (!isAbsolute(target))
+    const std::string target = writeTarget(path);
+    if (target.empty())
     {
-        if (target.empty() || climbsOut(target))
-        {
-            log("FileUtils: refused to write \"%s\": not a name inside the writable folder", path.c_str());
-            return false;
-        }
-        target = getWritablePath() + target;
+        return false;
     }
-    const size_t slash = target.rfind('/');
-    const std::string folder = target.substr(0, slash + 1);
     if (const std::string why = whyNotReplaceable(target); !why.empty())
     {
         log("FileUtils: refused to write %s: %s; only regular files are written", target.c_str(), why.c_str());
         return false;
     }
-
-    // The temporary file sits beside the target so that the rename stays on one file system.
-    std::string temporary = target + ".tmp-XXXXXX";
-    std::vector<char> pattern(temporary.begin(), temporary.end());
-    pattern.push_back('\0');
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
+    std::string failure;
+    const std::string temporary = writeTemporary(target, bytes, failure);
+    if (!temporary.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
     {
-        log("FileUtils: cannot write %s: %s", target.c_str(), std::strerror(errno));
-        return false;
-    }
-    temporary.assign(pattern.data());
-
-    const char* failedStep = nullptr;
-    int error = 0;
-    if (!writeAll(fd, bytes))
-    {
-        failedStep = "write";
-        error = errno;
-    }
-    else if (::fsync(fd) != 0)
-    {
-        failedStep = "flush";
-        error = errno;
-    }
-    if (::close(fd) != 0 && !failedStep)
-    {
-        failedStep = "close";
-        error = errno;
-    }
-    if (!failedStep && ::rename(temporary.c_str(), target.c_str()) != 0)
-    {
-        failedStep = "rename";
-        error = errno;
-    }
-    if (failedStep)
-    {
+        failure = std::string("rename failed: ") + std::strerror(errno);
         ::unlink(temporary.c_str());
-        log("FileUtils: cannot write %s (%s failed: %s); the old file is unchanged", target.c_str(), failedStep,
-            std::strerror(error));
+    }
+    if (!failure.empty())
+    {
+        log("FileUtils: cannot write %s (%s); the old file is unchanged", target.c_str(), failure.c_str());
         return false;
     }
-    if (!syncFolder(folder))
-    {
-        // The new contents are in place; only their survival of a power cut is in doubt.
-        log("FileUtils: wrote %s but could not flush its folder: %s", target.c_str(), std::strerror(errno));
-    }
+    syncFolderOf(target);
     return true;
+}
+
+bool FileUtils::writeNewFile(const std::string& path, const std::string& bytes)
+{
+    const std::string target = writeTarget(path);
+    if (target.empty())
+    {
+        return false;
+    }
+    struct stat info{};
+    if (::lstat(target.c_str(), &info) == 0)
+    {
+        log("FileUtils: refused to write %s: something is already there; only a new file is written", target.c_str());
+        return false;
+    }
+    std::string failure;
+    const std::string temporary = writeTemporary(target, bytes, failure);
+    if (temporary.empty())
+    {
+        log("FileUtils: cannot write %s (%s)", target.c_str(), failure.c_str());
+        return false;
+    }
+    // A hard link, unlike a rename, fails when the name is taken, even by something that
+    // appeared after the check above: the new name is never anything but the whole new file.
+    const bool linked = ::link(temporary.c_str(), target.c_str()) == 0;
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    if (!linked)
+    {
+        log("FileUtils: %s %s: %s", error == EEXIST ? "refused to write" : "cannot write", target.c_str(),
+            error == EEXIST ? "something is already there; only a new file is written" : std::strerror(error));
+        return false;
+    }
+    syncFolderOf(target);
+    return true;
+}
+
+int FileUtils::removeLeftoverTemporaries()
+{
+    int removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(getWritablePath(), error))
+    {
+        const std::string name = entry.path().filename().string();
+        std::error_code notRegular;
+        if (!isLeftoverTemporary(name) || !entry.is_regular_file(notRegular) || entry.is_symlink(notRegular))
+        {
+            continue;
+        }
+        if (::unlink(entry.path().c_str()) == 0)
+        {
+            log("FileUtils: removed %s, left by a write that never finished", entry.path().c_str());
+            ++removed;
+        }
+    }
+    if (error)
+    {
+        log("FileUtils: cannot look for leftover temporary files in %s: %s", m_writablePath.c_str(),
+            error.message().c_str());
+    }
+    return removed;
+}
+
+std::string FileUtils::asideName(const std::string& path)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    std::string aside = path + ".corrupt-" + stamp;
+    struct stat info{};
+    // Two failures within one second get distinct names.
+    for (int n = 2; ::lstat(aside.c_str(), &info) == 0; ++n)
+    {
+        aside = path + ".corrupt-" + stamp + "-" + std::to_string(n);
+    }
+    return aside;
 }
 
 std::optional<Value> FileUtils::readPlist(const std::string& path) const

@@ -52,6 +52,22 @@ public:
     // temporary file remains.
     bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
+    // Writes `bytes` as a new file at `path` (absolute, or inside the writable folder as above),
+    // all at once: the file appears whole or not at all. Nothing that is already at `path` is
+    // replaced or written through, whatever it is (a file, a symbolic link, dangling or not, a
+    // device node); the write is then refused. False, with a log line, when it fails.
+    bool writeNewFile(const std::string& path, const std::string& bytes);
+
+    // Deletes the temporary files that whole-file writes left in the writable folder when the
+    // process was killed between creating and renaming them ("screenshot.jpg.tmp-a1B2c3"). Only
+    // regular files of exactly that form go, each with a log line; answers how many. For the
+    // launch, before anything writes.
+    int removeLeftoverTemporaries();
+
+    // A name beside `path` that nothing uses yet, for a damaged file moved out of the way and
+    // kept: "<path>.corrupt-<UTC date>-<time>", with "-2", "-3"... for more within one second.
+    static std::string asideName(const std::string& path);
+
     // Property lists (XML or binary) whose root is a dictionary / an array. An empty container,
     // with a log line, when the file is missing, malformed, or has another kind of root.
     ValueMap getValueMapFromFile(const std::string& path) const;
@@ -66,6 +82,8 @@ private:
 
     // An absolute path as it is; otherwise the name resolved in the assets root (empty if absent).
     std::string resolveForReading(const std::string& path) const;
+    // The absolute target of a write (see writeFileAtomically); empty, logged, when refused.
+    std::string writeTarget(const std::string& path);
     std::optional<Value> readPlist(const std::string& path) const;
 
     std::string m_assetsRoot;

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -79,28 +78,12 @@ std::string singleText(sqlite3* db, const char* sql, int* code)
     return text;
 }
 
-std::string asideName(const std::string& path)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    std::string aside = path + ".corrupt-" + stamp;
-    // Two failures within one second get distinct names.
-    for (int n = 2; pathExists(aside); ++n)
-    {
-        aside = path + ".corrupt-" + stamp + "-" + std::to_string(n);
-    }
-    return aside;
-}
-
 // Renames the store and any log files SQLite left beside it out of the way (nothing is deleted:
 // the old files stay for a later look). A stale log must not stay under the store's name, or
 // SQLite would replay it into the fresh store. True when nothing is left under that name.
 bool moveAside(const std::string& path)
 {
-    const std::string aside = asideName(path);
+    const std::string aside = FileUtils::asideName(path);
     bool moved = true;
     bool renamedAny = false;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})

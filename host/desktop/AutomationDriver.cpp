@@ -107,6 +107,27 @@ bool AutomationDriver::fail(const std::string& name, const std::string& error)
     return m_keepGoing;
 }
 
+// Reads up to the next newline, but never more than the longest line a script may have: a line
+// that never ends must not take all the memory there is.
+AutomationDriver::LineRead AutomationDriver::readLine(std::string& line)
+{
+    line.clear();
+    char c = 0;
+    while (m_input.get(c))
+    {
+        if (c == '\n')
+        {
+            return LineRead::Line;
+        }
+        if (line.size() == kMaxLineBytes)
+        {
+            return LineRead::TooLong;
+        }
+        line.push_back(c);
+    }
+    return line.empty() ? LineRead::End : LineRead::Line;
+}
+
 AutomationDriver::Step AutomationDriver::beginFrame()
 {
     for (;;)
@@ -151,9 +172,19 @@ AutomationDriver::Step AutomationDriver::beginFrame()
         }
 
         std::string line;
-        if (!std::getline(m_input, line))
+        const LineRead read = readLine(line);
+        if (read == LineRead::End)
         {
             return Step::Finished;
+        }
+        if (read == LineRead::TooLong)
+        {
+            // Whatever follows is the rest of that line, or there is none: nothing more is read.
+            m_failed = true;
+            answer(Json{{"cmd", "script"},
+                        {"error", "a line longer than " + std::to_string(kMaxLineBytes) +
+                                      " bytes; the script is not read further"}});
+            return Step::Failed;
         }
         if (!line.empty() && line.back() == '\r')
         {

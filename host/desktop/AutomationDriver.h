@@ -27,7 +27,8 @@ class InputMapper;
 //
 // A command that cannot be carried out answers {"cmd": ..., "error": ...}; the run then ends
 // with a failure, unless `keep-going` came earlier, in which case the script goes on and the
-// failure is only remembered. Blank lines and lines starting with '#' are skipped.
+// failure is only remembered. Blank lines and lines starting with '#' are skipped. A line longer
+// than kMaxLineBytes ends the run as failed, keep-going or not ({"cmd": "script", "error": ...}).
 //
 // Owned by the desktop host, which passes what the driver cannot reach through the engine.
 class AutomationDriver
@@ -63,10 +64,20 @@ public:
 
     // Frames a wait-scene waits when the script gives no limit.
     static constexpr uint64_t kDefaultSceneWaitFrames = 600;
+    // The longest script line, without its newline.
+    static constexpr size_t kMaxLineBytes = 4096;
 
 private:
     using Json = nlohmann::ordered_json;
     using Args = std::vector<std::string>;
+
+    enum class LineRead
+    {
+        Line,
+        End,
+        TooLong,
+    };
+    LineRead readLine(std::string& line);
 
     // Carries out one command: its answer, or an error text.
     bool execute(const std::string& name, const Args& args, Json& answer, std::string& error);

@@ -1,6 +1,7 @@
 #include "host/desktop/DesktopHost.h"
 
 #include <GLES2/gl2.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -105,9 +106,9 @@ int DesktopHost::run()
             {
                 scriptRunning = false;
                 exitCode = m_driver->hadFailures() ? kExitScriptFailed : kExitOk;
-                // A headless run ends with its script, unless --frames asks for more; a window
-                // stays open for the developer to go on by hand.
-                if ((m_options.headless || timedemo) && !m_options.frames)
+                // A run nobody sees ends with its script, unless --frames asks for more; a
+                // window stays open for the developer to go on by hand.
+                if ((m_unseen || timedemo) && !m_options.frames)
                 {
                     break;
                 }
@@ -197,6 +198,15 @@ bool DesktopHost::start()
         return false;
     }
     m_sdlStarted = true;
+    // Without a display SDL falls back to a driver that shows nothing: no window anybody could
+    // close, so nobody would ever end the run.
+    const std::string videoDriver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    m_unseen = m_options.headless || videoDriver == "offscreen" || videoDriver == "dummy";
+    if (m_unseen && !m_options.headless)
+    {
+        engine::log("host: no display (SDL chose its %s video driver); a script's end ends the run",
+                    videoDriver.c_str());
+    }
 
     if (!m_options.showcase)
     {
@@ -510,9 +520,24 @@ float DesktopHost::nextDelta()
 }
 
 // Draws the current state into the default framebuffer and writes what is there: the whole
-// window, letterbox borders included, exactly as a player would see it.
+// window, letterbox borders included, exactly as a player would see it. A script names any path,
+// so the picture only ever goes to a new file: an existing one, a symbolic link or a device node
+// there is refused and left as it is.
 bool DesktopHost::screenshot(const std::string& file, std::string& error)
 {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(file, ec);
+    if (ec)
+    {
+        error = "cannot write " + file;
+        return false;
+    }
+    struct stat existing{};
+    if (::lstat(path.c_str(), &existing) == 0)
+    {
+        error = "refused " + path.string() + ": something is already there; a screenshot writes a new file only";
+        return false;
+    }
     syncViewport();
     m_view->captureNextSwap();
     engine::Director::getInstance()->drawScene();
@@ -522,9 +547,8 @@ bool DesktopHost::screenshot(const std::string& file, std::string& error)
         error = "the frame could not be read back";
         return false;
     }
-    std::error_code ec;
-    const std::filesystem::path path = std::filesystem::absolute(file, ec);
-    if (ec || !picture.saveToFile(path.string(), engine::Image::Format::Png))
+    const std::string bytes = picture.encode(engine::Image::Format::Png);
+    if (bytes.empty() || !engine::FileUtils::getInstance()->writeNewFile(path.string(), bytes))
     {
         error = "cannot write " + file;
         return false;

@@ -83,6 +83,8 @@ private:
     std::unique_ptr<AutomationDriver> m_driver;
     std::vector<SDL_GameController*> m_controllers;
     bool m_sdlStarted = false;
+    // Headless, or no display to show a window on.
+    bool m_unseen = false;
     bool m_quit = false;
     bool m_inBackground = false;
     bool m_minimised = false;

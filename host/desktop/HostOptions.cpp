@@ -45,6 +45,25 @@ bool parseWindowSize(const std::string& text, int& width, int& height)
     return true;
 }
 
+// A script is read line by line to its end; a folder opens as a stream that reads nothing, which
+// would pass for an empty script.
+bool isScriptPath(const std::string& path)
+{
+    std::error_code ec;
+    return path == "-" || (!path.empty() && !std::filesystem::is_directory(path, ec));
+}
+
+// An absolute folder from the environment variable, or nothing.
+std::optional<std::string> absoluteFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/')
+    {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
 } // namespace
 
 std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& args, std::string& error)
@@ -80,14 +99,14 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
          {[&](const std::string& v)
           {
               options.script = v;
-              return !v.empty();
+              return isScriptPath(v);
           },
           "a file or -"}},
         {"--timedemo",
          {[&](const std::string& v)
           {
               options.timedemo = v;
-              return !v.empty();
+              return isScriptPath(v);
           },
           "a file or -"}},
         {"--window",
@@ -186,6 +205,14 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         error = "--bike chooses the demo's bike; it needs --demo (a player picks the bike in the store)";
         return std::nullopt;
     }
+    // Saved progress under whatever folder the game was started from would be found by chance
+    // or not at all, and look lost the next time.
+    if (!options.help && options.dataDir.empty() && defaultDataDir().empty())
+    {
+        error = "no folder for saved progress: neither HOME nor XDG_DATA_HOME names an absolute folder; "
+                "give one with --data";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -229,13 +256,15 @@ std::string HostOptions::defaultAssetsDir(const std::string& executable)
 
 std::string HostOptions::defaultDataDir()
 {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/')
+    if (const auto xdg = absoluteFromEnvironment("XDG_DATA_HOME"))
     {
-        return std::string(xdg) + "/rovastel";
+        return *xdg + "/rovastel";
     }
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr && home[0] != '\0' ? home : ".") + "/.local/share/rovastel";
+    if (const auto home = absoluteFromEnvironment("HOME"))
+    {
+        return *home + "/.local/share/rovastel";
+    }
+    return {};
 }
 
 } // namespace host

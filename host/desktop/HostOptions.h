@@ -38,7 +38,8 @@ struct HostOptions
 
     // The assets folder of the source tree when it is there, else "assets" next to `executable`.
     static std::string defaultAssetsDir(const std::string& executable);
-    // $XDG_DATA_HOME/rovastel, else ~/.local/share/rovastel.
+    // $XDG_DATA_HOME/rovastel, else ~/.local/share/rovastel; empty when neither variable holds
+    // an absolute folder (parse then refuses a command line without --data).
     static std::string defaultDataDir();
 };
 

@@ -271,7 +271,10 @@ protected:
         {
             char prefix[16];
             std::snprintf(prefix, sizeof prefix, "%02d-", ++m_shotCount);
-            step("screenshot " + (m_shots / (prefix + name + ".png")).string());
+            // A screenshot never replaces a file; the folder may hold an earlier run's.
+            const fs::path file = m_shots / (prefix + name + ".png");
+            fs::remove(file);
+            step("screenshot " + file.string());
         }
     }
 

@@ -4,6 +4,7 @@ if(TARGET rovastel)
         SOURCES
             ${CMAKE_CURRENT_LIST_DIR}/HostProcess.cpp
             ${CMAKE_CURRENT_LIST_DIR}/HostTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/HostHardeningTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/InputMapperTest.cpp
         LIBS rovastel_host)
     add_dependencies(host_tests rovastel)

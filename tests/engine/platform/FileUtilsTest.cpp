@@ -202,6 +202,80 @@ TEST_F(FileUtilsTest, WritesReplaceOnlyRegularFiles)
     EXPECT_EQ(m_outside.read("data/nested/task.plist"), "new");
 }
 
+// A new-file write never touches what is already at its path, whatever it is, and leaves no
+// temporary file either way.
+TEST_F(FileUtilsTest, NewFileWritesLeaveEverythingThatExists)
+{
+    const std::string folder = files()->getWritablePath();
+    const std::string elsewhere = m_outside.write("elsewhere.png", "not the game's");
+    m_outside.write("data/nested/old.png", "an older picture");
+    std::filesystem::create_symlink(elsewhere, folder + "linked.png");
+    std::filesystem::create_symlink(m_outside.path() + "nothing", folder + "dangling.png");
+    ASSERT_EQ(::mkfifo((folder + "pipe.png").c_str(), 0644), 0);
+
+    for (const std::string name : {"old.png", "linked.png", "dangling.png", "pipe.png"})
+    {
+        SCOPED_TRACE(name);
+        LogCapture logged;
+        EXPECT_FALSE(files()->writeNewFile(name, "new"));
+        EXPECT_TRUE(logged.contains("refused to write " + folder + name)) << logged.all();
+    }
+    EXPECT_EQ(m_outside.read("data/nested/old.png"), "an older picture");
+    EXPECT_EQ(m_outside.read("elsewhere.png"), "not the game's");
+    EXPECT_FALSE(std::filesystem::exists(m_outside.path() + "nothing"));
+
+    EXPECT_TRUE(files()->writeNewFile(folder + "new.png", "picture"));
+    EXPECT_EQ(m_outside.read("data/nested/new.png"), "picture");
+    EXPECT_FALSE(files()->writeNewFile("no such folder/new.png", "picture"));
+    EXPECT_FALSE(files()->writeNewFile("../escape.png", "picture"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"dangling.png", "linked.png", "new.png", "old.png", "pipe.png"}));
+}
+
+// What a killed write leaves is cleaned up; what only looks alike is not.
+TEST_F(FileUtilsTest, LeftoverTemporariesAreRemoved)
+{
+    const std::string folder = files()->getWritablePath();
+    for (const char* leftover : {"screenshot.jpg.tmp-a1B2c3", "task.plist.tmp-XXXXXX"})
+    {
+        m_outside.write(std::string("data/nested/") + leftover, "half");
+    }
+    const std::vector<std::string> kept{"notes.tmp-1234567", "screenshot.jpg", "screenshot.jpg.tmp-ab",
+                                        "settings.sqlite", "sub.tmp-abcdef", "x.tmp-ab_cd!"};
+    for (const std::string& name : kept)
+    {
+        if (name == "sub.tmp-abcdef")
+        {
+            std::filesystem::create_directory(folder + name);
+        }
+        else
+        {
+            m_outside.write("data/nested/" + name, "keep");
+        }
+    }
+    std::filesystem::create_symlink(m_outside.write("elsewhere", "keep"), folder + "link.tmp-abcdef");
+
+    LogCapture logged;
+    EXPECT_EQ(files()->removeLeftoverTemporaries(), 2);
+    EXPECT_TRUE(logged.contains("removed " + folder + "screenshot.jpg.tmp-a1B2c3")) << logged.all();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = kept;
+    expected.push_back("link.tmp-abcdef");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(m_outside.read("elsewhere"), "keep");
+}
+
 TEST_F(FileUtilsTest, PropertyListFilesInAndOut)
 {
     const ValueMap map{{"segments", Value(ValueVector{Value(1), Value("two")})}, {"count", 2}};

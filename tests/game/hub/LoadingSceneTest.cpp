@@ -11,6 +11,7 @@
 #include "engine/render/TextureCache.h"
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <utility>
 
@@ -180,6 +181,42 @@ TEST_F(LoadingSceneTest, FailedCopyIsRetriedOnTheNextLaunchAndKeepsTheOtherFile)
         EXPECT_FALSE(SavedKeys::get(SavedKeys::isFirst));
         EXPECT_EQ(readFile(writable(blocked)), asset(blockedAsset));
         EXPECT_EQ(readFile(writable(other)), kept);
+    }
+}
+
+// A player's task list the levels cannot play from (no tasks in it, or bytes that do not parse)
+// is moved aside, not overwritten: on a later launch the shipped list is registered in its place,
+// and on a launch that copies the data files the copy goes in beside it.
+TEST_F(LoadingSceneTest, AnUnusableTaskListIsKeptAsideNotReplaced)
+{
+    ASSERT_TRUE(launch());
+    const engine::ValueMap shipped = engine::FileUtils::getInstance()->getValueMapFromFile("tasks.plist");
+    const std::string noTasks = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                "\t<key>Tasks</key>\n\t<array/>\n</dict>\n</plist>\n";
+    const std::string garbled = "<plist><dict><key>Tasks</key><array><dict>";
+    for (const auto& [contents, first] : {std::pair{noTasks, false}, std::pair{garbled, true}})
+    {
+        SCOPED_TRACE(first ? "copying launch" : "later launch");
+        for (const auto& entry : std::filesystem::directory_iterator(writable("")))
+        {
+            if (entry.path().filename().string().rfind("task.plist.corrupt-", 0) == 0)
+            {
+                std::filesystem::remove(entry.path());
+            }
+        }
+        std::ofstream(writable("task.plist"), std::ios::binary) << contents;
+        SavedKeys::set(SavedKeys::isFirst, first);
+        ASSERT_TRUE(launch());
+        EXPECT_EQ(ListManager::getInstance()->GetPlistData("task"), shipped);
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(writable("")))
+        {
+            if (entry.path().filename().string().rfind("task.plist.corrupt-", 0) == 0)
+            {
+                aside.push_back(readFile(entry.path().string()));
+            }
+        }
+        EXPECT_EQ(aside, std::vector<std::string>{contents});
     }
 }
 

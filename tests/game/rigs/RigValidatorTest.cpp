@@ -118,6 +118,14 @@ TEST(RigValidator, RefusesABrokenRigAndSaysWhy)
         {"a weightless tyre", Kind::Bike, [](json& s) { named(s, "body", "fronttyre")["fixture"][0]["density"] = 0; },
          "body \"fronttyre\", fixture \"fronttyre\": density must be positive"},
         {"gravity upwards", Kind::Bike, [](json& s) { s["gravity"]["y"] = 10; }, "gravity must point down"},
+        {"a density the solver overflows on", Kind::Bike,
+         [](json& s) { named(s, "body", "back")["fixture"][0]["density"] = 1e38; },
+         "has no finite position or speed after"},
+        {"a monster saw the solver overflows on", Kind::Monster,
+         [](json& s) { named(s, "body", "cutter")["fixture"][0]["density"] = 1e38; },
+         "has no finite position or speed after"},
+        {"a stored mass of nothing", Kind::Bike, [](json& s) { named(s, "body", "bikechassis")["massData-mass"] = 0; },
+         "body \"bikechassis\": a dynamic body's mass must be positive"},
         {"a picture that is not there", Kind::Bike,
          [](json& s) { named(s, "image", "rider_head")["file"] = "rig/rider_hat.png"; },
          "image \"rider_head\": picture \"rig/rider_hat.png\" is not in the assets"},
@@ -166,6 +174,11 @@ TEST(RigValidator, RefusesWhatIsNoRigOfTheKind)
     EXPECT_NE(report.problems[0].find("radius"), std::string::npos) << report.problems[0];
 
     report = RigValidator::validateFile(rigtest::assetsDir() + "/monster_7.json", Kind::Bike);
+    ASSERT_FALSE(report.ok());
+    for (const std::string& problem : report.problems)
+    {
+        EXPECT_EQ(problem.rfind("monster_7.json: ", 0), 0u) << problem;
+    }
     for (const std::string& name : RigValidator::requiredBodies(Kind::Bike))
     {
         EXPECT_NE(report.summary().find("body \"" + name + "\" is missing"), std::string::npos) << name;
