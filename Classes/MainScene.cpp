@@ -62,6 +62,12 @@ constexpr const char* kRiderJointNames[] = {"joint5", "joint11", "joint9", "join
 
 constexpr int kVelocityIterations = 10;
 constexpr int kPositionIterations = 10;
+// The longest single step of the world. A longer frame (a stalled phone, a slow machine) is
+// stepped as the 60 Hz steps it stands for: in one step of a tenth of a second a landing wheel
+// sinks most of its radius into the ground, whose edges hold only what is above them, and a
+// little more lets it through. The slack keeps a frame of exactly 1/60 s one step.
+constexpr float kLongestStepSeconds = 1.0f / 60.0f;
+constexpr float kStepSlack = 1.0e-3f;
 constexpr int kHelmetZ = 100;
 constexpr int kDustZ = 100;
 constexpr int kDustTag = 1;
@@ -712,7 +718,11 @@ void MainScene::update(float dt)
     {
         return;
     }
-    world->Step(dt, kVelocityIterations, kPositionIterations);
+    const int steps = std::max(1, static_cast<int>(std::ceil(dt / kLongestStepSeconds - kStepSlack)));
+    for (int i = 0; i < steps; ++i)
+    {
+        world->Step(dt / static_cast<float>(steps), kVelocityIterations, kPositionIterations);
+    }
     const b2Vec2 p = back->GetPosition();
     setOfset(engine::Vec2(p.x * kPointsPerMetre, p.y * kPointsPerMetre));
     hill->setOffsetX(p);
