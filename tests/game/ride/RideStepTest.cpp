@@ -551,3 +551,16 @@ TEST_F(RideStep, LongFramesKeepTheWheelsOnTopOfTheGround)
     EXPECT_GT(ride->back->GetPosition().x, 120.0f) << "the ride ended before the jumps";
     EXPECT_LT(deepest, 0.1f) << "a wheel sank " << deepest << " m into the ground at " << deepestAt << " m";
 }
+
+// A frame of seconds (the game held up, a debugger) moves the ride on by a tenth of a second at
+// most: simulating all of it would take a frame longer still.
+TEST_F(RideStep, AFrameOfSecondsMovesTheRideOnByATenthAtMost)
+{
+    MainScene* ride = startRide(0);
+    ASSERT_NE(ride, nullptr);
+    const b2Vec2 before = ride->chassis->GetPosition();
+    ride->chassis->SetLinearVelocity(b2Vec2(10.0f, 0.0f));
+    engine::Director::getInstance()->mainLoop(5.0f);
+    EXPECT_LT(ride->chassis->GetPosition().x - before.x, 1.5f);
+    EXPECT_GT(ride->chassis->GetPosition().x - before.x, 0.1f);
+}
