@@ -22,7 +22,8 @@ class Ref;
 // until a ride spends them.
 //
 // A power-up button highlights its count and the balance on the press and buys on the release
-// inside it; every purchase is saved at once. Back and begin act on the press. Any key release
+// inside it; every purchase is saved at once, its count with its price in one transaction (one
+// the store refuses buys nothing). Back and begin act on the press. Any key release
 // (the device's back key) does what back does. Main thread only.
 class ExtraStuff : public engine::Layer
 {

@@ -19,12 +19,13 @@ class Texture2D;
 } // namespace engine
 
 // The results screen after every ride, opened by the levels screen. While it is built it pays the
-// ride's coins (one per 100 points of distance, times the multiplier bought for the ride), keeps
-// the best distance and submits it to the leaderboard, so leaving early loses nothing. Then it plays a reveal, from the
-// layout "NewFolder/GameOver.csb": the ride's screenshot flies in spinning, the distance comes in digit by digit, the
-// multiplier is shown, and a five-digit rolling counter spins and stops right to left on the coins earned. Its share,
-// replay and home buttons take touches only once the counter has nearly stopped; the back key works at once. Two times
-// in five it asks the host for a full-screen advertisement.
+// ride's coins (one per 100 points of distance, times the multiplier bought for the ride) and keeps
+// the best distance, both in one transaction, then submits the best to the leaderboard, so leaving
+// early loses nothing. Then it plays a reveal, from the layout "NewFolder/GameOver.csb": the ride's
+// screenshot flies in spinning, the distance comes in digit by digit, the multiplier is shown, and
+// a five-digit rolling counter spins and stops right to left on the coins earned. Its share, replay
+// and home buttons take touches only once the counter has nearly stopped; the back key works at
+// once. Two times in five it asks the host for a full-screen advertisement.
 //
 // Distances: "distancecovered" is the camera's travel in points; the screen shows and keeps a
 // tenth of it, as metres. Main thread only.

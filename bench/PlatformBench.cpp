@@ -1,10 +1,12 @@
-// Two costs of the platform layer, each as a ratio to the floor it stands on, measured in the
+// Costs of the platform layer, each as a ratio to the floor it stands on, measured in the
 // same run so a busy machine moves both sides alike:
 //   - a settings-store set (one SQLite transaction in WAL mode with synchronous=FULL) against a
 //     plain 100-byte write followed by fdatasync on the same file system;
+//   - a batch of seven keys saved together against the same seven sets one at a time;
 //   - Plist::parse of the shipped segment library (depth check, libplist's parse, conversion into
 //     engine values) against libplist's parse of the same bytes alone.
 #include "engine/base/Log.h"
+#include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
 #include "engine/platform/SettingsStore.h"
@@ -70,6 +72,60 @@ void SettingsSetAgainstFlushedWrite(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(SettingsSetAgainstFlushedWrite)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// The seven keys of a level-up (the level, three task numbers, three cleared conditions) saved
+// together in one transaction, against the same seven saved one set at a time: the batch costs
+// one flush where the sets cost seven.
+void SettingsBatchAgainstSeparateSets(benchmark::State& state)
+{
+    const std::string folder = temporaryFolder();
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    store->open(folder + "settings.sqlite");
+    const char* const ints[] = {"LEVEL", "task1", "task2", "task3"};
+    const char* const bools[] = {"condition1", "condition2", "condition3"};
+
+    double batchSeconds = 0.0;
+    double setsSeconds = 0.0;
+    long long rounds = 0;
+    for (auto _ : state)
+    {
+        // Each side writes values the other did not, so neither finds its pages already as
+        // they would be (SQLite leaves an unchanged row unwritten).
+        const int level = static_cast<int>(2 * rounds);
+        const bool cleared = rounds % 2 == 0;
+        engine::SettingsStore::Batch batch;
+        for (const char* key : ints)
+        {
+            batch.emplace_back(key, engine::Value(level));
+        }
+        for (const char* key : bools)
+        {
+            batch.emplace_back(key, engine::Value(cleared));
+        }
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(store->setTogether(batch));
+        batchSeconds += secondsSince(start);
+
+        const auto setsStart = Clock::now();
+        for (const char* key : ints)
+        {
+            store->setInt(key, level + 1);
+        }
+        for (const char* key : bools)
+        {
+            store->setBool(key, !cleared);
+        }
+        setsSeconds += secondsSince(setsStart);
+        ++rounds;
+    }
+    state.counters["batch_us"] = batchSeconds / static_cast<double>(rounds) * 1e6;
+    state.counters["sets_us"] = setsSeconds / static_cast<double>(rounds) * 1e6;
+    state.counters["batch_per_sets"] = batchSeconds / setsSeconds;
+
+    store->close();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(SettingsBatchAgainstSeparateSets)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 void PlistParseAgainstLibplist(benchmark::State& state)
 {

@@ -5,5 +5,6 @@ target_sources(engine PRIVATE
     base/Random.cpp
     base/Rect.cpp
     base/Ref.cpp
+    base/Saturating.cpp
     base/Value.cpp
 )

@@ -9,8 +9,8 @@ RefusedKey::RefusedKey(const std::string& key) : m_key(key)
 {
     for (const char* event : {"INSERT", "UPDATE"})
     {
-        onTheFile(std::string("CREATE TRIGGER refuse_") + event + " BEFORE " + event +
-                  " ON settings WHEN NEW.key = '" + m_key + "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        onTheFile(std::string("CREATE TRIGGER refuse_") + event + " BEFORE " + event + " ON settings WHEN NEW.key = '" +
+                  m_key + "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
 }
 

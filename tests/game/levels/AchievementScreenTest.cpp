@@ -45,7 +45,7 @@ protected:
     }
 
     static constexpr const SavedKeys::BoolKey* kConditions[] = {&SavedKeys::condition1, &SavedKeys::condition2,
-                                                                 &SavedKeys::condition3};
+                                                                &SavedKeys::condition3};
 
     // The saved level and slots, and the conditions a level-up clears.
     static testing::AssertionResult holdsLevel(int level, std::array<int, 3> tasks)
@@ -58,9 +58,9 @@ protected:
         {
             return testing::AssertionSuccess();
         }
-        return testing::AssertionFailure() << "saved: level " << SavedKeys::get(SavedKeys::LEVEL) << ", tasks "
-                                           << saved[0] << " " << saved[1] << " " << saved[2]
-                                           << (cleared ? "" : ", a condition still set");
+        return testing::AssertionFailure()
+               << "saved: level " << SavedKeys::get(SavedKeys::LEVEL) << ", tasks " << saved[0] << " " << saved[1]
+               << " " << saved[2] << (cleared ? "" : ", a condition still set");
     }
 
     static void ride(int backflips, int frontflips, int wheelies)
@@ -147,8 +147,10 @@ TEST_F(AchievementScreenTest, LevelUpIsSavedAtOnceThenShownSlotBySlot)
     EXPECT_EQ(screen->levelLabel->getString(), "0") << "the medal rises with the animation";
     EXPECT_EQ(screen->taskLabels[0]->getString(), "level 0 slot 0");
 
-    // Continue pressed during the level-up does nothing; the first slot is already back.
+    // Continue pressed during the level-up does nothing. By now the first panel waits off the
+    // screen's right edge; half a second later it is back with its new task.
     seconds(1.5f);
+    EXPECT_EQ(screen->panels[0]->getPosition(), engine::Vec2(1800.0f, 563.0f));
     tap({640.0f, 56.0f});
     seconds(0.5f);
     ASSERT_EQ(runningLayer<Achievement>(), screen);
@@ -166,7 +168,10 @@ TEST_F(AchievementScreenTest, LevelUpIsSavedAtOnceThenShownSlotBySlot)
         EXPECT_EQ(screen->taskLabels[k]->getString(), "level 1 slot " + std::to_string(k));
         EXPECT_TRUE(showsOpen(*screen, k));
     }
+    // Back from the left, a few points off their first places.
     seconds(0.3f);
+    EXPECT_EQ(screen->panels[0]->getPosition(), engine::Vec2(612.0f, 563.0f));
+    EXPECT_EQ(screen->panels[1]->getPosition(), engine::Vec2(612.0f, 483.0f));
     EXPECT_EQ(screen->panels[2]->getPosition(), engine::Vec2(612.0f, 403.0f));
     EXPECT_TRUE(holdsLevel(1, {3, 4, 5})) << "the animation wrote nothing more";
 }
