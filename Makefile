@@ -28,7 +28,7 @@ test-sanitize:
 # Every libFuzzer target (clang), side by side, for FUZZ_SECONDS each. A run's output goes to
 # build-fuzz-logs/<name>.log; the goal fails when any target found a fault.
 FUZZ_SECONDS ?= 60
-FUZZ_SCRIPTS := fuzz-plist fuzz-layout fuzz-rube fuzz-game
+FUZZ_SCRIPTS := fuzz-plist fuzz-layout fuzz-rube fuzz-game fuzz-files
 
 fuzz:
 	@mkdir -p build-fuzz-logs; pids=""; for s in $(FUZZ_SCRIPTS); do \

@@ -24,8 +24,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Reachability.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -263,6 +265,16 @@ void HudLayer::pausescene()
         return;
     }
 
+    for (const auto& [tag, what] : {std::pair{kResumeTag, "resume"}, std::pair{kHomeTag, "home"}})
+    {
+        const std::string why =
+            engine::Reachability::whyOutOfReach(pausePanel->getChildByTag(tag), pauseOverlay);
+        if (!why.empty())
+        {
+            engine::log("HUD: the %s button (tag %d) of %s is out of reach (%s); a paused ride has one way out less",
+                        what, tag, kPauseLayout, why.c_str());
+        }
+    }
     pauseOverlay->setVisible(false);
     pausePanel->setPosition(kPanelHidden);
     for (int tag : {kRestartTag, kResumeTag, kHomeTag})

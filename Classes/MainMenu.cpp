@@ -15,6 +15,7 @@
 #include "engine/scene/TransitionMoveIn.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Reachability.h"
 #include "engine/ui/Text.h"
 
 #include <array>
@@ -103,6 +104,11 @@ bool MainMenu::init()
         listen(layoutRoot, tag);
     }
     settingsButton = dynamic_cast<engine::Button*>(layoutRoot->getChildByTag(kSettingsTag));
+    if (const std::string why = engine::Reachability::whyOutOfReach(settingsButton, layoutRoot); !why.empty())
+    {
+        engine::log("MainMenu: the settings button (tag %d) of %s is out of reach (%s)", kSettingsTag, kLayout,
+                    why.c_str());
+    }
     shareButton = dynamic_cast<engine::Button*>(layoutRoot->getChildByTag(kShareTag));
     rateButton = dynamic_cast<engine::Button*>(layoutRoot->getChildByTag(kRateTag));
     giftButton = dynamic_cast<engine::Button*>(layoutRoot->getChildByTag(kGiftTag));

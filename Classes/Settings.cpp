@@ -13,6 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Reachability.h"
 
 namespace
 {
@@ -79,6 +80,11 @@ bool Settings::init()
     {
         back->addTouchEventListener([this](engine::Ref* sender, engine::Widget::TouchEventType type)
                                     { onButtonClick(sender, type); });
+        if (const std::string why = engine::Reachability::whyOutOfReach(back, layoutRoot); !why.empty())
+        {
+            engine::log("Settings: the back button (tag %d) of %s is out of reach (%s); the screen has no way out",
+                        kBackTag, kLayout, why.c_str());
+        }
     }
     else
     {

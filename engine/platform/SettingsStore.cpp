@@ -279,16 +279,9 @@ void SettingsStore::restoreNewestAside(const std::string& path)
         const bool hadWal = pathExists(aside + "-wal");
         const bool hadShm = pathExists(aside + "-shm");
         sqlite3* source = nullptr;
-        int stepped = SQLITE_CANTOPEN;
-        int finished = SQLITE_CANTOPEN;
         const bool readable =
             sqlite3_open_v2(aside.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK && isReadable(source);
-        if (readable)
-        {
-            sqlite3_backup* backup = sqlite3_backup_init(m_db, "main", source, "main");
-            stepped = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(m_db);
-            finished = backup ? sqlite3_backup_finish(backup) : stepped;
-        }
+        const bool restored = readable && copyRowsFrom(source);
         sqlite3_close_v2(source);
         if (!hadWal && fileSize(aside + "-wal") == 0)
         {
@@ -302,19 +295,50 @@ void SettingsStore::restoreNewestAside(const std::string& path)
         {
             continue;
         }
-        if (stepped == SQLITE_DONE && finished == SQLITE_OK && tryOpen(path) == SQLITE_OK)
+        if (restored)
         {
             log("SettingsStore: %s held no settings; restored them from %s, which was set aside earlier",
                 path.c_str(), aside.c_str());
             return;
         }
         log("SettingsStore: could not restore the settings from %s", aside.c_str());
-        if (!m_db && tryOpen(path) != SQLITE_OK)
+    }
+}
+
+// Row by row rather than page by page: a full scan reads every row even of a file whose keys are
+// out of order, and the rows go into the open store in order again. One transaction, so a
+// failure leaves the open store as empty as it was.
+bool SettingsStore::copyRowsFrom(sqlite3* source)
+{
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(source, "SELECT key, value FROM settings WHERE key IS NOT NULL", -1, &rows, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    {
+        sqlite3_finalize(rows);
+        return false;
+    }
+    int code = SQLITE_OK;
+    while ((code = sqlite3_step(rows)) == SQLITE_ROW)
+    {
+        sqlite3_bind_value(m_upsert, 1, sqlite3_column_value(rows, 0));
+        sqlite3_bind_value(m_upsert, 2, sqlite3_column_value(rows, 1));
+        const int written = sqlite3_step(m_upsert);
+        sqlite3_reset(m_upsert);
+        sqlite3_clear_bindings(m_upsert);
+        if (written != SQLITE_DONE)
         {
-            keepInMemory(path, "the store could not be reopened after a failed restore");
-            return;
+            code = written;
+            break;
         }
     }
+    sqlite3_finalize(rows);
+    if (code == SQLITE_DONE && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+    {
+        return true;
+    }
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 void SettingsStore::close()
@@ -382,9 +406,10 @@ int SettingsStore::tryOpen(const std::string& path)
     }
     if (code == SQLITE_OK)
     {
-        // A file whose header is sound may still hold damaged pages; find out now rather than
-        // in the middle of a ride.
-        const std::string verdict = singleText(m_db, "PRAGMA quick_check", &code);
+        // A file whose header is sound may still hold damaged pages, or keys out of order, which
+        // a lookup then misses (a set would add a second row that no read finds); find out now
+        // rather than in the middle of a ride. The store is a few pages: the full check is cheap.
+        const std::string verdict = singleText(m_db, "PRAGMA integrity_check", &code);
         if (code == SQLITE_OK && verdict != "ok")
         {
             code = SQLITE_CORRUPT;

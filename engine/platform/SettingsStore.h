@@ -31,8 +31,9 @@ namespace engine
 // number read as a string is its decimal text ("1e+10" for large floats). A number beyond a
 // float's range read as a float gives the fallback (logged).
 //
-// A store that SQLite finds damaged (not a database, or corrupt: when opened, or when a later read
-// or set meets a damaged page) is moved aside, renamed with a timestamp suffix
+// A store that SQLite finds damaged (not a database, or corrupt: when opened, by a full integrity
+// check that also finds keys out of order, or when a later read or set meets a damaged page) is
+// moved aside, renamed with a timestamp suffix
 // (".corrupt-20261223-074408"), with a log line, and a fresh store is made in its place; the game
 // goes on. Any other failure to open (a full disk, a read-only folder, a folder where a log file
 // belongs) says nothing about the file, which may hold a player's whole progress: it is left
@@ -41,8 +42,9 @@ namespace engine
 // holds locked for longer than two seconds is left where it is too, in memory likewise.
 //
 // A store that opens holding no keys (missing, empty, or fresh after a damaged one went aside)
-// takes back the newest copy set aside earlier that reads whole, with a log line: a store set
-// aside by mistake comes back on its own, and a damaged one never does. The copy stays where it
+// takes back the rows of the newest copy set aside earlier whose pages all read, with a log line:
+// a store set aside by mistake comes back on its own, so do the rows of one whose only fault was
+// their order, and one with damaged pages never does. The copy stays where it
 // is. An empty (0-byte) store file is logged as lost progress before that.
 //
 // Keys and values always reach SQL as bound parameters. One instance for the process
@@ -106,6 +108,7 @@ private:
     bool holdsNoKeys();
     // Copies the newest readable store set aside beside `path` into the open, empty one.
     void restoreNewestAside(const std::string& path);
+    bool copyRowsFrom(sqlite3* source);
     void closeConnection();
     // Logs an empty (0-byte) store file, whose contents were lost, and moves it aside when log files
     // beside it may still hold some of them. False when they could not be moved.

@@ -19,6 +19,7 @@ target_sources(engine PRIVATE
     ui/LayoutLoader.cpp
     ui/LayoutReader.cpp
     ui/PageView.cpp
+    ui/Reachability.cpp
     ui/Panel.cpp
     ui/ScrollView.cpp
     ui/ScrollingContainer.cpp

@@ -222,7 +222,7 @@ std::string HostOptions::usage()
            "  --assets DIR     the game's assets folder (default: the source tree's assets/, else assets/\n"
            "                   next to this program)\n"
            "  --data DIR       the writable folder for saved progress (default: $XDG_DATA_HOME/rovastel,\n"
-           "                   else ~/.local/share/rovastel)\n"
+           "                   else ~/.local/share/rovastel; needed when neither variable is set)\n"
            "  --window WxH     window size in pixels (default 1280x720)\n"
            "  --fullscreen     fill the screen\n"
            "  --headless       no window; a frame is drawn only when its picture is needed\n"

@@ -391,6 +391,31 @@ TEST_F(SettingsStoreTest, DamageFoundWhileOpenMovesTheStoreAsideAndCarriesOn)
     }
 }
 
+// A store whose pages all read but whose keys are out of order (here "bikename" bent into
+// "coinsame", between "bestDistance" and "coins") misses keys on lookup, so a set adds a row that
+// a read may not find. It goes aside as damaged, and its rows come back in order: nothing of the
+// player's progress is lost, and every set reads back, also after reopening.
+TEST_F(SettingsStoreTest, KeysOutOfOrderAreTakenBackInOrder)
+{
+    store()->close();
+    std::filesystem::copy_file(ROVASTEL_SOURCE_DIR "/tests/fuzz/settings-store/keys-out-of-order.sqlite", m_file,
+                               std::filesystem::copy_options::overwrite_existing);
+    LogCapture logged;
+    ASSERT_TRUE(store()->open(m_file));
+    EXPECT_TRUE(logged.contains("moved aside")) << logged.all();
+    EXPECT_EQ(asideFiles().size(), 1u);
+    EXPECT_EQ(store()->getInt("coins"), 250);
+    EXPECT_EQ(store()->getInt("LEVEL"), 3);
+    EXPECT_EQ(store()->getString("coinsame"), "improvebike_2");
+    store()->setInt("coins", 1234);
+    store()->setString("bikename", "fuzz");
+    EXPECT_EQ(store()->getInt("coins"), 1234);
+    reopen();
+    EXPECT_EQ(store()->getInt("coins"), 1234);
+    EXPECT_EQ(store()->getString("bikename"), "fuzz");
+    EXPECT_FLOAT_EQ(store()->getFloat("MUSIC"), 0.75f);
+}
+
 // A store file that is there but empty lost what it held: the game starts afresh in it and says so,
 // naming the file. A write-ahead log left beside it goes aside with it rather than being deleted by
 // SQLite. A store that was never made starts fresh without a word.

@@ -23,6 +23,7 @@ rovastel_add_test(NAME ui_tests LABEL unit
         ${CMAKE_CURRENT_LIST_DIR}/MenuTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/MessageBoxTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PageViewTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ReachabilityTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ScrollViewTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SliderTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/TransitionTest.cpp

@@ -1,10 +1,16 @@
 # libFuzzer targets for the readers of outside data: the segment library, the task list, the
-# particle reader and the atlas descriptions. Clang only, and never built by `all`:
-# scripts/fuzz-game configures a clang build with the fuzzer's instrumentation on every library and
-# builds and runs them; `make fuzz` runs every fuzz target of the project.
+# particle reader and the atlas descriptions, and (sources in tests/fuzz/files) the settings store
+# as a launch finds it and the picture loader's size checks. Clang only, and never built by `all`:
+# scripts/fuzz-game and scripts/fuzz-files configure a clang build with the fuzzer's
+# instrumentation on every library and build and run them; `make fuzz` runs every fuzz target of
+# the project.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    foreach(target segment_library task_list particle atlas)
-        if(target STREQUAL "segment_library")
+    foreach(target segment_library task_list particle atlas settings_store picture)
+        if(target STREQUAL "settings_store")
+            set(source ../files/SettingsStoreFuzz.cpp)
+        elseif(target STREQUAL "picture")
+            set(source ../files/PictureFuzz.cpp)
+        elseif(target STREQUAL "segment_library")
             set(source SegmentLibraryFuzz.cpp)
         elseif(target STREQUAL "task_list")
             set(source TaskListFuzz.cpp)
