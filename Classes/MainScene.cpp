@@ -63,6 +63,15 @@ constexpr const char* kRiderJointNames[] = {"joint5", "joint11", "joint9", "join
 
 constexpr int kVelocityIterations = 10;
 constexpr int kPositionIterations = 10;
+// The longest single step of the world. A longer frame (a stalled phone, a slow machine) is
+// stepped as the 60 Hz steps it stands for: in one step of a tenth of a second a landing wheel
+// sinks most of its radius into the ground, whose edges hold only what is above them, and a
+// little more lets it through. The slack keeps a frame of exactly 1/60 s one step. A frame
+// longer than kMostSteps steps (the desktop host's own limit on a frame) simulates only that much:
+// stepping it all would make the next frame longer still, until the game stands still.
+constexpr float kLongestStepSeconds = 1.0f / 60.0f;
+constexpr float kStepSlack = 1.0e-3f;
+constexpr int kMostSteps = 6;
 constexpr int kHelmetZ = 100;
 constexpr int kDustZ = 100;
 constexpr int kDustTag = 1;
@@ -763,7 +772,12 @@ void MainScene::update(float dt)
     {
         return;
     }
-    world->Step(dt, kVelocityIterations, kPositionIterations);
+    const int steps = std::clamp(static_cast<int>(std::ceil(dt / kLongestStepSeconds - kStepSlack)), 1, kMostSteps);
+    const float step = std::min(dt / static_cast<float>(steps), kLongestStepSeconds);
+    for (int i = 0; i < steps; ++i)
+    {
+        world->Step(step, kVelocityIterations, kPositionIterations);
+    }
     const b2Vec2 p = back->GetPosition();
     setOfset(engine::Vec2(p.x * kPointsPerMetre, p.y * kPointsPerMetre));
     hill->setOffsetX(p);

@@ -56,9 +56,10 @@ struct RUBEImageInfomons : RUBEImageInfo
 
 // The ride: the layer between the parallax background and the HUD that owns one ride's Box2D
 // world, with the bike and rider loaded from the chosen bike's scene file, the chasing monster
-// loaded into the same world, and the terrain node. It steps the world once a frame, keeps the
-// camera on the rider, turns touches and tilt into motor speeds, and is the world's contact
-// listener: every rule of the game that depends on two things touching lives in BeginContact.
+// loaded into the same world, and the terrain node. It steps the world every frame (a long frame
+// in steps of at most 1/60 s), keeps the camera on the rider, turns touches and tilt into motor
+// speeds, and is the world's contact listener: every rule of the game that depends on two things
+// touching lives in BeginContact.
 //
 // Contact callbacks arrive inside b2World::Step, where Box2D forbids creating or destroying joints,
 // so they only raise one-shot flags (`breakrider`, `weldmonster`, `slowmonster`, ...) that `update`

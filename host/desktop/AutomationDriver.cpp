@@ -362,6 +362,9 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
             return false;
         }
         answer["scene"] = SceneInspector::dump(*scene, m_services.assetsRoot);
+        // A screen may empty its scene in the frame it hands over to a transition: the running
+        // scene is then between screens, which a reader of the graph must be able to tell.
+        answer["transitionUnderway"] = engine::Director::getInstance()->isTransitionUnderway();
         return true;
     }
     if (name == "get")
@@ -384,7 +387,8 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
                           {"spikes", census->spikes}, {"extend", census->extend},
                           {"rig", census->rig},       {"monster", census->monster},
                           {"other", census->other},   {"total", census->total},
-                          {"active", census->active}, {"chassisX", shortest(census->chassisX)}};
+                          {"active", census->active}, {"chassisX", shortest(census->chassisX)},
+                          {"chassisY", shortest(census->chassisY)}, {"groundUnderWheels", census->groundUnderWheels}};
             const auto metres = [](const std::optional<float>& value)
             { return value ? Json(shortest(*value)) : Json(); };
             bodies["monsterX"] = metres(census->monsterX);

@@ -30,6 +30,37 @@ bool isTerrain(const b2Body& body)
            engine::bodyHasTag(body, Hill::kSpikesTag) || engine::bodyHasTag(body, Hill::kExtendTag);
 }
 
+// Whether a ray from `body` straight down meets a ground piece. The ground's chains face up, so
+// a wheel below them finds none.
+bool groundBelow(const b2World& world, const b2Body* body)
+{
+    struct Ray : b2RayCastCallback
+    {
+        bool hit = false;
+        float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float fraction) override
+        {
+            if (!engine::bodyHasTag(*fixture->GetBody(), Hill::kRoadTag))
+            {
+                return -1.0f;
+            }
+            hit = true;
+            return fraction;
+        }
+    } ray;
+    if (body == nullptr)
+    {
+        return false;
+    }
+    // Two rays a centimetre apart: one straight through a chain's vertex may miss both of its
+    // edges by rounding.
+    for (const float dx : {-0.01f, 0.01f})
+    {
+        const b2Vec2 from = body->GetPosition() + b2Vec2(dx, 0.0f);
+        world.RayCast(&ray, from, b2Vec2(from.x, from.y - 1000.0f));
+    }
+    return ray.hit;
+}
+
 } // namespace
 
 std::optional<RideCensus> countRideBodies()
@@ -87,6 +118,8 @@ std::optional<RideCensus> countRideBodies()
     RideCensus census;
     census.active = ride->rigready && ride->rideactive;
     census.chassisX = ride->chassis != nullptr ? ride->chassis->GetPosition().x : 0.0f;
+    census.chassisY = ride->chassis != nullptr ? ride->chassis->GetPosition().y : 0.0f;
+    census.groundUnderWheels = groundBelow(*ride->world, ride->fronttyre) && groundBelow(*ride->world, ride->backtyre);
     if (ride->monsmainbody != nullptr)
     {
         const b2Vec2 p = ride->monsmainbody->GetPosition();

@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
+#include "engine/physics/BodyTag.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -481,4 +482,86 @@ TEST_F(RideStep, TheShippedBikesSettleOnTheCourseAndRide)
         input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
         EXPECT_GT(ride->back->GetPosition().x - startX, 2.0f);
     }
+}
+
+namespace
+{
+
+// The height of the highest ground under x (metres), or nullopt when there is none.
+struct GroundBelow : b2RayCastCallback
+{
+    std::optional<float> y;
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2&, float fraction) override
+    {
+        if (!engine::bodyHasTag(*fixture->GetBody(), Hill::kRoadTag))
+        {
+            return -1.0f;
+        }
+        y = point.y;
+        return fraction;
+    }
+};
+
+std::optional<float> groundUnder(b2World& world, float x)
+{
+    GroundBelow below;
+    world.RayCast(&below, b2Vec2(x, 500.0f), b2Vec2(x, -500.0f));
+    return below.y;
+}
+
+} // namespace
+
+// Frames of a tenth of a second, as a stalled phone or a slow machine delivers them: the world is
+// stepped as the 60 Hz steps they stand for, so a wheel landing from the course's first jumps stays
+// on the ground as it does at 60 frames a second. (Stepped whole, a wheel of bike 1 sank 0.21 m of
+// its 0.56 m radius into the ground on this ride, and up to 0.48 m on other landings: the ground's
+// edges hold only what is above them, so a little more lets the wheel through.)
+TEST_F(RideStep, LongFramesKeepTheWheelsOnTopOfTheGround)
+{
+    if (!useShippedRigs())
+    {
+        GTEST_SKIP() << "the shipped bike and monster files are not in the assets yet";
+    }
+    SavedKeys::set(SavedKeys::avalhelemet, 100);
+    MainScene* ride = startRide(1);
+    ASSERT_NE(ride, nullptr);
+    input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
+    constexpr float kLongFrame = 0.1f;
+    // A phone held level reports its tilt every frame.
+    const engine::Acceleration level;
+    float deepest = 0.0f;
+    float deepestAt = 0.0f;
+    for (int frame = 0; frame < 300 && ride == RideFixture::ride() && ride->rideactive; ++frame)
+    {
+        input()->dispatchAcceleration(level);
+        engine::Director::getInstance()->mainLoop(kLongFrame);
+        for (b2Body* wheel : {ride->backtyre, ride->fronttyre})
+        {
+            const b2Vec2 at = wheel->GetPosition();
+            const std::optional<float> ground = groundUnder(*ride->world, at.x);
+            ASSERT_TRUE(ground.has_value()) << "no ground under the wheel at " << at.x << " m";
+            const float sunk = wheel->GetFixtureList()->GetShape()->m_radius - (at.y - *ground);
+            if (sunk > deepest)
+            {
+                deepest = sunk;
+                deepestAt = at.x;
+            }
+        }
+    }
+    input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
+    EXPECT_GT(ride->back->GetPosition().x, 120.0f) << "the ride ended before the jumps";
+    EXPECT_LT(deepest, 0.1f) << "a wheel sank " << deepest << " m into the ground at " << deepestAt << " m";
+}
+
+// A frame of seconds (the game held up, a debugger) moves the ride on by a tenth of a second at
+// most: simulating all of it would take a frame longer still.
+TEST_F(RideStep, AFrameOfSecondsMovesTheRideOnByATenthAtMost)
+{
+    MainScene* ride = startRide(0);
+    ASSERT_NE(ride, nullptr);
+    const b2Vec2 before = ride->chassis->GetPosition();
+    ride->chassis->SetLinearVelocity(b2Vec2(10.0f, 0.0f));
+    engine::Director::getInstance()->mainLoop(5.0f);
+    EXPECT_LT(ride->chassis->GetPosition().x - before.x, 1.5f);
+    EXPECT_GT(ride->chassis->GetPosition().x - before.x, 0.1f);
 }
