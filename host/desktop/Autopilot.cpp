@@ -22,20 +22,6 @@ constexpr float kLearnTurnLeast = 0.5f;
 constexpr float kLearnFade = 0.99f;
 constexpr float kLeastTurnShare = 0.2f;
 
-float wrapAngle(float radians)
-{
-    float a = std::fmod(radians, 2.0f * kPi);
-    if (a > kPi)
-    {
-        a -= 2.0f * kPi;
-    }
-    else if (a <= -kPi)
-    {
-        a += 2.0f * kPi;
-    }
-    return a;
-}
-
 RidePilot::Limits playerLimits()
 {
     RidePilot::Limits limits;

@@ -30,7 +30,6 @@ namespace host
 namespace
 {
 
-constexpr float kPi = 3.14159265f;
 // On the ground the slope that matters is the one the front wheel is about to meet.
 constexpr float kGroundLookaheadMetres = 2.0f;
 // Half the ground run over which a slope is measured, so one short kink does not decide it.
@@ -96,20 +95,6 @@ float chordAngle(const std::vector<engine::Vec2>& line, float x0, float x1)
 float slopeAt(const std::vector<engine::Vec2>& line, float xMetres, float span = kSlopeSpanMetres)
 {
     return chordAngle(line, xMetres - span, xMetres + span);
-}
-
-float wrapAngle(float radians)
-{
-    float a = std::fmod(radians, 2.0f * kPi);
-    if (a > kPi)
-    {
-        a -= 2.0f * kPi;
-    }
-    else if (a <= -kPi)
-    {
-        a += 2.0f * kPi;
-    }
-    return a;
 }
 
 // The running scene's direct child of class T, when no transition is under way.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/base/Vec2.h"
 
 namespace host
@@ -102,5 +104,22 @@ struct RideView
     bool slowMotionReady = false;
     engine::Vec2 slowMotionCentre;
 };
+
+// An angle brought into (-pi, pi], as the view's pitch is given: the bot compares turns across a
+// frame without the jump at a half turn.
+inline float wrapAngle(float radians)
+{
+    constexpr float pi = 3.14159265f;
+    float a = std::fmod(radians, 2.0f * pi);
+    if (a > pi)
+    {
+        a -= 2.0f * pi;
+    }
+    else if (a <= -pi)
+    {
+        a += 2.0f * pi;
+    }
+    return a;
+}
 
 } // namespace host
