@@ -46,10 +46,12 @@ constexpr float kRoofPoseMaxDegrees = 80.0f;
 // bike need this much room under the roof over the road (metres).
 constexpr float kWallClimbDegrees = 25.0f;
 constexpr float kRiderRoomMetres = 2.0f;
-// A low roof, as a height above the road, that a jump can reach (metres), and how far ahead the
-// bot starts caring about it.
-constexpr float kRoofSpotMetres = 6.0f;
-constexpr float kRoofSpotWatchMetres = 20.0f;
+// A low roof, as a height above the road, that a jump can reach (metres): the course's roof
+// spots hang 6 to 7 m over the road before their kickers, its lowest ordinary roof 10 m over a
+// crest.
+constexpr float kRoofSpotMetres = 8.0f;
+// A bike that comes to a roof spot no faster than this (m/s) passes under its roof.
+constexpr float kRoofSpotSpeed = 24.0f;
 // The road a wheelie or a stoppie on the ground starts on: no steeper down or up than these
 // (degrees), and some speed.
 constexpr float kWheelieRoadDownDegrees = -6.0f;
@@ -65,6 +67,8 @@ constexpr float kLoopRoadDegrees = 8.0f;
 constexpr float kLoopGiveUpSeconds = 4.0f;
 // Road between two ground tricks, so the bot sees the last one counted before it tries again.
 constexpr int kTrickRestPoints = 640;
+// The chassis this far from upright (degrees) is upside down.
+constexpr float kUpsideDownDegrees = 110.0f;
 // An ending asked within a distance starts this much before it (displayed units).
 constexpr int kEndingLeadUnits = 100;
 // Where the bot lets go to wait for the monster: no steeper descent (degrees) and the chassis
@@ -224,9 +228,15 @@ RidePilot::Controls RidePilot::judge(const RideView& seen, const Reckoning& now)
         {
             return stopForMonster(seen, now);
         }
-        // Over backwards: the rider's back meets the road.
+        // Over the bars: the rider's head meets the road. Turned on, the wheels would come round
+        // under the bike again (a loop), so once it is upside down the bot holds the phone level,
+        // which stops the chassis' turn there, and the bike falls on the rider.
         m_move = Move::EndByCrash;
-        return turnAt(seen, maxTurn(seen));
+        if (std::abs(now.pitch) > radians(kUpsideDownDegrees))
+        {
+            return turnAt(seen, 0.0f);
+        }
+        return turnAt(seen, -maxTurn(seen));
     }
     return airborne(seen) ? air(seen, now) : ground(seen, now);
 }
@@ -234,6 +244,12 @@ RidePilot::Controls RidePilot::judge(const RideView& seen, const Reckoning& now)
 // Kept alive: the chassis to the road it is on or will land on, the brake before trouble.
 RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& now) const
 {
+    // A roof touch wanted at a roof spot in sight: the kicker's speed is what carries a tyre up
+    // there (the nose goes up in the air, so that the tyre, not the head, meets the roof); a head
+    // strike wanted (a helmet to spend) needs the roof as much.
+    const bool roofSpot = seen.lowRoofHeight < kRoofSpotMetres;
+    const bool headWanted = seen.helmetsUsed < m_goals.helmetsToUse && seen.helmets > 0 && seen.helmetReady;
+    const bool roofWanted = (seen.roofTouches < m_goals.roofTouches || headWanted) && roofSpot;
     float wanted = seen.slopeAhead;
     if (airborne(seen) && roofComing(seen))
     {
@@ -246,12 +262,11 @@ RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& no
     // not. The monster behind matters more than the roof or the spikes ahead.
     const bool onGround = !airborne(seen);
     const float rise = seen.speedY > 0.0f && seen.gravity > 0.0f ? seen.speedY * seen.speedY / (2.0f * seen.gravity) : 0.0f;
-    // A roof touch wanted at a roof spot in sight: the kicker's speed is what carries a tyre up
-    // there, and the nose goes up in the air so that the tyre, not the head, meets the roof.
-    const bool roofWanted = seen.roofTouches < m_goals.roofTouches && seen.lowRoofHeight < kRoofSpotMetres;
+    // Neither wanted, the bike comes to a roof spot slowly enough to pass under its roof.
+    const bool roofSpotTooFast = onGround && roofSpot && !roofWanted && seen.speedX > kRoofSpotSpeed;
     // A wall of a climb ahead throws a fast bike up far higher than the road under it rises: the
-    // launch it would give, against the lowest roof over the road in sight.
-    // Seen coming, it is braked for in the air too: the wheels touch down held.
+    // launch it would give, against the lowest roof over the road in sight. Seen coming, it is
+    // braked for in the air too: the wheels touch down held.
     const float launch = std::hypot(seen.speedX, seen.speedY) * std::sin(std::max(0.0f, seen.steepestAhead));
     const bool wallAhead = seen.steepestAhead > radians(kWallClimbDegrees) && seen.gravity > 0.0f &&
                            launch * launch / (2.0f * seen.gravity) > seen.lowRoofHeight - kRiderRoomMetres;
@@ -259,7 +274,7 @@ RidePilot::Controls RidePilot::survive(const RideView& seen, const Reckoning& no
     // A long jump lands where it lands: coming to spikes at speed, the bike may fly far enough to
     // come down on them, so it reaches them no faster than a short hop.
     const bool spikeTrouble = onGround && seen.spikeAhead < kSpikeWatchMetres && seen.speedX > kSpikeSpeed;
-    c.brake = (roofTrouble || spikeTrouble) && seen.monsterGap > kMonsterMarginMetres;
+    c.brake = (roofTrouble || roofSpotTooFast || spikeTrouble) && seen.monsterGap > kMonsterMarginMetres;
     return c;
 }
 

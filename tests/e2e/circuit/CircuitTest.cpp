@@ -539,8 +539,8 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
 
     // The second ride, judged on the task list the first one left, then home.
     const Stats second = ride("ride2");
-    // The one helmet bought goes at the first head strike, in whichever ride it comes.
-    EXPECT_LE(second.at("usehelmet"), 1 - first.at("usehelmet")) << "only the helmet left may be spent";
+    // The one helmet bought is spent at most once over the two rides.
+    EXPECT_LE(second.at("usehelmet"), 1 - first.at("usehelmet")) << "no helmet was left to spend";
     const Progress afterSecond = afterRide(progress, second);
     levelsScreen("ride2", progress, afterSecond);
     resultsScreen("ride2", second, coinsAfterFirst, first.at("distancecovered") / 10);

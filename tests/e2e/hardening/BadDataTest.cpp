@@ -73,7 +73,7 @@ const Row kRows[] = {
      "<key>Easy</key>"},
     {"LibraryAssetNaN", Place::Assets, "Difficult.plist", Damage::Replaced, Reach::Ride, "<string>160.00</string>",
      "<string>nan</string>"},
-    {"LibraryAssetHuge", Place::Assets, "Difficult.plist", Damage::Replaced, Reach::Ride, "<string>16.00</string>",
+    {"LibraryAssetHuge", Place::Assets, "Difficult.plist", Damage::Replaced, Reach::Ride, "<string>128.00</string>",
      "<string>1e300</string>"},
     {"LibraryAssetNoRoof", Place::Assets, "Difficult.plist", Damage::Replaced, Reach::Ride, "<key>up_coor</key>",
      "<key>roof</key>"},
@@ -83,7 +83,7 @@ const Row kRows[] = {
     {"LibraryCopyNoise", Place::Data, "Difficult.plist", Damage::RandomBytes, Reach::Ride},
     {"LibraryCopyNaN", Place::Data, "Difficult.plist", Damage::Replaced, Reach::Ride, "<string>160.00</string>",
      "<string>nan</string>"},
-    {"LibraryCopyNegative", Place::Data, "Difficult.plist", Damage::Replaced, Reach::Ride, "<string>16.00</string>",
+    {"LibraryCopyNegative", Place::Data, "Difficult.plist", Damage::Replaced, Reach::Ride, "<string>128.00</string>",
      "<string>-1e30</string>"},
     // The player's task list, and the shipped one it is copied from.
     {"TaskListMissing", Place::Data, "task.plist", Damage::Missing, Reach::Results},

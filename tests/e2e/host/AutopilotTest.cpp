@@ -248,7 +248,7 @@ TEST_F(AutopilotTest, RidesEachBikeUntilAFatalContactAndTheSavedStatisticsMatch)
 }
 
 // Given goals, the bot works for them and then ends the ride the way asked: a stoppie on the
-// front wheel, then over backwards until the rider hits the road; well within the two minutes.
+// front wheel, then over the bars until the rider hits the road; well within the two minutes.
 TEST_F(AutopilotTest, MeetsTheGoalsAskedAndEndsTheRideAsAsked)
 {
     if (!m_shippedRigs)

@@ -234,11 +234,13 @@ TEST_F(TerrainRender, WalkingOnlyTheLightsNearTheFrameDrawsTheSameFrame)
         float y;
         bool compare;
     };
+    // A shot at end - 620 has the course end 20 points inside the frame's right edge; the last lamp
+    // hangs 20 to 39 roof points (of 32) before the end, so it is in view too.
     const float end = hill.groundPoints.back().x;
     const Shot shots[] = {
         {640.0f, 1.0f, 0.0f, false},  {2000.0f, 1.0f, 0.0f, true}, {2010.0f, 1.0f, 0.0f, true},
         {9000.0f, 1.0f, 0.0f, false}, {2030.0f, 1.0f, 0.0f, true}, {2600.0f, 0.5f, 0.0f, true},
-        {2600.0f, 1.5f, 90.0f, true}, {end, 1.0f, 0.0f, true},     {end - 700.0f, 1.0f, 0.0f, true},
+        {2600.0f, 1.5f, 90.0f, true}, {end - 620.0f, 1.0f, 0.0f, true}, {end - 700.0f, 1.0f, 0.0f, true},
     };
     int compared = 0;
     for (const Shot& shot : shots)
