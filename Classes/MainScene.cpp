@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 Background* ridebackground = nullptr;
@@ -758,7 +759,12 @@ void MainScene::keepmonsteroncourse()
         return;
     }
     const float wheelSpeed = jointMotorSpeed(monsjoint0);
-    if (monsterkeeper.putBack(course, screenLeft - kMonsterReturnMargin, wheelSpeed))
+    // A monster that overtook the rider flew over him, off a crest behind a rider who stopped; put
+    // back there at full chase speed it would take the same leap again, for ever. It comes back at
+    // the rider's own pace instead and closes in on its pull.
+    const bool overtook = monsterkeeper.overtook(screenLeft + visiblesize.width);
+    const float maxSpeed = overtook ? std::max(chassis->GetLinearVelocity().x, 0.0f) : std::numeric_limits<float>::infinity();
+    if (monsterkeeper.putBack(course, screenLeft - kMonsterReturnMargin, wheelSpeed, maxSpeed))
     {
         ++monsterreturns;
     }

@@ -78,7 +78,7 @@ bool MonsterKeeper::offCourse(const CourseProbe& course, float screenRightX) con
     {
         return false;
     }
-    if (m_main->GetPosition().x * kPointsPerMetre > screenRightX)
+    if (overtook(screenRightX))
     {
         return true;
     }
@@ -95,7 +95,12 @@ bool MonsterKeeper::offCourse(const CourseProbe& course, float screenRightX) con
     return false;
 }
 
-bool MonsterKeeper::putBack(const CourseProbe& course, float rightX, float wheelSpeed) const
+bool MonsterKeeper::overtook(float screenRightX) const
+{
+    return ready() && m_main->GetPosition().x * kPointsPerMetre > screenRightX;
+}
+
+bool MonsterKeeper::putBack(const CourseProbe& course, float rightX, float wheelSpeed, float maxSpeed) const
 {
     if (!ready())
     {
@@ -131,7 +136,8 @@ bool MonsterKeeper::putBack(const CourseProbe& course, float rightX, float wheel
 
     b2Transform main;
     main.Set(b2Vec2(x, y), angle);
-    const float speed = -wheelSpeed * m_wheelRadius;
+    const float driven = -wheelSpeed * m_wheelRadius;
+    const float speed = std::copysign(std::min(std::abs(driven), std::max(maxSpeed, 0.0f)), driven);
     const b2Vec2 velocity(speed * turn.c, speed * turn.s);
     for (const Part& part : m_parts)
     {
@@ -143,7 +149,7 @@ bool MonsterKeeper::putBack(const CourseProbe& course, float rightX, float wheel
     }
     for (b2Body* wheel : m_wheels)
     {
-        wheel->SetAngularVelocity(wheelSpeed);
+        wheel->SetAngularVelocity(-speed / m_wheelRadius);
     }
     return true;
 }

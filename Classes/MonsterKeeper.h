@@ -14,7 +14,8 @@ class CourseProbe;
 // Keeps the chasing monster on the course. The terrain destroys the ground a screen and a half
 // behind the rider and never rebuilds it, so a monster the rider has outrun would fall out of the
 // world and never come back; instead, once it is behind the live ground or below the ground line,
-// it is put back just left of the screen, upright on the ground and rolling at its drive speed.
+// it is put back just left of the screen, upright on the ground and rolling at its drive speed
+// (or at no more than the rider's pace when it had overtaken him).
 // Nothing else about it changes: the same bodies, joints, motors and pictures (which follow their
 // bodies every frame).
 //
@@ -36,11 +37,14 @@ public:
     // line, while the body may straddle a crest higher than itself); or past `screenRightX` (points):
     // a monster that jumped over the rider without reaching him runs on ahead, never to chase again.
     bool offCourse(const CourseProbe& course, float screenRightX) const;
+    // The main body is past `screenRightX` (points): the monster has overtaken the rider.
+    bool overtook(float screenRightX) const;
     // Puts the monster on the ground with its pictures ending at `rightX` (points; kept on the live
     // ground), its wheels turning at `wheelSpeed` rad/s (negative drives it right) and every body
-    // moving at the speed that gives on the ground. False (and nothing moved) when the course has
-    // no ground there.
-    bool putBack(const CourseProbe& course, float rightX, float wheelSpeed) const;
+    // moving at the speed that gives on the ground, but no faster than `maxSpeed` m/s (the drive
+    // then takes it up to speed on its own pull). False (and nothing moved) when the course has no
+    // ground there.
+    bool putBack(const CourseProbe& course, float rightX, float wheelSpeed, float maxSpeed) const;
 
     b2Body* mainBody() const;
 

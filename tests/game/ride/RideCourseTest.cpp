@@ -88,8 +88,10 @@ bool levelsScreenRuns()
 }
 
 // The monster put back by the frame just run: wholly left of the screen, on the live ground, level
-// on level ground with both wheels on it, rolling right at the speed its motors drive it.
-void expectPutBack(const MainScene& ride, b2WheelJoint* drive, const std::vector<b2Body*>& bodiesBefore)
+// on level ground with both wheels on it, rolling right at the speed its motors drive it or, when it
+// had overtaken the rider, at the rider's pace.
+void expectPutBack(const MainScene& ride, b2WheelJoint* drive, const std::vector<b2Body*>& bodiesBefore,
+                   bool atRidersPace, float riderSpeed)
 {
     EXPECT_EQ(ride.monsterreturns, 1);
     const float screenLeft = -ride.getPositionX();
@@ -109,8 +111,14 @@ void expectPutBack(const MainScene& ride, b2WheelJoint* drive, const std::vector
         const float x = wheel->GetPosition().x;
         EXPECT_GT(x - radius, liveGroundStartMetres(ride));
         EXPECT_NEAR(wheel->GetPosition().y - radius, groundMetres(ride, x), 0.1f) << "a wheel is off the ground";
-        EXPECT_FLOAT_EQ(wheel->GetAngularVelocity(), speed);
-        EXPECT_NEAR(ride.monsmainbody->GetLinearVelocity().x, -speed * radius, 0.5f);
+        const float driven = -speed * radius;
+        const float groundSpeed = atRidersPace ? std::max(riderSpeed, 0.0f) : driven;
+        if (atRidersPace)
+        {
+            ASSERT_LT(groundSpeed, driven - 5.0f) << "the rider's pace must differ from the drive's";
+        }
+        EXPECT_NEAR(wheel->GetAngularVelocity(), -groundSpeed / radius, 1e-3f);
+        EXPECT_NEAR(ride.monsmainbody->GetLinearVelocity().x, groundSpeed, 0.5f);
         EXPECT_FLOAT_EQ(joint->GetMotorSpeed(), speed) << "the drive is left as it was";
     }
     EXPECT_EQ(monsterBodies(ride), bodiesBefore) << "the same bodies and joints";
@@ -123,19 +131,24 @@ TEST_F(RideCourse, AMonsterOutOfTheChaseIsPutBackJustLeftOfTheScreen)
     {
         const char* name;
         std::function<void(MainScene&)> leave;
+        bool overtook;
     };
     const Case cases[] = {
         {"through the ground line",
-         [](MainScene& r) { shiftMonster(r, b2Vec2(0.0f, -r.monsmainbody->GetPosition().y)); }},
+         [](MainScene& r) { shiftMonster(r, b2Vec2(0.0f, -r.monsmainbody->GetPosition().y)); }, false},
         {"behind the live ground",
          [this](MainScene& r)
          {
              const float x = r.monsmainbody->GetPosition().x;
              rideOnUntil([&] { return r.monsterreturns > 0; });
              ASSERT_GT(liveGroundStartMetres(r), x - 2.0f) << "the ground under the monster went";
-         }},
+         },
+         false},
+        // Put back at full speed, a monster that leapt over a stopped rider off a crest would take
+        // the same leap again and again.
         {"run on past the rider off the screen", [](MainScene& r)
-         { shiftMonster(r, b2Vec2(r.chassis->GetPosition().x - r.monsmainbody->GetPosition().x + 25.0f, 0.0f)); }},
+         { shiftMonster(r, b2Vec2(r.chassis->GetPosition().x - r.monsmainbody->GetPosition().x + 25.0f, 0.0f)); },
+         true},
     };
     for (int type = 0; type < 3; ++type)
     {
@@ -153,7 +166,7 @@ TEST_F(RideCourse, AMonsterOutOfTheChaseIsPutBackJustLeftOfTheScreen)
         {
             frames(1);
         }
-        expectPutBack(*ride, drive, bodies);
+        expectPutBack(*ride, drive, bodies, c.overtook, ride->chassis->GetLinearVelocity().x);
         EXPECT_LT(ride->monsmainbody->GetPosition().x, ride->chassis->GetPosition().x - 10.0f);
         EXPECT_GT(ride->monsmainbody->GetPosition().x, riderX - 30.0f);
 
