@@ -24,37 +24,7 @@ namespace host::CircuitReader
 namespace
 {
 
-engine::Scene* settledScene()
-{
-    engine::Director* director = engine::Director::getInstance();
-    return director->isTransitionUnderway() ? nullptr : director->getRunningScene();
-}
-
-engine::Vec2 centreOf(const engine::Node& node)
-{
-    const auto rect = SceneInspector::worldRect(node);
-    return engine::Vec2(static_cast<float>(rect[0].get<double>() + rect[2].get<double>() / 2.0),
-                        static_cast<float>(rect[1].get<double>() + rect[3].get<double>() / 2.0));
-}
-
 #if ROVASTEL_HOST_RUNS_GAME
-
-template <typename T> T* runningLayer()
-{
-    engine::Scene* scene = settledScene();
-    if (scene == nullptr)
-    {
-        return nullptr;
-    }
-    for (engine::Node* child : scene->getChildren())
-    {
-        if (auto* layer = dynamic_cast<T*>(child))
-        {
-            return layer;
-        }
-    }
-    return nullptr;
-}
 
 int taskCount()
 {
@@ -75,27 +45,27 @@ int taskCount()
 
 Screen runningScreen()
 {
-    if (runningLayer<MainMenu>() != nullptr)
+    if (SceneInspector::runningLayer<MainMenu>() != nullptr)
     {
         return Screen::MainMenu;
     }
-    if (runningLayer<Chosebike>() != nullptr)
+    if (SceneInspector::runningLayer<Chosebike>() != nullptr)
     {
         return Screen::BikeSelection;
     }
-    if (runningLayer<ExtraStuff>() != nullptr)
+    if (SceneInspector::runningLayer<ExtraStuff>() != nullptr)
     {
         return Screen::Store;
     }
-    if (runningLayer<MainScene>() != nullptr)
+    if (SceneInspector::runningLayer<MainScene>() != nullptr)
     {
         return Screen::Ride;
     }
-    if (runningLayer<Achievement>() != nullptr)
+    if (SceneInspector::runningLayer<Achievement>() != nullptr)
     {
         return Screen::Levels;
     }
-    if (runningLayer<GameOverScene>() != nullptr)
+    if (SceneInspector::runningLayer<GameOverScene>() != nullptr)
     {
         return Screen::Results;
     }
@@ -104,7 +74,7 @@ Screen runningScreen()
 
 bool resultsButtonsReady()
 {
-    const GameOverScene* results = runningLayer<GameOverScene>();
+    const GameOverScene* results = SceneInspector::runningLayer<GameOverScene>();
     return results != nullptr && results->replayButton != nullptr && results->replayButton->isEnabled() &&
            !engine::Director::getInstance()->isPaused();
 }
@@ -157,13 +127,13 @@ Progress readProgress()
 
 std::optional<engine::Vec2> tagPoint(const std::vector<int>& tags)
 {
-    engine::Scene* scene = settledScene();
+    engine::Scene* scene = SceneInspector::settledScene();
     engine::Node* node = scene != nullptr ? SceneInspector::findByTagPath(*scene, tags) : nullptr;
     if (node == nullptr)
     {
         return std::nullopt;
     }
-    return centreOf(*node);
+    return SceneInspector::centre(*node);
 }
 
 } // namespace host::CircuitReader

@@ -97,32 +97,6 @@ float slopeAt(const std::vector<engine::Vec2>& line, float xMetres, float span =
     return chordAngle(line, xMetres - span, xMetres + span);
 }
 
-// The running scene's direct child of class T, when no transition is under way.
-template <typename T> T* runningLayer()
-{
-    engine::Director* director = engine::Director::getInstance();
-    engine::Scene* scene = director->getRunningScene();
-    if (scene == nullptr || director->isTransitionUnderway())
-    {
-        return nullptr;
-    }
-    for (engine::Node* child : scene->getChildren())
-    {
-        if (auto* layer = dynamic_cast<T*>(child))
-        {
-            return layer;
-        }
-    }
-    return nullptr;
-}
-
-engine::Vec2 centreOf(const engine::Node& node)
-{
-    const auto rect = SceneInspector::worldRect(node);
-    return engine::Vec2(static_cast<float>(rect[0].get<double>() + rect[2].get<double>() / 2.0),
-                        static_cast<float>(rect[1].get<double>() + rect[3].get<double>() / 2.0));
-}
-
 // The largest half-extent of a body's shapes, metres: a circle's radius, a box's longer half side.
 float bodyRadius(const b2Body* body)
 {
@@ -152,7 +126,7 @@ engine::Vec2 localOf(const b2Body& chassis, const b2Body* body)
 std::optional<RideView> readRide()
 {
     engine::Director* director = engine::Director::getInstance();
-    MainScene* ride = runningLayer<MainScene>();
+    MainScene* ride = SceneInspector::runningLayer<MainScene>();
     if (ride == nullptr || director->isPaused())
     {
         return std::nullopt;
@@ -163,7 +137,7 @@ std::optional<RideView> readRide()
     view.tutorialPending = ride->tutorialpending;
     if (view.tutorialPending && ridehud != nullptr && ridehud->tutorialImage != nullptr)
     {
-        view.tutorialCentre = centreOf(*ridehud->tutorialImage);
+        view.tutorialCentre = SceneInspector::centre(*ridehud->tutorialImage);
     }
     if (!view.active)
     {
@@ -369,25 +343,25 @@ std::optional<RideView> readRide()
     {
         view.slowMotions = ridehud->slowMotionCount;
         view.slowMotionReady = ridehud->slowMotionButton->isEnabled() && ridehud->slowMotionButton->isVisible();
-        view.slowMotionCentre = centreOf(*ridehud->slowMotionButton);
+        view.slowMotionCentre = SceneInspector::centre(*ridehud->slowMotionButton);
     }
     return view;
 }
 
 std::optional<engine::Vec2> levelsContinuePoint()
 {
-    const Achievement* levels = runningLayer<Achievement>();
+    const Achievement* levels = SceneInspector::runningLayer<Achievement>();
     if (levels == nullptr || levels->continueItem == nullptr || !levels->continueItem->isEnabled() ||
         !levels->continueItem->isVisible() || engine::Director::getInstance()->isPaused())
     {
         return std::nullopt;
     }
-    return centreOf(*levels->continueItem);
+    return SceneInspector::centre(*levels->continueItem);
 }
 
 bool startDemoRide(int bike)
 {
-    if (runningLayer<MainMenu>() == nullptr)
+    if (SceneInspector::runningLayer<MainMenu>() == nullptr)
     {
         return false;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
@@ -133,6 +134,19 @@ bool SceneInspector::isShown(const engine::Node& node)
         }
     }
     return true;
+}
+
+engine::Vec2 SceneInspector::centre(const engine::Node& node)
+{
+    const auto rect = worldRect(node);
+    return engine::Vec2(static_cast<float>(rect[0].get<double>() + rect[2].get<double>() / 2.0),
+                        static_cast<float>(rect[1].get<double>() + rect[3].get<double>() / 2.0));
+}
+
+engine::Scene* SceneInspector::settledScene()
+{
+    engine::Director* director = engine::Director::getInstance();
+    return director->isTransitionUnderway() ? nullptr : director->getRunningScene();
 }
 
 } // namespace host

@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace engine
-{
-class Node;
-}
+#include "engine/base/Vec2.h"
+#include "engine/scene/Scene.h"
 
 namespace host
 {
@@ -40,6 +38,30 @@ public:
 
     // A number as the dump prints it.
     static double tidy(double value);
+
+    // The centre of the node's content rectangle, design coordinates.
+    static engine::Vec2 centre(const engine::Node& node);
+
+    // The running scene, or nullptr while a transition is under way (or about to start).
+    static engine::Scene* settledScene();
+
+    // The settled scene's first direct child of class T, or nullptr.
+    template <typename T> static T* runningLayer()
+    {
+        engine::Scene* scene = settledScene();
+        if (scene == nullptr)
+        {
+            return nullptr;
+        }
+        for (engine::Node* child : scene->getChildren())
+        {
+            if (auto* layer = dynamic_cast<T*>(child))
+            {
+                return layer;
+            }
+        }
+        return nullptr;
+    }
 };
 
 } // namespace host

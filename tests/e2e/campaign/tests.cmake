@@ -6,18 +6,14 @@
 # The whole campaign, all the levels, is run by hand: scripts/campaign --build DIR.
 find_package(Python3 COMPONENTS Interpreter)
 if(TARGET rovastel AND TARGET game AND Python3_Interpreter_FOUND AND NOT ROVASTEL_HOST_APP STREQUAL "showcase")
-    set(campaign_short_env
-        "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-data-home")
     set(campaign_short_levels 4)
     if(ROVASTEL_SANITIZE)
-        # Level 0 takes about ten seconds there, the four levels about a minute. As for every
-        # game process the e2e tests start, the leaks of the game process are not checked.
+        # Level 0 takes about ten seconds there, the four levels about a minute.
         set(campaign_short_levels 1)
-        list(APPEND campaign_short_env "ASAN_OPTIONS=detect_leaks=0")
     endif()
     add_test(NAME campaign_short
              COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/campaign" --build "${PROJECT_BINARY_DIR}"
                      --levels ${campaign_short_levels} --first-levels ${campaign_short_levels} --first-rides 5
                      --max-rides 10)
-    set_tests_properties(campaign_short PROPERTIES LABELS e2e TIMEOUT 600 ENVIRONMENT "${campaign_short_env}")
+    set_tests_properties(campaign_short PROPERTIES LABELS e2e TIMEOUT 600 ENVIRONMENT "${ROVASTEL_SCRIPTED_GAME_ENV}")
 endif()

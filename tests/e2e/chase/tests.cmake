@@ -10,18 +10,12 @@
 # Under the sanitizers every ride is several times slower, so one bike stands for the three.
 find_package(Python3 COMPONENTS Interpreter)
 if(TARGET rovastel AND TARGET game AND Python3_Interpreter_FOUND AND NOT ROVASTEL_HOST_APP STREQUAL "showcase")
-    set(monster_chase_env
-        "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-data-home")
     set(monster_chase_bikes 0,1,2)
     if(ROVASTEL_SANITIZE)
         set(monster_chase_bikes 2)
-        # Mesa's software driver leaves a one-time block behind when SDL unloads it at exit, where
-        # the leak checker can no longer tell whose it was; as for every game process the e2e
-        # tests start, its leaks are not checked (the in-process tests check the engine's own).
-        list(APPEND monster_chase_env "ASAN_OPTIONS=detect_leaks=0")
     endif()
     add_test(NAME monster_chase_short
              COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/monster-chase" --build "${PROJECT_BINARY_DIR}"
                      --after 30 --bikes ${monster_chase_bikes} --catch-seconds 15 --jobs 3)
-    set_tests_properties(monster_chase_short PROPERTIES LABELS e2e TIMEOUT 600 ENVIRONMENT "${monster_chase_env}")
+    set_tests_properties(monster_chase_short PROPERTIES LABELS e2e TIMEOUT 600 ENVIRONMENT "${ROVASTEL_SCRIPTED_GAME_ENV}")
 endif()

@@ -6,20 +6,14 @@
 find_package(Python3 COMPONENTS Interpreter)
 if(TARGET rovastel AND TARGET game AND Python3_Interpreter_FOUND AND NOT ROVASTEL_HOST_APP STREQUAL "showcase")
     set(long_ride_memory_check "")
-    set(long_ride_env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-data-home")
     if(ROVASTEL_SANITIZE)
         set(long_ride_memory_check --no-rss)
-        # After the first crash's screens Mesa's software driver leaves two small blocks behind when
-        # SDL unloads it at exit, where the leak checker can no longer tell whose they were (every
-        # frame of their stacks lies in the unloaded driver); as for the other game processes the
-        # e2e tests start, leaks are not checked here (the in-process tests check the engine's own).
-        list(APPEND long_ride_env "ASAN_OPTIONS=detect_leaks=0")
     endif()
     add_test(NAME long_ride_short
              COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/long-ride" --build "${PROJECT_BINARY_DIR}"
                      --minutes 2 --bikes 0 ${long_ride_memory_check})
     set_tests_properties(long_ride_short PROPERTIES LABELS e2e TIMEOUT 600
-                         ENVIRONMENT "${long_ride_env}")
+                         ENVIRONMENT "${ROVASTEL_SCRIPTED_GAME_ENV}")
 endif()
 
 # The timedemo mode of the real executable.
