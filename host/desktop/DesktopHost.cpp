@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "Classes/AppDelegate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
@@ -24,7 +25,6 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "host/desktop/ApplicationFactory.h"
 #include "host/desktop/AutomationDriver.h"
 #include "host/desktop/RideReader.h"
 #include "host/desktop/SdlGLView.h"
@@ -60,12 +60,6 @@ DesktopHost::~DesktopHost()
 
 int DesktopHost::run()
 {
-    if (m_options.demo && !hasGameApplication())
-    {
-        // The ride is the game's; a build with only the showcase has nothing to start in.
-        std::cerr << "rovastel: --demo: no ride in this build\n";
-        return kExitUsage;
-    }
     if (!start())
     {
         return kExitStartFailed;
@@ -212,14 +206,7 @@ bool DesktopHost::start()
 
     // Before the game starts, so its first call (the menu's) finds the desktop's answers.
     m_services.install();
-    if (!m_options.showcase)
-    {
-        m_application = createGameApplication();
-    }
-    if (!m_application)
-    {
-        m_application = createShowcaseApplication();
-    }
+    m_application = std::make_unique<AppDelegate>();
 
     // The application makes its own view, as on a phone; the factory turns it into our window,
     // made after initGLContextAttrs so the surface gets the attributes the game asked for.
@@ -270,13 +257,8 @@ bool DesktopHost::start()
         services.screenshot = [this](const std::string& file, std::string& why) { return screenshot(file, why); };
         services.dispatchInput = [this] { dispatchInput(); };
         services.assetsRoot = m_assetsRoot;
-        services.autopilot = [this](bool on, std::string& why)
+        services.autopilot = [this](bool on, std::string&)
         {
-            if (!hasGameApplication() || m_options.showcase)
-            {
-                why = "no ride in this build";
-                return false;
-            }
             if (!on)
             {
                 m_taskPilot.setEnabled(false);
@@ -284,23 +266,13 @@ bool DesktopHost::start()
             m_autopilot.setEnabled(on);
             return true;
         };
-        services.autopilotGoals = [this](const RideGoals& goals, std::string& why)
+        services.autopilotGoals = [this](const RideGoals& goals, std::string&)
         {
-            if (!hasGameApplication() || m_options.showcase)
-            {
-                why = "no ride in this build";
-                return false;
-            }
             m_autopilot.setGoals(goals);
             return true;
         };
-        services.taskPilot = [this](std::string& why)
+        services.taskPilot = [this](std::string&)
         {
-            if (!hasGameApplication() || m_options.showcase)
-            {
-                why = "no ride in this build";
-                return false;
-            }
             m_taskPilot.setEnabled(true);
             return true;
         };

@@ -9,17 +9,13 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 
-#if ROVASTEL_HOST_RUNS_GAME
 #include "Classes/CourseProbe.h"
 #include "Classes/Hill.h"
 #include "Classes/MainScene.h"
 #include "engine/physics/BodyTag.h"
-#endif
 
 namespace host
 {
-
-#if ROVASTEL_HOST_RUNS_GAME
 
 namespace
 {
@@ -118,6 +114,7 @@ std::optional<RideCensus> countRideBodies()
     RideCensus census;
     census.active = ride->rigready && ride->rideactive;
     census.chassisX = ride->chassis != nullptr ? ride->chassis->GetPosition().x : 0.0f;
+    census.chassisAngle = ride->chassis != nullptr ? ride->chassis->GetAngle() : 0.0f;
     census.chassisY = ride->chassis != nullptr ? ride->chassis->GetPosition().y : 0.0f;
     census.groundUnderWheels = groundBelow(*ride->world, ride->fronttyre) && groundBelow(*ride->world, ride->backtyre);
     if (ride->monsmainbody != nullptr)
@@ -168,15 +165,6 @@ std::optional<RideCensus> countRideBodies()
     }
     return census;
 }
-
-#else
-
-std::optional<RideCensus> countRideBodies()
-{
-    return std::nullopt;
-}
-
-#endif
 
 uint64_t residentKiB()
 {

@@ -9,7 +9,6 @@
 #include "engine/scene/Scene.h"
 #include "host/desktop/SceneInspector.h"
 
-#if ROVASTEL_HOST_RUNS_GAME
 #include "Classes/Achievement.h"
 #include "Classes/ExtraStuff.h"
 #include "Classes/GamePlayLoad.h"
@@ -20,12 +19,9 @@
 #include "Classes/SavedKeys.h"
 #include "Classes/TrickJudge.h"
 #include "engine/ui/MenuItemSprite.h"
-#endif
 
 namespace host
 {
-
-#if ROVASTEL_HOST_RUNS_GAME
 
 namespace
 {
@@ -372,24 +368,5 @@ bool startDemoRide(int bike)
     director->replaceScene(GamePlayLoad::createScene());
     return true;
 }
-
-#else
-
-std::optional<RideView> readRide()
-{
-    return std::nullopt;
-}
-
-std::optional<engine::Vec2> levelsContinuePoint()
-{
-    return std::nullopt;
-}
-
-bool startDemoRide(int)
-{
-    return false;
-}
-
-#endif
 
 } // namespace host

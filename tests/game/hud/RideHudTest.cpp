@@ -8,21 +8,15 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemSprite.h"
 
-#include "RideRig.h"
 
 #include <box2d/box2d.h>
 
-#include <filesystem>
-#include <fstream>
 
 namespace
 {
 
-namespace fs = std::filesystem;
-
 // The HUD inside a real ride: the ride's own layers, monster and terrain from the shipped assets,
-// driven by taps on the HUD's nodes. The shipped rigs are used when they are there; otherwise the
-// ride tests' own rig stands in, in a copy of the assets folder (links to the shipped files).
+// driven by taps on the HUD's nodes.
 class RideHudTest : public HudFixture
 {
 protected:
@@ -31,28 +25,10 @@ protected:
         HudFixture::SetUp();
         MainScene::biketype = 0;
         engine::FileUtils* files = engine::FileUtils::getInstance();
-        if (!files->fullPathForFilename("improvebike.json").empty() &&
-            !files->fullPathForFilename("monster_7.json").empty())
+        for (const char* rig : {"improvebike.json", "monster_7.json"})
         {
-            return;
+            ASSERT_FALSE(files->fullPathForFilename(rig).empty()) << "the shipped rig " << rig << " is missing";
         }
-        const fs::path shipped = files->fullPathForFilename("Difficult.plist");
-        const fs::path assets = m_dir / "assets";
-        fs::create_directories(assets);
-        for (const fs::directory_entry& entry : fs::directory_iterator(shipped.parent_path()))
-        {
-            fs::create_symlink(entry.path(), assets / entry.path().filename());
-        }
-        ridetest::RigPlacement placement;
-        placement.gravityY = -10.0f;
-        for (const char* bike : {"improvebike.json", "improvebike_2.json", "improvebike_3.json"})
-        {
-            fs::remove(assets / bike);
-            std::ofstream(assets / bike) << ridetest::bikeScene(placement).dump();
-        }
-        fs::remove(assets / "monster_7.json");
-        std::ofstream(assets / "monster_7.json") << ridetest::monsterScene(placement).dump();
-        files->setAssetsRoot(assets.string());
     }
 
     void startRide()

@@ -91,6 +91,7 @@ bool RideFixture::useShippedRigs()
     {
         if (!fs::exists(m_shipped / name))
         {
+            ADD_FAILURE() << "the shipped " << name << " is missing from " << m_shipped;
             return false;
         }
     }

@@ -450,10 +450,7 @@ TEST_F(RideStep, OnTheGroundTheWheelsFindTheRoadAndARiderOnHisBackCrashes)
 // bike in the same world, the bike settled on its wheels, and the held accelerator taking it on.
 TEST_F(RideStep, TheShippedBikesSettleOnTheCourseAndRide)
 {
-    if (!useShippedRigs())
-    {
-        GTEST_SKIP() << "the shipped bike and monster files are not in the assets yet";
-    }
+    ASSERT_TRUE(useShippedRigs());
     for (int type = 0; type < 3; ++type)
     {
         SCOPED_TRACE("bike " + std::to_string(type));
@@ -518,10 +515,7 @@ std::optional<float> groundUnder(b2World& world, float x)
 // edges hold only what is above them, so a little more lets the wheel through.)
 TEST_F(RideStep, LongFramesKeepTheWheelsOnTopOfTheGround)
 {
-    if (!useShippedRigs())
-    {
-        GTEST_SKIP() << "the shipped bike and monster files are not in the assets yet";
-    }
+    ASSERT_TRUE(useShippedRigs());
     SavedKeys::set(SavedKeys::avalhelemet, 100);
     MainScene* ride = startRide(1);
     ASSERT_NE(ride, nullptr);

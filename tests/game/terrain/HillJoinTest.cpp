@@ -34,10 +34,7 @@ void expectNear(b2Vec2 actual, b2Vec2 expected, const char* what)
 TEST(HillJoins, AtEveryJoinEachChainLooksIntoItsNeighbour)
 {
     const engine::ValueMap library = shippedLibrary();
-    if (library.empty())
-    {
-        GTEST_SKIP() << "no shipped segment library";
-    }
+    ASSERT_FALSE(library.empty()) << "no shipped segment library";
     TerrainWorld terrain(library);
     int bentJoins = 0;
     for (const char* tag : {Hill::kRoadTag, Hill::kRoofTag})
