@@ -8,6 +8,7 @@
 #include "Classes/HudLayer.h"
 #include "Classes/MainSceneView.h"
 #include "Classes/Pictures.h"
+#include "Classes/RigNames.h"
 #include "Classes/SavedKeys.h"
 #include "Classes/TrickJudge.h"
 #include "engine/audio/AudioEngine.h"
@@ -56,9 +57,6 @@ constexpr BikeType kBikes[] = {
     {"improvebike_3.json", 77, 75, -8},
 };
 constexpr int kBikeCount = 3;
-
-// The joints that hold the rider on the bike, broken in this order at a crash.
-constexpr const char* kRiderJointNames[] = {"joint5", "joint11", "joint9", "joint2", "joint10"};
 
 constexpr int kVelocityIterations = 10;
 constexpr int kPositionIterations = 10;
@@ -504,22 +502,17 @@ bool MainScene::loadbike(const std::string& file)
         return false;
     }
 
-    b2Joint* drive = loader.getJointByName("drivejoint");
+    b2Joint* drive = loader.getJointByName(RigNames::kDriveJoint);
     drivejoint =
         drive != nullptr && drive->GetType() == e_revoluteJoint ? static_cast<b2RevoluteJoint*>(drive) : nullptr;
-    tyrejoint = loader.getJointByName("joint4");
-    head = loader.getBodyByName("head");
-    back = loader.getBodyByName("back");
-    for (const char* name : {"leg_1", "leg_2", "hand_1", "hand_2"})
-    {
-        loader.getBodyByName(name);
-    }
-    chassis = loader.getBodyByName("bikechassis");
-    fronttyre = loader.getBodyByName("fronttyre");
-    backtyre = loader.getBodyByName("backtyre");
-    loader.getBodyByName("legguard");
+    tyrejoint = loader.getJointByName(RigNames::kTyreJoint);
+    head = loader.getBodyByName(RigNames::kHead);
+    back = loader.getBodyByName(RigNames::kBack);
+    chassis = loader.getBodyByName(RigNames::kChassis);
+    fronttyre = loader.getBodyByName(RigNames::kFrontTyre);
+    backtyre = loader.getBodyByName(RigNames::kBackTyre);
     riderjoints.clear();
-    for (const char* name : kRiderJointNames)
+    for (const char* name : RigNames::kRiderJoints)
     {
         riderjoints.push_back(loader.getJointByName(name));
     }
@@ -657,9 +650,9 @@ void MainScene::loadmonster()
         const char* tag;
     };
     const Binding bodies[] = {
-        {"mainbody", &monsmainbody, kMonsterBodyTag}, {"tounge", &monstounge, kMonsterBodyTag},
-        {"cutter", &monscutter, kCutterTag},          {"body13", &monsbody13, kMonsterBodyTag},
-        {"body1", &monsbody1, kMonsterBodyTag},
+        {RigNames::kMainBody, &monsmainbody, kMonsterBodyTag}, {RigNames::kTongue, &monstounge, kMonsterBodyTag},
+        {RigNames::kCutter, &monscutter, kCutterTag},          {RigNames::kBody13, &monsbody13, kMonsterBodyTag},
+        {RigNames::kBody1, &monsbody1, kMonsterBodyTag},
     };
     for (const Binding& binding : bodies)
     {
@@ -669,8 +662,8 @@ void MainScene::loadmonster()
             engine::setBodyTag(**binding.member, binding.tag);
         }
     }
-    monsjoint0 = loader.getJointByName("joint0");
-    monsjoint1 = loader.getJointByName("joint1");
+    monsjoint0 = loader.getJointByName(RigNames::kMonsterJoints[0]);
+    monsjoint1 = loader.getJointByName(RigNames::kMonsterJoints[1]);
     monsterkeeper.record(loader, monsmainbody, monsjoint0, monsjoint1);
     afterLoadProcessingmons(loader);
     engine::log("Loaded JSON ok");
