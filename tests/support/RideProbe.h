@@ -59,15 +59,6 @@ public:
     {
         return ride.backonroad;
     }
-    // The one-shot requests the update carries out.
-    static bool& slowbike(MainScene& ride)
-    {
-        return ride.slowbike;
-    }
-    static bool& breakrider(MainScene& ride)
-    {
-        return ride.breakrider;
-    }
     // The throttle held without a touch (no first press: the monster never sets off).
     static bool& accelerating(MainScene& ride)
     {

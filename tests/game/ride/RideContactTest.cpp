@@ -113,7 +113,11 @@ TEST_F(ContactRules, EachTagPairHasItsEffectInEitherOrder)
             MainScene* ride = startRide();
             ASSERT_NE(ride, nullptr);
             ASSERT_TRUE(ride->view().rigready());
-            RideProbe::frontoffroad(*ride) = true;
+            // The front wheel leaves a piece of road, so the row's own contact may put it back on.
+            const Probe wheel = placeProbe("fronttire", "road", -300.0f);
+            frames(1);
+            removeProbe(wheel);
+            ASSERT_TRUE(ride->view().frontoffroad());
             RideProbe::backflips(*ride) = 3;
             static_cast<b2WheelJoint*>(RideProbe::monsjoint0(*ride))->SetMotorSpeed(-5.0f);
             const size_t groundBefore = ride->getHill()->view().groundPoints().size();
@@ -309,11 +313,11 @@ TEST_F(ContactRules, AfterTheEndOnlyTheEndOfWheelContactsCounts)
     placeProbe("headdata", "spikes", -440.0f);
     frames(1);
     ASSERT_FALSE(ride->view().rideactive());
-    RideProbe::rooftouches(*ride) = 0;
+    const int roofTouches = ride->view().rooftouches();
     placeProbe("fronttire", "terrin", -460.0f);
     placeProbe("breakjoint", "breakjoint_mons", -480.0f);
     frames(1);
-    EXPECT_EQ(ride->view().rooftouches(), 0);
+    EXPECT_EQ(ride->view().rooftouches(), roofTouches);
     EXPECT_EQ(ride->view().killedbymonster(), 0);
 
     removeProbe(front);

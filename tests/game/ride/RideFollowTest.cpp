@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 // What follows the bodies and the controls frame by frame: the pictures that stand for a body
@@ -100,12 +101,23 @@ TEST_F(RideFollow, DustShowsBehindTheBackTyreOnlyWhileItRidesOnTheRoad)
         {"rolling back on the road", -1.0f, true, false}, {"forward on the road again", 2.0f, true, true},
         {"rolling back in the air", -2.0f, false, true},
     };
+    // The back tyre's road contact, made and ended through a piece of road in the world.
+    std::optional<Probe> road;
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.what);
         setRigVelocity(b2Vec2(step.speed, 0.0f));
-        RideProbe::backonroad(*ride) = step.backOnRoad;
+        if (step.backOnRoad && !road)
+        {
+            road = placeProbe("backtire", "road");
+        }
+        else if (!step.backOnRoad && road)
+        {
+            removeProbe(*road);
+            road.reset();
+        }
         frames(1);
+        ASSERT_EQ(ride->view().backonroad(), step.backOnRoad);
         EXPECT_EQ(ride->view().dust()->isVisible(), step.shown);
         EXPECT_NEAR(ride->view().dust()->getPositionX(), ride->view().backtyre()->GetPosition().x * 32.0f - 10.0f,
                     1e-3f);

@@ -206,7 +206,9 @@ TEST_F(RideStep, TheBrakeStopsTheDriveAndTheAcceleratorComesBackAfterIt)
     // Releasing the accelerator runs the bike down once, in the frame after the next.
     RideProbe::drivejoint(*ride)->SetMotorSpeed(-70.0f);
     input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
-    RideProbe::slowbike(*ride) = true; // raised twice before the update: the effect of once
+    // A second tap within the same frame raises the request again: the effect is that of one.
+    input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
+    input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
     EXPECT_FALSE(ride->view().accelerating());
     frames(1);
     EXPECT_TRUE(ride->isScheduled("slowdownbike"));
@@ -414,8 +416,9 @@ TEST_F(RideStep, TheRiderJointsBreakOnceAndTheMonsterSpinsBack)
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
     const int32 joints = ride->view().world()->GetJointCount();
-    RideProbe::breakrider(*ride) = true;
+    placeProbe("breakjoint", "terrin"); // the back on the roof: a crash
     frames(1);
+    ASSERT_FALSE(ride->view().rideactive());
     EXPECT_EQ(ride->view().world()->GetJointCount(), joints - 5);
     frames(1);
     EXPECT_TRUE(ride->view().breakrider());
