@@ -4,11 +4,6 @@
 
 HillView::HillView(const Hill& hill) : m_hill(hill) {}
 
-const b2World* HillView::world() const
-{
-    return m_hill.world;
-}
-
 const std::vector<engine::Vec2>& HillView::groundPoints() const
 {
     return m_hill.groundPoints;

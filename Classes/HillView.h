@@ -16,7 +16,6 @@ public:
 
     explicit HillView(const Hill& hill);
 
-    const b2World* world() const;
     const std::vector<engine::Vec2>& groundPoints() const;
     const std::vector<engine::Vec2>& roofPoints() const;
     const std::vector<engine::Vec2>& obstaclePoints() const;
