@@ -29,12 +29,12 @@ void LayoutBuildAgainstVerify(benchmark::State& state)
     engine::Director::getInstance()->setDrawingEnabled(false);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setAssetsRoot(ROVASTEL_SOURCE_DIR "/assets");
-    const std::string layout = "NewFolder/UiDemo.csb";
+    const std::string layout = ROVASTEL_SOURCE_DIR "/tests/engine/ui/layouts/UiDemo.csb";
     // Warm the texture cache, as the start-up scene does for the game's screens.
     engine::Node* warm = engine::LayoutLoader::createNode(layout);
     if (!warm)
     {
-        state.SkipWithError("assets/NewFolder/UiDemo.csb cannot be loaded");
+        state.SkipWithError("tests/engine/ui/layouts/UiDemo.csb cannot be loaded");
         return;
     }
     engine::AutoreleasePool::shared().clear();

@@ -106,11 +106,6 @@ void Renderer::setDesignSize(Size size)
     }
 }
 
-Size Renderer::getDesignSize() const
-{
-    return m_designSize;
-}
-
 void Renderer::setViewport(int framebufferWidth, int framebufferHeight, const Rect& viewportPixels)
 {
     m_framebufferWidth = std::max(framebufferWidth, 0);

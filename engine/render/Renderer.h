@@ -35,7 +35,7 @@ class Texture2D;
 //
 // Screen set-up: the design space (1280 × 720 points) is drawn into the show-all rectangle of
 // the framebuffer given to `setViewport`; everything outside it (the letterbox borders) is
-// cleared to black.
+// cleared to black. The Director hands its renderer the view's sizes before every frame.
 class Renderer
 {
 public:
@@ -71,7 +71,6 @@ public:
 
     // The design space drawn into the viewport, in points (1280 × 720 unless changed).
     void setDesignSize(Size size);
-    Size getDesignSize() const;
     // The framebuffer's size in pixels and the show-all rectangle inside it (pixels, origin at
     // the lower-left corner). Until called, the framebuffer is the design size, all of it used.
     void setViewport(int framebufferWidth, int framebufferHeight, const Rect& viewportPixels);

@@ -38,8 +38,8 @@ constexpr float kLargestVariance = kLargestMagnitude;
 
 size_t g_liveEmitters = 0;
 
-// The files whose problems have been logged already: an emitter is made again for every ride (and
-// the showcase makes one a screen), and one report per file is enough.
+// The files whose problems have been logged already: an emitter is made again for every ride, and
+// one report per file is enough.
 std::set<std::string>& reportedFiles()
 {
     static std::set<std::string> files;

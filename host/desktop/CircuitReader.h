@@ -11,8 +11,7 @@ namespace host
 
 // The task bot's look at the game's circuit of screens and at the player's progress, read as a
 // player reads them: which screen is up, where its buttons are, whether they take a press, the
-// level and its three tasks, and what the player holds. Read-only; nothing in a build without the
-// game. Main thread only.
+// level and its three tasks, and what the player holds. Read-only. Main thread only.
 namespace CircuitReader
 {
 

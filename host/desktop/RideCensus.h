@@ -37,7 +37,7 @@ struct RideCensus
 };
 
 // The census of the running scene's ride (when no transition is under way); nothing on any
-// other screen or in a build without the game.
+// other screen.
 std::optional<RideCensus> countRideBodies();
 
 // The resident size of this process in KiB, from /proc/self/statm; 0 when it cannot be read.

@@ -8,8 +8,7 @@ namespace host
 {
 
 // The host's only look into the game's ride, for the autopilot: the running scene's ride layer
-// (when no transition is under way and the Director is not paused) read into a RideView. Nothing
-// in a build without the game.
+// (when no transition is under way and the Director is not paused) read into a RideView.
 std::optional<RideView> readRide();
 
 // The levels screen after a ride, once its continue button takes a press: the button's centre

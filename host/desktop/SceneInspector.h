@@ -16,7 +16,7 @@ namespace host
 class SceneInspector
 {
 public:
-    // The node's dynamic class without its namespace ("Sprite", "ShowcaseScene").
+    // The node's dynamic class without its namespace ("Sprite", "MainMenu").
     static std::string className(const engine::Node& node);
 
     // {"class", "tag", "name", "visible", "rect": [x, y, width, height] in design coordinates,

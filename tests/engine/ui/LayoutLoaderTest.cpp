@@ -19,6 +19,9 @@ namespace
 
 namespace fs = std::filesystem;
 
+// The tests' layout, one node of each kind; its pictures are the shipped ones.
+constexpr const char* kDemoLayout = ROVASTEL_SOURCE_DIR "/tests/engine/ui/layouts/UiDemo.csb";
+
 class LayoutLoading : public uitest::UiTest
 {
 protected:
@@ -43,7 +46,7 @@ protected:
 
     static std::string demoBytes()
     {
-        std::ifstream in(fs::path(ROVASTEL_SOURCE_DIR) / "assets/NewFolder/UiDemo.csb", std::ios::binary);
+        std::ifstream in(kDemoLayout, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
@@ -54,7 +57,7 @@ protected:
 // tag as the game's screens look their parts up.
 TEST_F(LayoutLoading, BuildsTheTreeOfTheFile)
 {
-    engine::Node* root = engine::LayoutLoader::createNode("NewFolder/UiDemo.csb");
+    engine::Node* root = engine::LayoutLoader::createNode(kDemoLayout);
     ASSERT_NE(root, nullptr);
     scene->addChild(root);
     EXPECT_EQ(root->getName(), "UiDemo");

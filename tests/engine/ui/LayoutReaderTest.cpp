@@ -25,7 +25,7 @@ std::vector<uint8_t> readBytes(const fs::path& path)
 
 std::vector<uint8_t> demoLayout()
 {
-    return readBytes(fs::path(ROVASTEL_SOURCE_DIR) / "assets/NewFolder/UiDemo.csb");
+    return readBytes(fs::path(ROVASTEL_SOURCE_DIR) / "tests/engine/ui/layouts/UiDemo.csb");
 }
 
 const engine::LayoutNodeData* childByTag(const engine::LayoutNodeData& parent, int tag)
@@ -157,37 +157,47 @@ TEST(LayoutReader, CompiledJsonGivesTheSourceTree)
     EXPECT_EQ(lock->color, (engine::Color3B{255, 255, 255}));
 }
 
-// The committed .csb files are what the game ships; the build compiles the JSON sources again
-// into its own tree, and the two must agree byte for byte.
+// The committed .csb files are what the game ships (and the one the tests load); the build
+// compiles the JSON sources again into its own tree, and the two must agree byte for byte.
 TEST(LayoutReader, CommittedLayoutsMatchTheirSources)
 {
-    const fs::path sources = fs::path(ROVASTEL_SOURCE_DIR) / "assets-src/layouts";
-    const fs::path built = fs::path(ROVASTEL_BINARY_DIR) / "layouts";
-    const fs::path committed = fs::path(ROVASTEL_SOURCE_DIR) / "assets/NewFolder";
-    int checked = 0;
-    for (const auto& entry : fs::directory_iterator(sources))
+    const fs::path root(ROVASTEL_SOURCE_DIR);
+    const fs::path build(ROVASTEL_BINARY_DIR);
+    const struct
     {
-        if (entry.path().extension() != ".json")
+        fs::path sources, built, committed;
+    } folders[] = {
+        {root / "assets-src/layouts", build / "layouts", root / "assets/NewFolder"},
+        {root / "tests/engine/ui/layouts", build / "test-layouts", root / "tests/engine/ui/layouts"},
+    };
+    for (const auto& folder : folders)
+    {
+        SCOPED_TRACE(folder.sources.string());
+        int checked = 0;
+        for (const auto& entry : fs::directory_iterator(folder.sources))
         {
-            continue;
+            if (entry.path().extension() != ".json")
+            {
+                continue;
+            }
+            const std::string name = entry.path().stem().string() + ".csb";
+            SCOPED_TRACE(name);
+            const auto fresh = readBytes(folder.built / name);
+            ASSERT_FALSE(fresh.empty()) << "the build did not compile " << name;
+            EXPECT_EQ(readBytes(folder.committed / name), fresh)
+                << folder.committed / name << " is out of date: compile it again from its source";
+            ++checked;
         }
-        const std::string name = entry.path().stem().string() + ".csb";
-        SCOPED_TRACE(name);
-        const auto fresh = readBytes(built / name);
-        ASSERT_FALSE(fresh.empty()) << "the build did not compile " << name;
-        EXPECT_EQ(readBytes(committed / name), fresh)
-            << "assets/NewFolder/" << name << " is out of date: run assets-src/layouts/compile-layouts";
-        ++checked;
-    }
-    EXPECT_GT(checked, 0);
+        EXPECT_GT(checked, 0);
 
-    // And no shipped layout has lost its source (it could then never be changed or rebuilt).
-    for (const auto& entry : fs::directory_iterator(committed))
-    {
-        if (entry.path().extension() == ".csb")
+        // And no committed layout has lost its source (it could then never be changed or rebuilt).
+        for (const auto& entry : fs::directory_iterator(folder.committed))
         {
-            EXPECT_TRUE(fs::exists(sources / (entry.path().stem().string() + ".json")))
-                << entry.path().filename() << " has no source in assets-src/layouts";
+            if (entry.path().extension() == ".csb")
+            {
+                EXPECT_TRUE(fs::exists(folder.sources / (entry.path().stem().string() + ".json")))
+                    << entry.path().filename() << " has no source in " << folder.sources;
+            }
         }
     }
 }

@@ -14,7 +14,15 @@ add_custom_command(
             "${PROJECT_SOURCE_DIR}/assets-src/layouts/compile-layouts"
     COMMENT "Compiling the layout sources into the build tree"
     VERBATIM)
-add_custom_target(ui_layouts ALL DEPENDS ${ROVASTEL_BUILT_LAYOUTS})
+# The layout the tests load (one node of each kind) is compiled the same way, beside them.
+add_custom_command(
+    OUTPUT "${PROJECT_BINARY_DIR}/test-layouts/UiDemo.csb"
+    COMMAND ${FLATC} --binary -o "${PROJECT_BINARY_DIR}/test-layouts" "${PROJECT_SOURCE_DIR}/engine/ui/Layout.fbs"
+            "${CMAKE_CURRENT_LIST_DIR}/layouts/UiDemo.json"
+    DEPENDS "${CMAKE_CURRENT_LIST_DIR}/layouts/UiDemo.json" "${PROJECT_SOURCE_DIR}/engine/ui/Layout.fbs"
+    COMMENT "Compiling the tests' layout"
+    VERBATIM)
+add_custom_target(ui_layouts ALL DEPENDS ${ROVASTEL_BUILT_LAYOUTS} "${PROJECT_BINARY_DIR}/test-layouts/UiDemo.csb")
 
 rovastel_add_test(NAME ui_tests LABEL unit
     SOURCES
