@@ -1,11 +1,14 @@
 target_sources(engine PRIVATE
+    render/CoveredArea.cpp
     render/GLProgram.cpp
     render/Image.cpp
     render/PictureHeader.cpp
+    render/RenderContext.cpp
     render/Renderer.cpp
     render/ShaderCache.cpp
     render/Texture2D.cpp
     render/TextureCache.cpp
+    render/TexturedStrip.cpp
 )
 # Public headers name GL types and enums (texture parameters, blend functions).
 target_link_libraries(engine

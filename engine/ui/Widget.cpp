@@ -163,9 +163,9 @@ void Widget::visit(Renderer& renderer, const AffineTransform& parentTransform, b
     const Rect box = world.apply(Rect(0.0f, 0.0f, size.width, size.height));
     Renderer* target = &renderer;
     renderer.addCustomCommand(getGlobalZOrder(), world,
-                              [target, box](const AffineTransform&) { pushScissor(*target, box); });
+                              [target, box](RenderContext&, const AffineTransform&) { pushScissor(*target, box); });
     Node::visit(renderer, parentTransform, parentDirty);
-    renderer.addCustomCommand(getGlobalZOrder(), world, [](const AffineTransform&) { popScissor(); });
+    renderer.addCustomCommand(getGlobalZOrder(), world, [](RenderContext&, const AffineTransform&) { popScissor(); });
 }
 
 void Widget::onEnter()

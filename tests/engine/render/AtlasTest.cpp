@@ -513,13 +513,13 @@ TEST_F(Atlas, ParticlesOfAPackedPictureShowItsRegion)
     EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 1u);
 }
 
-// A node drawing itself with a custom command, as the terrain does.
+// A node drawing itself with a custom command.
 class CustomDrawn : public engine::Node
 {
 public:
     void draw(engine::Renderer& renderer, const engine::AffineTransform& transform) override
     {
-        renderer.addCustomCommand(getGlobalZOrder(), transform, [this](const engine::AffineTransform&) { ++drawn; });
+        renderer.addCustomCommand(getGlobalZOrder(), transform, [this](engine::RenderContext&, const engine::AffineTransform&) { ++drawn; });
     }
     int drawn = 0;
 };
