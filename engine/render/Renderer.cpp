@@ -475,19 +475,21 @@ void Renderer::drawStrip(const Queue& queue, const Command& command, bool draw)
         ++m_current.textureBinds;
         m_boundTextureKey = command.texture;
     }
-    if (m_recordBatches)
-    {
-        m_currentBatches.push_back(BatchRecord{command.texture, static_cast<unsigned>(quads), false});
-    }
+    double pixels = 0.0;
     if (m_countPixels)
     {
         const AffineTransform& t = command.transform;
         for (size_t q = 0; q < quads; ++q)
         {
             const StripVertex* v = vertices + 4 * q;
-            countPixels(queue, t.apply(Vec2(v[0].x, v[0].y)), t.apply(Vec2(v[1].x, v[1].y)),
-                        t.apply(Vec2(v[2].x, v[2].y)), t.apply(Vec2(v[3].x, v[3].y)));
+            pixels += pixelsOf(queue, t.apply(Vec2(v[0].x, v[0].y)), t.apply(Vec2(v[1].x, v[1].y)),
+                               t.apply(Vec2(v[2].x, v[2].y)), t.apply(Vec2(v[3].x, v[3].y)));
         }
+        m_current.pixelsShaded += pixels;
+    }
+    if (m_recordBatches)
+    {
+        m_currentBatches.push_back(BatchRecord{command.texture, static_cast<unsigned>(quads), false, pixels});
     }
     if (!draw || !command.program->use())
     {
@@ -505,7 +507,7 @@ void Renderer::drawStrip(const Queue& queue, const Command& command, bool draw)
     drawTexturedStrip(m_vertexBuffer, m_indexBuffer, vertices, quads);
 }
 
-void Renderer::countPixels(const Queue& queue, const Vec2& v0, const Vec2& v1, const Vec2& v2, const Vec2& v3)
+double Renderer::pixelsOf(const Queue& queue, const Vec2& v0, const Vec2& v1, const Vec2& v2, const Vec2& v3) const
 {
     // Counted in points of the target, then scaled to its pixels: a frame is drawn into the
     // viewport, a render target one pixel a point.
@@ -517,7 +519,7 @@ void Renderer::countPixels(const Queue& queue, const Vec2& v0, const Vec2& v1, c
                                       (static_cast<double>(width) * height);
     const double area = coveredArea(v0.x, v0.y, v1.x, v1.y, v2.x, v2.y, width, height) +
                         coveredArea(v2.x, v2.y, v1.x, v1.y, v3.x, v3.y, width, height);
-    m_current.pixelsShaded += area * scale;
+    return area * scale;
 }
 
 void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>& batch, bool draw)
@@ -543,10 +545,7 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
         ++m_current.textureBinds;
         m_boundTextureKey = key.texture;
     }
-    if (m_recordBatches)
-    {
-        m_currentBatches.push_back(BatchRecord{key.texture, static_cast<unsigned>(quadCount), false});
-    }
+    double pixels = 0.0;
     if (m_countPixels)
     {
         for (const Command* command : batch)
@@ -554,10 +553,15 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
             const auto begin = queue.quads.begin() + static_cast<std::ptrdiff_t>(command->first);
             for (auto quad = begin; quad != begin + static_cast<std::ptrdiff_t>(command->count); ++quad)
             {
-                countPixels(queue, Vec2(quad->tl.x, quad->tl.y), Vec2(quad->bl.x, quad->bl.y),
-                            Vec2(quad->tr.x, quad->tr.y), Vec2(quad->br.x, quad->br.y));
+                pixels += pixelsOf(queue, Vec2(quad->tl.x, quad->tl.y), Vec2(quad->bl.x, quad->bl.y),
+                                   Vec2(quad->tr.x, quad->tr.y), Vec2(quad->br.x, quad->br.y));
             }
         }
+        m_current.pixelsShaded += pixels;
+    }
+    if (m_recordBatches)
+    {
+        m_currentBatches.push_back(BatchRecord{key.texture, static_cast<unsigned>(quadCount), false, pixels});
     }
     if (!draw)
     {

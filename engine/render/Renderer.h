@@ -55,6 +55,8 @@ public:
         const Texture2D* texture = nullptr;
         unsigned quads = 0;
         bool custom = false;
+        // The pixels it shaded, while pixel counting is on.
+        double pixels = 0.0;
     };
 
     Renderer();
@@ -149,9 +151,9 @@ private:
     void flushBatch(const Queue& queue, const std::vector<const Command*>& batch, bool draw);
     void runCustom(Queue& queue, const Command& command, bool draw);
     void drawStrip(const Queue& queue, const Command& command, bool draw);
-    // Adds the pixels of the quad v0 v1 v2 v3 (triangles v0 v1 v2 and v2 v1 v3, in points of the
-    // queue's target) to the frame's count.
-    void countPixels(const Queue& queue, const Vec2& v0, const Vec2& v1, const Vec2& v2, const Vec2& v3);
+    // The pixels of the quad v0 v1 v2 v3 (triangles v0 v1 v2 and v2 v1 v3, in points of the
+    // queue's target) inside the target.
+    double pixelsOf(const Queue& queue, const Vec2& v0, const Vec2& v1, const Vec2& v2, const Vec2& v3) const;
     bool prepareGL();
     static std::array<float, 16> ortho(float width, float height);
 

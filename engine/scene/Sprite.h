@@ -64,11 +64,15 @@ public:
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
 
     // The quad `draw` would queue for this transform (benchmarks, and nodes that batch sprites).
+    // A trimmed picture (see Texture2D) is drawn piece by piece instead; for it the quad covers
+    // the sprite but its texture coordinates show nothing meaningful.
     Quad makeQuad(const AffineTransform& worldTransform) const;
 
 private:
     // Texture coordinates and colour of a quad whose corners are placed.
     void paintQuad(Quad& quad) const;
+    // Queues one quad for each piece of a trimmed picture that the texture rectangle shows.
+    void drawPieces(Renderer& renderer, const AffineTransform& worldTransform) const;
 
     RefPtr<Texture2D> m_texture;
     Rect m_rect;
