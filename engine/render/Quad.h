@@ -43,11 +43,6 @@ struct BlendFunc
     {
         return {GL_SRC_ALPHA, GL_ONE};
     }
-    // For what is wholly opaque: drawn with blending off, which shows the same pixels.
-    static constexpr BlendFunc opaque()
-    {
-        return {GL_ONE, GL_ZERO};
-    }
     constexpr bool operator==(const BlendFunc&) const = default;
 };
 

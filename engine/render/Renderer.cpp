@@ -394,7 +394,8 @@ void Renderer::execute(Queue& queue, bool draw)
     m_boundTextureName = 0;
     if (draw)
     {
-        applyBlend(m_blend);
+        glEnable(GL_BLEND);
+        glBlendFunc(m_blend.src, m_blend.dst);
         glActiveTexture(GL_TEXTURE0);
     }
 
@@ -450,7 +451,7 @@ void Renderer::runCustom(Queue& queue, const Command& command, bool draw)
         glDisableVertexAttribArray(GLProgram::kVertexAttribPosition);
         glDisableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
         glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
-        applyBlend(m_blend);
+        glBlendFunc(m_blend.src, m_blend.dst);
     }
     // The callback may have bound anything.
     m_boundTextureKey = nullptr;
@@ -501,7 +502,7 @@ void Renderer::drawStrip(const Queue& queue, const Command& command, bool draw)
     if (!(command.blend == m_blend))
     {
         m_blend = command.blend;
-        applyBlend(m_blend);
+        glBlendFunc(m_blend.src, m_blend.dst);
     }
     drawTexturedStrip(m_vertexBuffer, m_indexBuffer, vertices, quads);
 }
@@ -589,7 +590,7 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
     if (!(key.blend == m_blend))
     {
         m_blend = key.blend;
-        applyBlend(m_blend);
+        glBlendFunc(m_blend.src, m_blend.dst);
     }
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
@@ -658,20 +659,6 @@ unsigned Renderer::getVertices() const
 unsigned Renderer::getTextureBinds() const
 {
     return m_last.textureBinds;
-}
-
-void Renderer::applyBlend(BlendFunc blend)
-{
-    // Opaque pictures replace what is under them: with blending off a software rasterizer skips
-    // reading the framebuffer, and drops what earlier commands left in the screen tiles an opaque
-    // triangle covers whole.
-    if (blend == BlendFunc::opaque())
-    {
-        glDisable(GL_BLEND);
-        return;
-    }
-    glEnable(GL_BLEND);
-    glBlendFunc(blend.src, blend.dst);
 }
 
 void Renderer::setPixelCounting(bool enabled)

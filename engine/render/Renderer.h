@@ -151,7 +151,6 @@ private:
     void flushBatch(const Queue& queue, const std::vector<const Command*>& batch, bool draw);
     void runCustom(Queue& queue, const Command& command, bool draw);
     void drawStrip(const Queue& queue, const Command& command, bool draw);
-    static void applyBlend(BlendFunc blend);
     // The pixels of the quad v0 v1 v2 v3 (triangles v0 v1 v2 and v2 v1 v3, in points of the
     // queue's target) inside the target.
     double pixelsOf(const Queue& queue, const Vec2& v0, const Vec2& v1, const Vec2& v2, const Vec2& v3) const;

@@ -42,13 +42,11 @@ class Texture2D : public Ref
 {
 public:
     // A stored piece of a trimmed picture: where it lies in the picture (its pixels, top-left
-    // origin), where its top-left pixel is in the atlas, and whether it and the pixels round it
-    // are all wholly opaque.
+    // origin) and where its top-left pixel is in the atlas.
     struct Piece
     {
         Rect picture;
         Vec2 atlas;
-        bool opaque = false;
     };
 
     // Uploads `image` when a context is current. Linear filtering, clamp to edge. Called again on

@@ -230,22 +230,14 @@ Quad Sprite::makeQuad(const AffineTransform& worldTransform) const
     return quad;
 }
 
-bool Sprite::canDrawOpaque() const
+void Sprite::drawPieces(Renderer& renderer, const AffineTransform& worldTransform) const
 {
-    return m_blend == BlendFunc::alphaNonPremultiplied() && getDisplayedOpacity() == 255;
-}
-
-void Sprite::appendPieceQuads(const Renderer& renderer, const AffineTransform& worldTransform,
-                              std::vector<Quad>& opaque, std::vector<Quad>& translucent) const
-{
-    if (!m_texture)
-    {
-        return;
-    }
+    // The pieces' quads of one sprite, queued at once; kept from sprite to sprite (main thread).
+    static std::vector<Quad> quads;
+    quads.clear();
     const Rect& rect = m_rect;
     const Color3B& tint = getDisplayedColor();
     const Color4B colour{tint.r, tint.g, tint.b, getDisplayedOpacity()};
-    const bool solid = canDrawOpaque();
     // The picture's pixels and the node's points map one to one, mirrored by the flips; y runs
     // down the picture and up the node.
     const auto nodeX = [&](float x) { return m_flippedX ? rect.maxX() - x : x - rect.minX(); };
@@ -283,25 +275,12 @@ void Sprite::appendPieceQuads(const Renderer& renderer, const AffineTransform& w
         corner(quad.br, right, bottom);
         if (!renderer.isOutsideTarget(quad))
         {
-            (solid && piece.opaque ? opaque : translucent).push_back(quad);
+            quads.push_back(quad);
         }
     }
-}
-
-void Sprite::drawPieces(Renderer& renderer, const AffineTransform& worldTransform) const
-{
-    // Kept from sprite to sprite (main thread), so a steady frame allocates nothing.
-    static std::vector<Quad> opaque;
-    static std::vector<Quad> translucent;
-    opaque.clear();
-    translucent.clear();
-    appendPieceQuads(renderer, worldTransform, opaque, translucent);
-    GLProgram* program = ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor);
-    // The pieces do not overlap: their order between the two batches does not matter.
-    renderer.addQuads(getGlobalZOrder(), m_texture->getBatchTexture(), program, BlendFunc::opaque(), opaque.data(),
-                      opaque.size());
-    renderer.addQuads(getGlobalZOrder(), m_texture->getBatchTexture(), program, m_blend, translucent.data(),
-                      translucent.size());
+    renderer.addQuads(getGlobalZOrder(), m_texture->getBatchTexture(),
+                      ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor), m_blend,
+                      quads.data(), quads.size());
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform)
@@ -325,13 +304,9 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform)
     }
     paintQuad(quad);
     // A picture packed in an atlas is drawn from the atlas, so its neighbours there batch with it.
-    // A picture of its own with no transparent pixel at all is drawn without blending (a packed
-    // one keeps the atlas's blending, so that it batches with its neighbours there).
-    const BlendFunc blend =
-        !m_texture->hasAlpha() && m_texture->getAtlas() == nullptr && canDrawOpaque() ? BlendFunc::opaque() : m_blend;
     renderer.addQuads(getGlobalZOrder(), m_texture->getBatchTexture(),
-                      ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor), blend, &quad,
-                      1);
+                      ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor), m_blend,
+                      &quad, 1);
 }
 
 } // namespace engine

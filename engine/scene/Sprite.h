@@ -2,8 +2,6 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/Quad.h"
-
-#include <vector>
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
@@ -69,21 +67,11 @@ public:
     // A trimmed picture (see Texture2D) is drawn piece by piece instead; for it the quad covers
     // the sprite but its texture coordinates show nothing meaningful.
     Quad makeQuad(const AffineTransform& worldTransform) const;
-    // For a trimmed picture (see Texture2D): appends a quad for each of its pieces that the
-    // texture rectangle shows and that reaches into the renderer's target, placed by
-    // `worldTransform`: to `opaque` the wholly opaque ones when the sprite can draw them without
-    // blending (`canDrawOpaque`), to `translucent` the others. Nodes that draw several trimmed
-    // sprites together (the scenery's rows) queue them in two batches this way.
-    void appendPieceQuads(const Renderer& renderer, const AffineTransform& worldTransform, std::vector<Quad>& opaque,
-                          std::vector<Quad>& translucent) const;
-    // True when what is wholly opaque in the picture may be drawn without blending: the sprite
-    // blends as pictures do and is itself fully opaque.
-    bool canDrawOpaque() const;
 
 private:
     // Texture coordinates and colour of a quad whose corners are placed.
     void paintQuad(Quad& quad) const;
-    // Queues the quads of a trimmed picture's pieces (see appendPieceQuads).
+    // Queues one quad for each piece of a trimmed picture that the texture rectangle shows.
     void drawPieces(Renderer& renderer, const AffineTransform& worldTransform) const;
 
     RefPtr<Texture2D> m_texture;
