@@ -19,7 +19,8 @@ size every GLES 2 device this game runs on can take.
 A large picture that is mostly transparent is trimmed (`TRIMMED`): only the pieces of it that can
 show are packed (see common.visible_pieces), and its frame lists them instead of one place: "w"
 and "h" stay the picture's own size, and "pieces" holds, for each piece, its place in the atlas
-"x", "y", "w", "h" and where it lies in the picture, "left" and "top". A sprite of such a picture
+"x", "y", "w", "h", where it lies in the picture, "left" and "top", and "opaque" when it and
+the pixels round it are wholly opaque (whatever is behind it never shows). A sprite of such a picture
 keeps its size and draws only the pieces, so the pixels it would have drawn fully transparent
 are never shaded. Each piece is extruded with the picture's own pixels around it (or its edge
 pixels at the picture's border), so filtering at a piece's edge reads what the whole picture has
@@ -76,6 +77,8 @@ TRIMMED = {"bg_02.png", "bg_03.png", "bg_04.png", "touch.png"}
 # area).
 PIECE_COLUMN = 64
 PIECE_GAP = 16
+# The fewest wholly opaque rows worth a piece of their own (what lies behind it is not drawn).
+PIECE_OPAQUE_ROWS = 16
 
 
 def picture_size(path):
@@ -144,9 +147,10 @@ def plist(texture, width, height, frames):
         if "pieces" in frame:
             lines += integers("\t\t\t", (("w", frame["w"]), ("h", frame["h"])))
             lines.append("\t\t\t<key>pieces</key>\n\t\t\t<array>")
-            for x, y, w, h, left, top in frame["pieces"]:
+            for x, y, w, h, left, top, opaque in frame["pieces"]:
                 lines.append("\t\t\t\t<dict>")
                 lines += integers("\t\t\t\t\t", (("x", x), ("y", y), ("w", w), ("h", h), ("left", left), ("top", top)))
+                lines.append(f"\t\t\t\t\t<key>opaque</key>\n\t\t\t\t\t<{'true' if opaque else 'false'}/>")
                 lines.append("\t\t\t\t</dict>")
             lines.append("\t\t\t</array>")
         else:
@@ -165,8 +169,8 @@ def make_atlas(assets_dir, work_dir, name, width, pictures, rotated):
     pieces = {}
     for p in pictures:
         if p in TRIMMED:
-            pieces[p] = visible_pieces(os.path.join(assets_dir, p), PIECE_COLUMN, PIECE_GAP)
-            for i, (_, _, w, h) in enumerate(pieces[p]):
+            pieces[p] = visible_pieces(os.path.join(assets_dir, p), PIECE_COLUMN, PIECE_GAP, PIECE_OPAQUE_ROWS)
+            for i, (_, _, w, h, _) in enumerate(pieces[p]):
                 items[(p, i)] = (w, h)
         else:
             w, h = own[p]
@@ -178,7 +182,7 @@ def make_atlas(assets_dir, work_dir, name, width, pictures, rotated):
     for item in sorted(places, key=lambda k: (k[0], -1 if k[1] is None else k[1])):
         p, i = item
         piece_file = os.path.join(work_dir, p.replace("/", "__") + ("" if i is None else f".{i}.png"))
-        extruded(os.path.join(assets_dir, p), piece_file, p in rotated, None if i is None else pieces[p][i])
+        extruded(os.path.join(assets_dir, p), piece_file, p in rotated, None if i is None else pieces[p][i][:4])
         x, y = places[item]
         cmd += [piece_file, "-geometry", f"+{x - PAD}+{y - PAD}", "-composite"]
     out = os.path.join(assets_dir, name + ".png")
@@ -189,7 +193,8 @@ def make_atlas(assets_dir, work_dir, name, width, pictures, rotated):
     for p in pictures:
         if p in pieces:
             frames[p] = {"w": own[p][0], "h": own[p][1],
-                         "pieces": [(*places[(p, i)], w, h, left, top) for i, (left, top, w, h) in enumerate(pieces[p])]}
+                         "pieces": [(*places[(p, i)], w, h, left, top, opaque)
+                                    for i, (left, top, w, h, opaque) in enumerate(pieces[p])]}
         else:
             frames[p] = {"place": (*places[(p, None)], own[p][0], own[p][1], p in rotated)}
     with open(os.path.join(assets_dir, name + ".plist"), "w", encoding="utf-8") as f:

@@ -42,11 +42,13 @@ class Texture2D : public Ref
 {
 public:
     // A stored piece of a trimmed picture: where it lies in the picture (its pixels, top-left
-    // origin) and where its top-left pixel is in the atlas.
+    // origin), where its top-left pixel is in the atlas, and whether it and the pixels round it
+    // are all wholly opaque.
     struct Piece
     {
         Rect picture;
         Vec2 atlas;
+        bool opaque = false;
     };
 
     // Uploads `image` when a context is current. Linear filtering, clamp to edge. Called again on

@@ -230,14 +230,17 @@ Quad Sprite::makeQuad(const AffineTransform& worldTransform) const
     return quad;
 }
 
-void Sprite::drawPieces(Renderer& renderer, const AffineTransform& worldTransform) const
+void Sprite::appendPieceQuads(const Renderer& renderer, const AffineTransform& worldTransform,
+                              std::vector<Quad>& quads, std::vector<bool>& hides) const
 {
-    // The pieces' quads of one sprite, queued at once; kept from sprite to sprite (main thread).
-    static std::vector<Quad> quads;
-    quads.clear();
+    if (!m_texture)
+    {
+        return;
+    }
     const Rect& rect = m_rect;
     const Color3B& tint = getDisplayedColor();
     const Color4B colour{tint.r, tint.g, tint.b, getDisplayedOpacity()};
+    const bool solid = m_blend == BlendFunc::alphaNonPremultiplied() && getDisplayedOpacity() == 255;
     // The picture's pixels and the node's points map one to one, mirrored by the flips; y runs
     // down the picture and up the node.
     const auto nodeX = [&](float x) { return m_flippedX ? rect.maxX() - x : x - rect.minX(); };
@@ -276,8 +279,20 @@ void Sprite::drawPieces(Renderer& renderer, const AffineTransform& worldTransfor
         if (!renderer.isOutsideTarget(quad))
         {
             quads.push_back(quad);
+            // Cut off by the texture rectangle, a piece still holds only its own pixels.
+            hides.push_back(solid && piece.opaque);
         }
     }
+}
+
+void Sprite::drawPieces(Renderer& renderer, const AffineTransform& worldTransform) const
+{
+    // Kept from sprite to sprite (main thread), so a steady frame allocates nothing.
+    static std::vector<Quad> quads;
+    static std::vector<bool> hides;
+    quads.clear();
+    hides.clear();
+    appendPieceQuads(renderer, worldTransform, quads, hides);
     renderer.addQuads(getGlobalZOrder(), m_texture->getBatchTexture(),
                       ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor), m_blend,
                       quads.data(), quads.size());

@@ -54,13 +54,15 @@ bool readPieces(const Value& value, std::vector<Texture2D::Piece>& pieces)
         const int h = pixels(place.find("h"));
         const int left = pixels(place.find("left"));
         const int top = pixels(place.find("top"));
-        if (x < 0 || y < 0 || w < 1 || h < 1 || left < 0 || top < 0)
+        const Value* opaque = place.find("opaque");
+        if (x < 0 || y < 0 || w < 1 || h < 1 || left < 0 || top < 0 ||
+            (opaque != nullptr && opaque->type() != Value::Type::Boolean))
         {
             return false;
         }
         pieces.push_back(Texture2D::Piece{
             Rect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(w), static_cast<float>(h)),
-            Vec2(static_cast<float>(x), static_cast<float>(y))});
+            Vec2(static_cast<float>(x), static_cast<float>(y)), opaque != nullptr && opaque->asBool()});
     }
     return true;
 }

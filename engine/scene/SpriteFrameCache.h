@@ -20,7 +20,8 @@ class SpriteFrame;
 // own size) and "rotated" (optional, true when stored a quarter turn clockwise); or, for a picture
 // trimmed to the pieces of it that can show, "w" and "h" (its own size) and "pieces", an array
 // of dictionaries with each piece's place in the atlas "x", "y", "w", "h" and where it lies in
-// the picture, "left" and "top" (whole pixels, top-left origin). Reading it
+// the picture, "left" and "top" (whole pixels, top-left origin), and "opaque" (optional, true when
+// the piece and the pixels round it are wholly opaque). Reading it
 // decodes nothing: the texture cache loads the atlas picture the first time one of its names is
 // asked for (see TextureCache).
 //

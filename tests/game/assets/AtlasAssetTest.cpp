@@ -86,6 +86,7 @@ TEST(AssetAtlases, EachPacksItsPicturesExactlyWithExtrudedEdges)
             {
                 int x, y, left, top, w, h;
                 bool rotated;
+                bool opaque;
             };
             std::vector<Stored> stored;
             if (f.find("pieces") != nullptr)
@@ -93,8 +94,10 @@ TEST(AssetAtlases, EachPacksItsPicturesExactlyWithExtrudedEdges)
                 for (const engine::Value& piece : f.at("pieces").asValueVector())
                 {
                     const engine::ValueMap& p = piece.asValueMap();
+                    const engine::Value* opaque = p.find("opaque");
                     stored.push_back({p.at("x").asInt(), p.at("y").asInt(), p.at("left").asInt(), p.at("top").asInt(),
-                                      p.at("w").asInt(), p.at("h").asInt(), false});
+                                      p.at("w").asInt(), p.at("h").asInt(), false,
+                                      opaque != nullptr && opaque->asBool()});
                 }
                 // A trimmed picture leaves out only what shows nothing: every pixel that is not
                 // wholly clear, and every pixel next to one (filtering reads it), lies in exactly
@@ -140,7 +143,7 @@ TEST(AssetAtlases, EachPacksItsPicturesExactlyWithExtrudedEdges)
             }
             else
             {
-                stored.push_back({f.at("x").asInt(), f.at("y").asInt(), 0, 0, w, h, f.at("rotated").asBool()});
+                stored.push_back({f.at("x").asInt(), f.at("y").asInt(), 0, 0, w, h, f.at("rotated").asBool(), false});
             }
             for (const Stored& piece : stored)
             {
@@ -174,6 +177,13 @@ TEST(AssetAtlases, EachPacksItsPicturesExactlyWithExtrudedEdges)
                         {
                             ADD_FAILURE() << "pixel " << px << "," << py << " of the piece at " << piece.left << ","
                                           << piece.top << " is " << std::hex << actual << ", not " << expected;
+                        }
+                        // An opaque piece hides what is behind it: filtering anywhere inside it
+                        // reads only wholly opaque pixels.
+                        if (piece.opaque && (actual & 0xffu) != 0xffu && wrong++ < 3)
+                        {
+                            ADD_FAILURE() << "pixel " << px << "," << py << " of the opaque piece at " << piece.left
+                                          << "," << piece.top << " has alpha " << (actual & 0xffu);
                         }
                     }
                 }
