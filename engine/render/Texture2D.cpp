@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace engine
 {
@@ -67,8 +69,25 @@ bool Texture2D::initWithImage(const Image& image)
     }
     glBindTexture(GL_TEXTURE_2D, m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_pixelsWide, m_pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.data().data());
+    if (m_hasAlpha)
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_pixelsWide, m_pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.data().data());
+    }
+    else
+    {
+        // A wholly opaque picture (a photo, the back wall) needs no alpha: stored as RGB, a driver
+        // that keeps three bytes a pixel saves a quarter, and it samples as alpha 1 all the same.
+        std::vector<uint8_t> rgb(static_cast<size_t>(m_pixelsWide) * static_cast<size_t>(m_pixelsHigh) * 3);
+        const std::vector<uint8_t>& rgba = image.data();
+        for (size_t from = 0, to = 0; to < rgb.size(); from += 4, to += 3)
+        {
+            rgb[to] = rgba[from];
+            rgb[to + 1] = rgba[from + 1];
+            rgb[to + 2] = rgba[from + 2];
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, m_pixelsWide, m_pixelsHigh, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    }
     applyParameters();
     return true;
 }

@@ -297,6 +297,37 @@ TEST_F(RendererGL, TexturedStripDrawsARepeatingBandBetweenQuads)
     EXPECT_EQ(renderer.getVertices(), 4u + 4u + 4u);
 }
 
+// A picture with no transparent pixel is stored without alpha; its colours come out exactly and
+// it covers what is under it, whatever its row length (3 pixels: rows of 9 bytes).
+TEST_F(RendererGL, AnOpaquePictureStoredWithoutAlphaShowsItsOwnColours)
+{
+    engine::Image opaque(3, 2);
+    const uint8_t texels[24] = {200, 10, 20, 255, 30, 220, 40, 255, 50, 60, 230, 255,
+                                90, 80, 70, 255, 255, 255, 0, 255, 1, 2, 3, 255};
+    std::copy(texels, texels + 24, opaque.data().begin());
+    engine::RefPtr<engine::Texture2D> texture(new engine::Texture2D());
+    texture->release();
+    ASSERT_TRUE(texture->initWithImage(opaque));
+    EXPECT_FALSE(texture->hasAlpha());
+    texture->setTexParameters(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    renderer.setClearColor({0.0f, 0.0f, 1.0f, 1.0f});
+    renderer.beginFrame();
+    const Quad q = rectQuad(0, 0, 300, 200, {255, 255, 255, 255});
+    renderer.addQuads(0.0f, texture.get(), textureColourProgram(), BlendFunc(), &q, 1);
+    renderer.endFrame();
+    renderer.setClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+    const engine::Image frame = renderer.readPixels();
+    const uint32_t expected[2][3] = {{0x5A5046FFu, 0xFFFF00FFu, 0x010203FFu}, {0xC80A14FFu, 0x1EDC28FFu, 0x323CE6FFu}};
+    for (int row = 0; row < 2; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            const uint32_t actual = designPixel(frame, 50 + 100 * column, 50 + 100 * row);
+            EXPECT_EQ(actual, expected[row][column]) << column << "," << row << ": " << colourText(actual);
+        }
+    }
+}
+
 // A strip of several quads, drawn additively with half alpha over black: a pixel shaded twice
 // (as a triangle strip through the same vertices would shade it) shows twice as bright.
 TEST_F(RendererGL, TexturedStripShadesEachPixelOnce)
