@@ -58,7 +58,10 @@ public:
         std::vector<Texture2D::Piece> pieces;
     };
 
+    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
+    // and a later `getInstance` makes a fresh one.
     static TextureCache* getInstance();
+    static void destroyInstance();
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -136,7 +139,6 @@ private:
     static Decoded decode(const Request& request);
     void loaderMain();
     void startLoader();
-    void schedulePoll();
     Texture2D* insert(const std::string& key, const Image& image);
     // The atlas picture is loaded (or failed: nullptr): caches the regions of its names.
     void atlasLoaded(const std::string& atlasFile, Texture2D* atlas);

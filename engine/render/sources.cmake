@@ -1,6 +1,8 @@
 target_sources(engine PRIVATE
     render/CoveredArea.cpp
+    render/GLDriver.cpp
     render/GLProgram.cpp
+    render/FrameBuffer.cpp
     render/Image.cpp
     render/PictureHeader.cpp
     render/RenderContext.cpp

@@ -69,10 +69,26 @@ bool readPieces(const Value& value, std::vector<Texture2D::Piece>& pieces)
 
 } // namespace
 
+namespace
+{
+
+SpriteFrameCache* g_instance = nullptr;
+
+} // namespace
+
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
-    static SpriteFrameCache cache;
-    return &cache;
+    if (!g_instance)
+    {
+        g_instance = new SpriteFrameCache();
+    }
+    return g_instance;
+}
+
+void SpriteFrameCache::destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& descriptionFile)
