@@ -23,6 +23,7 @@
 #include "engine/render/TextureCache.h"
 #include "host/desktop/ApplicationFactory.h"
 #include "host/desktop/AutomationDriver.h"
+#include "host/desktop/KeyboardLegend.h"
 #include "host/desktop/RideReader.h"
 #include "host/desktop/SdlGLView.h"
 
@@ -216,6 +217,10 @@ bool DesktopHost::start()
     if (!m_options.showcase)
     {
         m_application = createGameApplication();
+    }
+    if (m_application)
+    {
+        KeyboardLegend::tellTheGame();
     }
     if (!m_application)
     {

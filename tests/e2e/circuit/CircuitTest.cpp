@@ -76,6 +76,13 @@ int rideValue(const std::string& code, const Stats& stats)
     return stats.at("frontflip");
 }
 
+// Flip tasks are judged on one ride whatever their mode; every other multi-run task adds up.
+bool addsUpOverRides(const json& task)
+{
+    const std::string code = task["Dependent"].get<std::string>();
+    return task["Mode"] == "multirun" && code != "front_flip" && code != "back_flip";
+}
+
 // A task entry as the levels screen must leave it after a ride with these statistics.
 json judged(json task, const Stats& stats)
 {
@@ -87,7 +94,7 @@ json judged(json task, const Stats& stats)
     const int target = task["Target"].get<int>();
     const auto meets = [&](int value) { return code == "kbr" ? value <= target : value >= target; };
     const int value = rideValue(code, stats);
-    if (code == "front_flip" || code == "back_flip" || task["Mode"] != "multirun")
+    if (!addsUpOverRides(task))
     {
         task["IsDone"] = meets(value);
         return task;
@@ -102,6 +109,26 @@ json judged(json task, const Stats& stats)
         task["Status"] = total;
     }
     return task;
+}
+
+// What a slot shows of its task's progress: nothing once it is done; for an open task what it has
+// reached toward its target ("2 / 3"): the ride's value, or the total so far of a task that adds
+// up over rides; for one met by staying under its target ("kbr"), the last ride's distance. A task
+// just handed out by a level-up (`ride` null) has met no ride: it starts from what the list
+// carries for it, and a "kbr" task shows nothing.
+std::string progressText(const json& task, const Stats* ride)
+{
+    if (task["IsDone"].get<bool>())
+    {
+        return "";
+    }
+    const std::string code = task["Dependent"].get<std::string>();
+    if (code == "kbr")
+    {
+        return ride ? "last ride " + std::to_string(rideValue(code, *ride)) : "";
+    }
+    const int reached = addsUpOverRides(task) ? task["Status"].get<int>() : (ride ? rideValue(code, *ride) : 0);
+    return std::to_string(reached) + " / " + std::to_string(task["Target"].get<int>());
 }
 
 // Where the player stands: the level, the task numbers of its three slots and the task list.
@@ -335,9 +362,9 @@ protected:
         return stats;
     }
 
-    // The levels screen after a ride: the three slots, the ticks and the medal as `expected` says
-    // (a level-up already played), then continue to the results.
-    void levelsScreen(const std::string& name, const Progress& before, const Progress& expected)
+    // The levels screen after a ride: the three slots with their progress, the ticks and the
+    // medal as `expected` says (a level-up already played), then continue to the results.
+    void levelsScreen(const std::string& name, const Progress& before, const Progress& expected, const Stats& ride)
     {
         step("wait " + std::to_string(kLevelsFrames));
         shot(name + "-levels");
@@ -350,8 +377,9 @@ protected:
         for (size_t k = 0; k < 3; ++k)
         {
             const json& task = expected.tasks["Tasks"][expected.slots[k]];
-            EXPECT_EQ(labelTexts(*panels[k]), std::vector<std::string>{task["Discription"].get<std::string>()})
-                << "slot " << k + 1;
+            const std::vector<std::string> shown{task["Discription"].get<std::string>(),
+                                                 progressText(task, levelUp ? nullptr : &ride)};
+            EXPECT_EQ(labelTexts(*panels[k]), shown) << "slot " << k + 1;
             const std::vector<const json*> ticks = withTexture(*panels[k], "ok_icon.png");
             ASSERT_EQ(ticks.size(), 1u);
             EXPECT_EQ((*ticks[0])["visible"].get<bool>(), !levelUp && task["IsDone"].get<bool>()) << "slot " << k + 1;
@@ -418,6 +446,14 @@ protected:
 
         EXPECT_EQ(getInt("coins"), coinsBefore + earned);
         EXPECT_EQ(getInt("bestDistance"), std::max(bestBefore, shown));
+        // Beside the reveal, the standing after the ride: the best (marked when this ride set it)
+        // and the coins now held.
+        const std::vector<std::string> texts = labelTexts(*layout);
+        const std::string bestText =
+            (shown > bestBefore ? "NEW BEST " : "BEST ") + std::to_string(std::max(bestBefore, shown)) + " m";
+        EXPECT_NE(std::find(texts.begin(), texts.end(), bestText), texts.end()) << bestText << " in " << layout->dump();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), std::to_string(coinsBefore + earned)), texts.end())
+            << "the balance after the ride";
         // With no Java host the desktop's own leaderboard took the submitted best: first in its list.
         const std::string best = std::to_string(std::max(bestBefore, shown));
         const std::string kept = step("get string desktop.bestRides.leaderboardid").value("value", "?");
@@ -517,7 +553,7 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     EXPECT_EQ(first.at("avaldoubler"), 1);
     EXPECT_EQ(getInt("avalhelemet"), 1 - first.at("usehelmet"));
     const Progress afterFirst = afterRide(progress, first);
-    levelsScreen("ride1", progress, afterFirst);
+    levelsScreen("ride1", progress, afterFirst, first);
     resultsScreen("ride1", first, 0, 0);
     const std::string firstPicture = readFile(m_dir / "screenshot.jpg");
     EXPECT_FALSE(firstPicture.empty()) << "no picture of the first ride";
@@ -549,7 +585,7 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     // The one helmet bought is spent at most once over the two rides.
     EXPECT_LE(second.at("usehelmet"), 1 - first.at("usehelmet")) << "no helmet was left to spend";
     const Progress afterSecond = afterRide(progress, second);
-    levelsScreen("ride2", progress, afterSecond);
+    levelsScreen("ride2", progress, afterSecond, second);
     resultsScreen("ride2", second, coinsAfterFirst, first.at("distancecovered") / 10);
     progress = afterSecond;
     step("tap-tag 77");
