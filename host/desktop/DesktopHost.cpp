@@ -312,9 +312,11 @@ bool DesktopHost::start()
         };
         m_driver = std::make_unique<AutomationDriver>(*input, std::cout, m_input, std::move(services));
     }
-    if (m_options.demo && m_options.tasks)
+    if (m_options.demo && (m_options.tasks || !m_options.bike))
     {
-        // The task bot starts from the main menu as a player does, with taps.
+        // The demo is the circuit a player meets (menu, bike selection, store, ride, levels,
+        // results, and round again): the task bot plays it from the main menu, as a player does,
+        // with taps. Only a demo given a bike starts straight in a ride on it.
         m_taskPilot.setEnabled(true);
     }
     else if (m_options.demo)

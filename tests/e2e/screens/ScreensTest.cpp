@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -245,5 +246,49 @@ TEST_F(ScreensTest, LevelUpMomentAndTheStoreSlidingInOverAWholeScreen)
     run.step("wait " + std::to_string(kMidTransitionFrames / 2));
     EXPECT_LT(blackShare(shot(run, "replay-into-the-store")), 0.05) << "the results left black behind the store";
     ASSERT_TRUE(run.reached("ExtraStuff", 60)) << run.transcript();
+    EXPECT_EQ(run.finish(), 0) << run.log();
+}
+
+// The plain demo is the circuit a player meets, round again by replay, not one long ride; its
+// ride's HUD shows the multiplier the store set for it.
+TEST_F(ScreensTest, DemoPlaysTheCircuitAPlayerMeets)
+{
+    GameRun run(GameRun::shippedAssets(), data(), 3, {"--demo"});
+    for (const char* screenClass : {"MainMenu", "Chosebike", "ExtraStuff", "MainScene"})
+    {
+        ASSERT_TRUE(run.reached(screenClass, 900)) << screenClass << "\n" << run.transcript();
+    }
+    const int multiplier = run.getInt("avaldoubler");
+    EXPECT_GE(multiplier, 1) << "the store sets the ride's multiplier";
+    const json scene = run.step("dump")["scene"];
+    std::vector<const json*> hud;
+    for (const json& child : scene["children"])
+    {
+        if (child["class"] == "HudLayer")
+        {
+            hud.push_back(&child);
+        }
+    }
+    ASSERT_EQ(hud.size(), 1u) << scene.dump().substr(0, 400);
+    // The doubler's count is the label on the badge's row, right of it.
+    const std::vector<const json*> badge = withTexture(*hud[0], "x2.png");
+    ASSERT_EQ(badge.size(), 1u);
+    const double badgeY = (*badge[0])["rect"][1].get<double>() + (*badge[0])["rect"][3].get<double>() / 2;
+    const double badgeRight = (*badge[0])["rect"][0].get<double>() + (*badge[0])["rect"][2].get<double>();
+    std::vector<std::string> beside;
+    for (const json* label : visible(*hud[0], [](const json& n) { return n["class"] == "Label"; }))
+    {
+        const json& r = (*label)["rect"];
+        const double y = r[1].get<double>() + r[3].get<double>() / 2;
+        if (std::abs(y - badgeY) < 8.0 && r[0].get<double>() > badgeRight && r[0].get<double>() < badgeRight + 80.0)
+        {
+            beside.push_back((*label)["text"].get<std::string>());
+        }
+    }
+    EXPECT_EQ(beside, std::vector<std::string>{std::to_string(multiplier)});
+    for (const char* screenClass : {"Achievement", "GameOverScene", "ExtraStuff"})
+    {
+        ASSERT_TRUE(run.reached(screenClass, 36000)) << screenClass << "\n" << run.transcript();
+    }
     EXPECT_EQ(run.finish(), 0) << run.log();
 }

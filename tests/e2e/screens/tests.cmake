@@ -1,5 +1,5 @@
 # The screens around the ride as a player sees them, on the real rovastel executable: the levels
-# screen's level-up moment, and the store sliding in over a whole screen.
+# screen's level-up moment, the store sliding in over a whole screen, and the demo walking the circuit.
 if(TARGET rovastel AND TARGET game AND NOT ROVASTEL_HOST_APP STREQUAL "showcase")
     rovastel_add_test(NAME screens_tests LABEL e2e
         SOURCES
