@@ -28,8 +28,7 @@ constexpr int kLevelUpOverFrames = 180;
 // A transition into the store is half over this many frames after the press.
 constexpr int kMidTransitionFrames = 12;
 
-void collect(const json& node, bool shown, const std::function<bool(const json&)>& pick,
-             std::vector<const json*>& out)
+void collect(const json& node, bool shown, const std::function<bool(const json&)>& pick, std::vector<const json*>& out)
 {
     const bool visible = shown && node.value("visible", true);
     if (visible && pick(node))
