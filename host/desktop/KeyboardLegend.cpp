@@ -38,9 +38,7 @@ void KeyboardLegend::tellTheGame()
 
 #else
 
-void KeyboardLegend::tellTheGame()
-{
-}
+void KeyboardLegend::tellTheGame() {}
 
 #endif
 
