@@ -1,17 +1,12 @@
 #include "host/desktop/KeyboardLegend.h"
 
+#include "Classes/SavedKeys.h"
 #include "host/desktop/InputMapper.h"
 
-#if ROVASTEL_HOST_RUNS_GAME
-#include "Classes/SavedKeys.h"
-
 #include <string>
-#endif
 
 namespace host
 {
-
-#if ROVASTEL_HOST_RUNS_GAME
 
 namespace
 {
@@ -35,11 +30,5 @@ void KeyboardLegend::tellTheGame()
     keep(SavedKeys::keyboardLean,
          std::string(InputMapper::keysFor(Control::TiltBack)) + " and " + InputMapper::keysFor(Control::TiltForward));
 }
-
-#else
-
-void KeyboardLegend::tellTheGame() {}
-
-#endif
 
 } // namespace host
