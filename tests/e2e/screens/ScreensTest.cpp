@@ -257,6 +257,11 @@ TEST_F(ScreensTest, DemoPlaysTheCircuitAPlayerMeets)
     {
         ASSERT_TRUE(run.reached(screenClass, 900)) << screenClass << "\n" << run.transcript();
     }
+    // The desktop host has told the game its keys, for the first ride's tutorial.
+    for (const char* key : {"keyboard.brake", "keyboard.throttle", "keyboard.lean"})
+    {
+        EXPECT_NE(run.step(std::string("get string ") + key).value("value", ""), "") << key;
+    }
     const int multiplier = run.getInt("avaldoubler");
     EXPECT_GE(multiplier, 1) << "the store sets the ride's multiplier";
     const json scene = run.step("dump")["scene"];
