@@ -74,6 +74,8 @@ constexpr float kLongestStepSeconds = 1.0f / 60.0f;
 constexpr float kStepSlack = 1.0e-3f;
 constexpr int kMostSteps = 6;
 constexpr int kHelmetZ = 100;
+// A spent helmet falls behind the ground (the terrain draws at z 0), not through it.
+constexpr int kFallenHelmetZ = -1;
 constexpr int kDustZ = 100;
 constexpr int kDustTag = 1;
 constexpr const char* kDustFile = "bikedust.plist";
@@ -293,7 +295,7 @@ bool MainScene::init()
     helmet = Pictures::sprite("helmetbiker.png");
     sparehelmet = Pictures::sprite("helmetbiker.png");
     addChild(helmet, kHelmetZ);
-    addChild(sparehelmet, kHelmetZ);
+    addChild(sparehelmet, kFallenHelmetZ);
     // The spare helmet is the one that falls off the head when a helmet is spent; until the first
     // one falls it would only sit at the corner of the course, so it shows from its first fall on.
     sparehelmet->setVisible(false);
@@ -317,6 +319,8 @@ bool MainScene::init()
     addbikedust();
     monsteranimation();
     addChild(getHill(), 0);
+    TrickJudge::reserve({wheeliepoints, stoppiepoints});
+    m_feedback.attach(*this, SavedKeys::get(SavedKeys::bestDistance));
     scheduleUpdate();
 
     audio()->playEffect("bike_idle.mp3", true);
@@ -397,8 +401,7 @@ bool MainScene::onBrakeBegan(engine::Touch* touch, engine::Event*)
     }
     drivejoint->SetMotorSpeed(0.0f);
     tyrejoint->GetBodyB()->SetAngularVelocity(0.0f);
-    audio()->stopAllEffects();
-    audio()->playEffect("bike_idle.mp3", true);
+    m_feedback.engineSound().play("bike_idle.mp3", false);
     return true;
 }
 
@@ -422,8 +425,7 @@ bool MainScene::onAcceleratorBegan(engine::Touch* touch, engine::Event*)
         scheduleUpdate();
         schedule([this](float dt) { coundown(dt); }, kCountdownSeconds, "coundown");
     }
-    audio()->stopAllEffects();
-    audio()->playEffect("bike_run.mp3", true);
+    m_feedback.engineSound().play("bike_run.mp3", true);
     accelerating = true;
     unschedule("slowdownbike");
     drivejoint->SetMotorSpeed(static_cast<float>(-bikespeed));
@@ -434,8 +436,7 @@ void MainScene::onAcceleratorEnded(engine::Touch*, engine::Event*)
 {
     slowbike = true;
     accelerating = false;
-    audio()->stopAllEffects();
-    audio()->playEffect("bike_idle.mp3", true);
+    m_feedback.engineSound().play("bike_idle.mp3", false);
 }
 
 bool MainScene::onTutorialBegan(engine::Touch* touch, engine::Event*)
@@ -807,8 +808,7 @@ void MainScene::update(float dt)
 
     if (resumerun)
     {
-        audio()->stopAllEffects();
-        audio()->playEffect("bike_run.mp3", true);
+        m_feedback.engineSound().play("bike_run.mp3", true);
         unschedule("slowdownbike");
         drivejoint->SetMotorSpeed(static_cast<float>(-bikespeed));
         resumerun = false;
@@ -850,13 +850,10 @@ void MainScene::update(float dt)
         monsmainbody->SetAngularVelocity(kMonsterSpinBack);
     }
 
-    m_tricks.judge(*chassis, *back, frontoffroad, backonroad);
-
-    if (rooftouched)
-    {
-        ++rooftouches;
-        rooftouched = false;
-    }
+    TrickJudge::Events tricks =
+        m_tricks.judge(*chassis, *back, {frontoffroad, backonroad, rooftouched}, {wheeliepoints, stoppiepoints});
+    rooftouched = false;
+    countTricks(tricks);
     if (limitreached)
     {
         hill->limitpassed();
@@ -868,6 +865,30 @@ void MainScene::update(float dt)
                                    monscutter->GetPosition().y * kPointsPerMetre);
         monstersprite->setRotation(-monscutter->GetAngle() * kDegreesPerRadian);
     }
+    m_feedback.frame(feedbackMoment(std::move(tricks), dt));
+}
+
+RideMoment MainScene::feedbackMoment(TrickJudge::Events events, float dt) const
+{
+    RideMoment moment;
+    moment.chassis = chassis;
+    moment.head = head;
+    moment.fronttyre = fronttyre;
+    moment.backtyre = backtyre;
+    moment.cutter = monscutter;
+    moment.monsterDriving = jointMotorSpeed(monsjoint0) != 0.0f;
+    moment.airborne = frontoffroad && !backonroad;
+    moment.throttle = accelerating;
+    moment.live = rideactive;
+    // The camera moves the layer left, so the screen's left edge is at minus its x.
+    moment.screenLeft = -getPositionX();
+    moment.screenWidth = visiblesize.width;
+    moment.screenHeight = visiblesize.height;
+    moment.topWheelSpeed = static_cast<float>(bikespeed);
+    moment.dt = dt;
+    moment.shownDistance = distance / 10;
+    moment.events = std::move(events);
+    return moment;
 }
 
 void MainScene::setOfset(engine::Vec2 p)
@@ -988,6 +1009,7 @@ void MainScene::helmetRule()
     sparehelmet->setPosition(helmet->getPosition());
     sparehelmet->setVisible(true);
     drophelmet(sparehelmet);
+    m_feedback.helmetSaved(engine::Vec2(head->GetPosition().x * kPointsPerMetre, head->GetPosition().y * kPointsPerMetre));
     --helmets;
     ++helmetsused;
     if (ridehud != nullptr && ridehud->helmetLabel != nullptr)
@@ -1100,7 +1122,45 @@ int MainScene::chassisDegrees() const
 
 void MainScene::backfrontflips()
 {
-    m_tricks.countFlips(*chassis);
+    if (std::optional<TrickJudge::Event> flip = m_tricks.countFlips(*chassis))
+    {
+        countTricks({*flip});
+    }
+}
+
+void MainScene::countTricks(const TrickJudge::Events& events)
+{
+    using Kind = TrickJudge::Event::Kind;
+    for (const TrickJudge::Event& event : events)
+    {
+        switch (event.kind)
+        {
+        case Kind::BackFlip:
+            ++backflips;
+            break;
+        case Kind::FrontFlip:
+            ++frontflips;
+            break;
+        case Kind::Wheelie:
+            wheeliedistance = event.points;
+            if (event.counts)
+            {
+                ++wheelies;
+                SavedKeys::set(SavedKeys::wwd, wheeliedistance / 10);
+            }
+            break;
+        case Kind::Stoppie:
+            stoppiedistance = event.points;
+            if (event.counts)
+            {
+                ++stoppies;
+            }
+            break;
+        case Kind::RoofTouch:
+            ++rooftouches;
+            break;
+        }
+    }
 }
 
 void MainScene::updatescore()

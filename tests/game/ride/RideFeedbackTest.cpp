@@ -1,0 +1,399 @@
+#include "RideFixture.h"
+
+#include "Classes/DistanceMarks.h"
+#include "Classes/EngineSound.h"
+#include "Classes/Hill.h"
+#include "Classes/MonsterAlarm.h"
+#include "Classes/RideEffects.h"
+#include "Classes/SavedKeys.h"
+#include "Classes/TrickCallouts.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+// What the ride answers its events with, on a real ride: the words over the bike, the sounds in
+// the sound log, the effects' sprites, the engine's pitch and the chase's saw and warning.
+namespace
+{
+
+using Feedback = RideFixture;
+using engine::SoundLog;
+
+const engine::Vec2 kAcceleratorPoint(960.0f, 360.0f);
+constexpr int kAcceleratorFinger = 2;
+
+engine::EventDispatcher* input()
+{
+    return engine::Director::getInstance()->getEventDispatcher();
+}
+
+template <typename T> T* childOf(MainScene& ride)
+{
+    for (engine::Node* child : ride.getChildren())
+    {
+        if (auto* found = dynamic_cast<T*>(child))
+        {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> words(MainScene& ride)
+{
+    std::vector<std::string> out;
+    if (auto* callouts = childOf<TrickCallouts>(ride))
+    {
+        for (engine::Node* child : callouts->getChildren())
+        {
+            if (auto* label = dynamic_cast<engine::Label*>(child))
+            {
+                out.push_back(label->getString());
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<SoundLog::Entry> heard()
+{
+    return engine::AudioEngine::getInstance()->getSoundLog().take();
+}
+
+const SoundLog::Entry* played(const std::vector<SoundLog::Entry>& log, const std::string& file)
+{
+    for (const SoundLog::Entry& entry : log)
+    {
+        if (entry.what == SoundLog::What::PlayEffect && entry.file == file)
+        {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// Each counted trick shows its word over the bike in the frame it counts, with its sound; the
+// word stays inside the band between the HUD's rows and is gone a little over a second later.
+TEST_F(Feedback, ACountedTrickIsCalledOutWithItsSoundAndTheWordGoes)
+{
+    struct Row
+    {
+        const char* name;
+        float degrees;
+        const char* word;
+        const char* sound;
+        float pitch;
+    };
+    const Row rows[] = {
+        {"back flip", 357.5f, "BACK FLIP!", "trick_flip.mp3", 1.0f},
+        {"front flip", -357.5f, "FRONT FLIP!", "trick_flip.mp3", 1.2f},
+        {"a turn past the window", 359.5f, nullptr, nullptr, 1.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MainScene* ride = startRide();
+        ASSERT_NE(ride, nullptr);
+        ride->frontoffroad = true;
+        ride->backonroad = false;
+        heard();
+        turnRig(row.degrees);
+        frames(1);
+        const std::vector<SoundLog::Entry> log = heard();
+        if (row.word == nullptr)
+        {
+            EXPECT_TRUE(words(*ride).empty());
+            EXPECT_EQ(played(log, "trick_flip.mp3"), nullptr);
+            continue;
+        }
+        EXPECT_EQ(words(*ride), std::vector<std::string>{row.word});
+        const SoundLog::Entry* sound = played(log, row.sound);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_FLOAT_EQ(sound->pitch, row.pitch);
+        TrickCallouts* callouts = childOf<TrickCallouts>(*ride);
+        const engine::Node* word = callouts->getChildren().front();
+        EXPECT_GE(word->getPositionY(), TrickCallouts::kLowestY);
+        EXPECT_LE(word->getPositionY(), TrickCallouts::kHighestY);
+        EXPECT_NEAR(word->getPositionX(), ride->chassis->GetPosition().x * 32.0f, 1.0f) << "over the bike";
+
+        seconds(TrickCallouts::kPopSeconds + TrickCallouts::kHoldSeconds);
+        EXPECT_EQ(words(*ride).size(), 1u) << "still fading";
+        seconds(TrickCallouts::kFadeSeconds + 0.1f);
+        EXPECT_TRUE(words(*ride).empty());
+    }
+}
+
+// Two flips and a roof touch in one jump: three words stacked upwards, and at the landing the
+// combo with its own sound. A wheelie long enough to count names its length.
+TEST_F(Feedback, TricksOfOneJumpAddUpToACombo)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    ride->frontoffroad = true;
+    ride->backonroad = false;
+    frames(1);
+    turnRig(357.5f);
+    frames(1);
+    turnRig(-357.5f);
+    frames(1);
+    placeProbe("backtire", Hill::kRoofTag);
+    frames(1);
+    EXPECT_EQ(words(*ride), (std::vector<std::string>{"BACK FLIP!", "FRONT FLIP!", "ROOF TOUCH!"}));
+    const auto& stacked = childOf<TrickCallouts>(*ride)->getChildren();
+    EXPECT_LT(stacked[0]->getPositionY(), stacked[1]->getPositionY());
+    EXPECT_LT(stacked[1]->getPositionY(), stacked[2]->getPositionY());
+    heard();
+
+    ride->frontoffroad = false;
+    ride->backonroad = true;
+    frames(1);
+    EXPECT_EQ(words(*ride).back(), "COMBO X3");
+    EXPECT_NE(played(heard(), "trick_combo.mp3"), nullptr);
+
+    // A single trick in the next jump is no combo.
+    ride->frontoffroad = true;
+    ride->backonroad = false;
+    seconds(2.0f);
+    turnRig(357.5f);
+    frames(1);
+    ride->frontoffroad = false;
+    ride->backonroad = true;
+    frames(1);
+    EXPECT_EQ(words(*ride), std::vector<std::string>{"BACK FLIP!"});
+
+    // A wheelie: the word carries its length in the counter's units; one too short says nothing.
+    seconds(2.0f);
+    for (float points : {150.3f, 240.3f})
+    {
+        ride->frontoffroad = true;
+        turnRig(40.5f);
+        frames(1);
+        shiftRig(points / 32.0f);
+        frames(1);
+        ride->frontoffroad = false;
+        turnRig(10.5f);
+        frames(1);
+    }
+    EXPECT_EQ(words(*ride), std::vector<std::string>{"WHEELIE 24"});
+}
+
+// The run loop's pitch follows the back wheel as the bike gets going, in whole steps and only
+// when it changes; letting go of the throttle idles at the idle loop's own pitch.
+TEST_F(Feedback, TheEnginePitchRisesWithTheWheelAndIdlesWhenLetGo)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    heard();
+    input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
+    frames(90);
+    std::vector<float> pitches;
+    unsigned runLoop = 0;
+    for (const SoundLog::Entry& entry : heard())
+    {
+        if (entry.what == SoundLog::What::PlayEffect && entry.file == "bike_run.mp3")
+        {
+            runLoop = entry.id;
+        }
+        if (entry.what == SoundLog::What::EffectPitch)
+        {
+            EXPECT_EQ(entry.id, runLoop) << "the pitch is the run loop's";
+            pitches.push_back(entry.pitch);
+        }
+    }
+    ASSERT_GE(pitches.size(), 3u) << "the engine revs up through several steps";
+    EXPECT_LT(pitches.size(), 40u) << "a change per step, not a call per frame";
+    EXPECT_TRUE(std::is_sorted(pitches.begin(), pitches.end())) << "speeding up on a flat course only rises";
+    EXPECT_GT(pitches.back(), 1.0f);
+    const float share = std::fabs(ride->backtyre->GetAngularVelocity()) / static_cast<float>(ride->bikespeed);
+    EXPECT_NEAR(pitches.back(), EngineSound::pitchFor(share), EngineSound::kPitchStep + 1e-4f);
+
+    input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
+    frames(30);
+    const std::vector<SoundLog::Entry> after = heard();
+    EXPECT_NE(played(after, "bike_idle.mp3"), nullptr);
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(),
+                             [](const SoundLog::Entry& e) { return e.what == SoundLog::What::EffectPitch; }))
+        << "the idle loop keeps its pitch";
+}
+
+// A helmet that saves the rider flashes where the head is and chimes; the helmet that falls is
+// drawn behind the terrain.
+TEST_F(Feedback, AHelmetSaveFlashesAndChimesAndTheHelmetFallsBehindTheGround)
+{
+    SavedKeys::set(SavedKeys::avalhelemet, 1);
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    heard();
+    placeProbe("headdata", Hill::kRoadTag);
+    frames(1);
+    const std::vector<SoundLog::Entry> log = heard();
+    EXPECT_NE(played(log, "helmet_save.mp3"), nullptr);
+    EXPECT_EQ(played(log, "neckbreak.mp3"), nullptr);
+    RideEffects* effects = childOf<RideEffects>(*ride);
+    ASSERT_NE(effects, nullptr);
+    engine::Node* flash = effects->getChildByName(RideEffects::kHelmetFlashName);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_NEAR(flash->getPositionX(), ride->helmet->getPositionX(), 8.0f) << "where the head is";
+    EXPECT_NEAR(flash->getPositionY(), ride->helmet->getPositionY(), 8.0f);
+    EXPECT_LT(ride->sparehelmet->getLocalZOrder(), ride->getHill()->getLocalZOrder());
+    seconds(0.6f);
+    EXPECT_EQ(effects->getChildByName(RideEffects::kHelmetFlashName), nullptr) << "the flash is over";
+}
+
+// A landing after a jump thumps as loud as it was hard; a bump of a frame or two says nothing.
+TEST_F(Feedback, ALandingThumpsAsLoudAsItWasHard)
+{
+    struct Row
+    {
+        int airborneFrames;
+        float downward; // m/s as the wheels come down
+        float gain;     // 0: no thump
+    };
+    const Row rows[] = {
+        {10, 14.0f, 1.0f},
+        {10, 6.0f, RideEffects::landingGain(6.0f)},
+        {10, 1.0f, 0.0f},
+        {2, 14.0f, 0.0f},
+    };
+    EXPECT_LT(RideEffects::landingGain(6.0f), 1.0f);
+    EXPECT_GT(RideEffects::landingGain(6.0f), RideEffects::kQuietestThump);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.airborneFrames) + " frames, " + std::to_string(row.downward) + " m/s");
+        MainScene* ride = startRide();
+        ASSERT_NE(ride, nullptr);
+        ASSERT_TRUE(ride->rideactive);
+        // High enough that no wheel finds the road before the test lands it, low enough that the
+        // rider stays under the roof.
+        shiftRig(0.0f, 3.0f);
+        for (int i = 0; i < row.airborneFrames; ++i)
+        {
+            ride->frontoffroad = true;
+            ride->backonroad = false;
+            setRigVelocity(b2Vec2(0.0f, -row.downward));
+            frames(1);
+        }
+        heard();
+        ride->frontoffroad = false;
+        ride->backonroad = true;
+        frames(1);
+        ASSERT_TRUE(ride->rideactive);
+        const SoundLog::Entry* thump = played(heard(), "land_thump.mp3");
+        if (row.gain == 0.0f)
+        {
+            EXPECT_EQ(thump, nullptr);
+            continue;
+        }
+        ASSERT_NE(thump, nullptr);
+        EXPECT_NEAR(thump->gain, row.gain, 0.08f);
+    }
+}
+
+// The saw gets louder as the monster closes in and goes quiet when it falls back; while it is on
+// its way behind the screen's left edge a warning pulses there, with one alarm.
+TEST_F(Feedback, TheSawGrowsLouderAsTheMonsterClosesInAndTheEdgeWarns)
+{
+    EXPECT_EQ(MonsterAlarm::sawGain(MonsterAlarm::kQuietGap), 0.0f);
+    EXPECT_EQ(MonsterAlarm::sawGain(MonsterAlarm::kLoudGap), 1.0f);
+    EXPECT_LT(MonsterAlarm::sawGain(20.0f), MonsterAlarm::sawGain(10.0f));
+
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    ASSERT_NE(ride->monscutter, nullptr);
+    auto* wheel = static_cast<b2WheelJoint*>(ride->monsjoint0);
+    MonsterAlarm* alarm = childOf<MonsterAlarm>(*ride);
+    ASSERT_NE(alarm, nullptr);
+    engine::Node* warning = alarm->getChildByName(MonsterAlarm::kWarningName);
+    ASSERT_NE(warning, nullptr);
+    heard();
+
+    // The whole monster, every body joined to the cutter, moved so the cutter is `gap` metres
+    // behind the chassis, rolling forward.
+    const auto cutterAt = [&](float gap)
+    {
+        wheel->SetMotorSpeed(-5.0f);
+        const float dx = ride->chassis->GetPosition().x - gap - ride->monscutter->GetPosition().x;
+        std::vector<b2Body*> monster{ride->monscutter};
+        for (size_t i = 0; i < monster.size(); ++i)
+        {
+            for (b2JointEdge* edge = monster[i]->GetJointList(); edge != nullptr; edge = edge->next)
+            {
+                if (std::find(monster.begin(), monster.end(), edge->other) == monster.end())
+                {
+                    monster.push_back(edge->other);
+                }
+            }
+        }
+        for (b2Body* body : monster)
+        {
+            body->SetTransform(body->GetPosition() + b2Vec2(dx, 0.0f), body->GetAngle());
+            body->SetLinearVelocity(b2Vec2(4.0f, 0.0f));
+        }
+        frames(1);
+    };
+    // The screen's left edge is 20 m behind the rider.
+    cutterAt(27.0f);
+    std::vector<SoundLog::Entry> log = heard();
+    EXPECT_TRUE(warning->isVisible()) << "off the screen to the left and coming";
+    EXPECT_NE(played(log, "monster_warning.mp3"), nullptr);
+    const SoundLog::Entry* saw = played(log, "saw.mp3");
+    ASSERT_NE(saw, nullptr);
+    const unsigned sawId = saw->id;
+    EXPECT_TRUE(saw->loop);
+    EXPECT_NEAR(saw->gain, MonsterAlarm::sawGain(27.0f), 0.01f);
+    EXPECT_LT(saw->gain, 0.05f) << "barely heard from off the screen";
+
+    cutterAt(24.0f);
+    EXPECT_EQ(played(heard(), "monster_warning.mp3"), nullptr) << "one alarm while the warning shows";
+    EXPECT_TRUE(warning->isVisible());
+
+    cutterAt(6.0f);
+    log = heard();
+    const auto louder = std::find_if(log.begin(), log.end(),
+                                     [](const SoundLog::Entry& e) { return e.what == SoundLog::What::EffectGain; });
+    ASSERT_NE(louder, log.end());
+    EXPECT_EQ(louder->id, sawId);
+    EXPECT_NEAR(louder->gain, MonsterAlarm::sawGain(6.0f), 0.05f);
+    EXPECT_FALSE(warning->isVisible()) << "on the screen: no need to warn";
+
+    // A monster whose drive stops (as after a crash) falls silent.
+    wheel->SetMotorSpeed(0.0f);
+    static_cast<b2WheelJoint*>(ride->monsjoint1)->SetMotorSpeed(0.0f);
+    frames(1);
+    log = heard();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const SoundLog::Entry& e)
+                            { return e.what == SoundLog::What::StopEffect && e.id == sawId; }));
+}
+
+// Round figures of the counter and the best distance, each said once.
+TEST(DistanceMarks, SaysEachRoundFigureAndTheBestDistanceOnce)
+{
+    DistanceMarks marks(1500);
+    struct Step
+    {
+        int shown;
+        const char* word;
+    };
+    const Step steps[] = {{10, nullptr},     {999, nullptr},      {1003, "1000"}, {1200, nullptr},
+                          {1501, "NEW BEST!"}, {1700, nullptr},   {2000, "2000"}, {4100, "4000"},
+                          {4900, nullptr}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.shown);
+        const std::optional<DistanceMarks::Mark> mark = marks.passed(step.shown);
+        EXPECT_EQ(mark.has_value(), step.word != nullptr);
+        if (mark && step.word != nullptr)
+        {
+            EXPECT_EQ(mark->word, step.word);
+        }
+    }
+    DistanceMarks first(0);
+    EXPECT_FALSE(first.passed(5).has_value()) << "no best to beat on a first ride";
+}
+
+} // namespace
