@@ -7,7 +7,7 @@ std::optional<DistanceMarks::Mark> DistanceMarks::passed(int shown)
     std::optional<Mark> mark;
     if (shown >= m_nextMark)
     {
-        mark = Mark{std::to_string(shown / kEvery * kEvery), "milestone.mp3"};
+        mark = Mark{std::to_string(shown / kEvery * kEvery) + "!", "milestone.mp3"};
         m_nextMark = (shown / kEvery + 1) * kEvery;
     }
     if (!m_bestPassed && shown > m_best)

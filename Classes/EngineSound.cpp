@@ -27,8 +27,16 @@ void EngineSound::follow(float wheelSpeed, float topWheelSpeed)
     {
         return;
     }
-    const float pitch = pitchFor(std::fabs(wheelSpeed) / topWheelSpeed);
-    if (std::fabs(pitch - m_pitch) < kPitchStep / 2.0f)
+    const float share = std::clamp(std::fabs(wheelSpeed) / topWheelSpeed, 0.0f, 1.0f);
+    const float raw = kLowPitch + (kHighPitch - kLowPitch) * share;
+    // A wheel that hovers at a step's edge (every bump at top speed) would flip between two
+    // steps each frame; it has to move most of a step past the current one first.
+    if (std::fabs(raw - m_pitch) < kPitchStep * kHysteresis)
+    {
+        return;
+    }
+    const float pitch = pitchFor(share);
+    if (pitch == m_pitch)
     {
         return;
     }

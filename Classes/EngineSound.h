@@ -4,8 +4,8 @@
 // loop's pitch follows the back wheel, from kLowPitch with the wheel still to kHighPitch at the
 // bike's top wheel speed, so the engine revs up off the line, winds down when the wheel slows and
 // screams when it spins free in the air. The idle loop, played whenever the throttle is let go,
-// stays at its own pitch. The pitch is set again only when it moves a whole kPitchStep, so the
-// sound log holds the engine's changes, not a call a frame. Main thread only.
+// stays at its own pitch. The pitch is set again only when it moves most of a kPitchStep away,
+// so the sound log holds the engine's changes, not a call a frame. Main thread only.
 class EngineSound
 {
 public:
@@ -20,6 +20,8 @@ public:
     static constexpr float kLowPitch = 0.7f;
     static constexpr float kHighPitch = 1.5f;
     static constexpr float kPitchStep = 0.05f;
+    // How far (in steps) the wheel's own pitch must be from the one set before it is set again.
+    static constexpr float kHysteresis = 0.75f;
 
 private:
     unsigned m_loop = 0;

@@ -34,7 +34,7 @@ public:
     static constexpr float kWarningReach = 900.0f;
     static constexpr float kApproachSpeed = 0.5f;
     static constexpr float kAlarmGapSeconds = 3.0f;
-    static constexpr float kWarningInset = 44.0f;
+    static constexpr float kWarningInset = 50.0f;
     static constexpr const char* kWarningName = "monsterwarning";
 
 private:

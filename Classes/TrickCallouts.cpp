@@ -12,7 +12,6 @@ namespace
 const char* const kFont = "fonts/Roboto-Condensed.ttf";
 constexpr float kFontSize = 44.0f;
 constexpr float kComboFontSize = 56.0f;
-constexpr float kRise = 40.0f;
 constexpr float kPopFrom = 0.3f;
 constexpr float kPopOvershoot = 1.15f;
 // GOLD for tricks, with an INK shadow so a word reads against rock and lamps alike.
@@ -90,6 +89,7 @@ void TrickCallouts::sweep()
 void TrickCallouts::frame(const TrickJudge::Events& events, engine::Vec2 bike, bool airborne)
 {
     sweep();
+    place(bike);
     for (const TrickJudge::Event& event : events)
     {
         const std::string word = wordFor(event);
@@ -124,19 +124,38 @@ void TrickCallouts::show(const std::string& word, engine::Vec2 bike, const char*
     {
         return;
     }
+    // The words on the screen move up a place; the oldest gives way once the stack is full.
+    std::vector<engine::Node*> full;
+    for (engine::Node* older : getChildren())
+    {
+        older->setTag(older->getTag() + 1);
+        if (older->getTag() >= kMostWords)
+        {
+            full.push_back(older);
+        }
+    }
+    for (engine::Node* older : full)
+    {
+        removeChild(older, true);
+    }
     label->setName(kWordName);
+    label->setTag(0);
     label->setTextColor(combo ? kComboColour : kTrickColour);
     label->enableShadow(kShadow, engine::Size(3.0f, -3.0f));
-    // Words still on the screen push the new one up, so two tricks in a row both read.
-    const auto live = static_cast<float>(getChildrenCount());
-    const float highest = kHighestY - kRise - label->getContentSize().height / 2.0f;
-    const float y = std::clamp(bike.y + kAboveBike + live * kStackGap, kLowestY, highest);
-    label->setPosition(bike.x, y);
     label->setScale(kPopFrom);
     addChild(label);
+    place(bike);
     label->runAction(engine::Sequence::create(
         engine::ScaleTo::create(kPopSeconds * 0.7f, kPopOvershoot), engine::ScaleTo::create(kPopSeconds * 0.3f, 1.0f),
-        engine::DelayTime::create(kHoldSeconds),
-        engine::Spawn::create(engine::FadeOut::create(kFadeSeconds),
-                              engine::MoveBy::create(kFadeSeconds, engine::Vec2(0.0f, kRise)))));
+        engine::DelayTime::create(kHoldSeconds), engine::FadeOut::create(kFadeSeconds)));
+}
+
+void TrickCallouts::place(engine::Vec2 bike)
+{
+    // The stack rides with the bike, its newest word lowest, and stays inside the band.
+    const float base = std::clamp(bike.y + kAboveBike, kLowestY, kHighestY - (kMostWords - 0.5f) * kStackGap);
+    for (engine::Node* word : getChildren())
+    {
+        word->setPosition(bike.x, base + static_cast<float>(word->getTag()) * kStackGap);
+    }
 }

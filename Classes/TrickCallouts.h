@@ -7,8 +7,9 @@
 #include <string>
 
 // The short words that answer what the rider did: "BACK FLIP!", "WHEELIE 24", "COMBO X3", a
-// distance passed. Each word pops up over the bike, rises a little and fades, then goes; words
-// that come together stack upwards instead of covering each other. Every word plays its sound.
+// distance passed. Each word pops up over the bike, holds and fades, then goes; it rides along
+// over the bike meanwhile. Words that come together stack upwards instead of covering each other,
+// the oldest giving way when kMostWords are up. Every word plays its sound.
 //
 // A node of the ride layer, drawn over the bike and under the HUD; its words are kept between the
 // slow-motion button and the HUD's top row of numbers, so they never cover them, and it listens
@@ -28,10 +29,11 @@ public:
     // below the HUD's counters.
     static constexpr float kLowestY = 170.0f;
     static constexpr float kHighestY = 590.0f;
-    // How far over the bike a word appears, and how far apart stacked words are.
+    // How far over the bike a word appears, how far apart stacked words are, and how many stack.
     static constexpr float kAboveBike = 110.0f;
-    static constexpr float kStackGap = 46.0f;
-    // A word's life: pop in, hold, fade out while rising.
+    static constexpr float kStackGap = 52.0f;
+    static constexpr int kMostWords = 4;
+    // A word's life: pop in, hold, fade out.
     static constexpr float kPopSeconds = 0.15f;
     static constexpr float kHoldSeconds = 0.7f;
     static constexpr float kFadeSeconds = 0.35f;
@@ -43,6 +45,8 @@ public:
 
 private:
     void sweep();
+    // Puts the words in their stack over the bike.
+    void place(engine::Vec2 bike);
 
     // Tricks counted since both wheels left the road; 0 on the road.
     int m_jumpTricks = 0;

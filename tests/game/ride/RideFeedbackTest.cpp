@@ -128,8 +128,9 @@ TEST_F(Feedback, ACountedTrickIsCalledOutWithItsSoundAndTheWordGoes)
     }
 }
 
-// Two flips and a roof touch in one jump: three words stacked upwards, and at the landing the
-// combo with its own sound. A wheelie long enough to count names its length.
+// Two flips and a roof touch in one jump: three words stacked over the bike, the newest lowest,
+// and at the landing the combo with its own sound; a full stack lets its oldest word go. A
+// wheelie long enough to count names its length.
 TEST_F(Feedback, TricksOfOneJumpAddUpToACombo)
 {
     MainScene* ride = startRide();
@@ -145,8 +146,13 @@ TEST_F(Feedback, TricksOfOneJumpAddUpToACombo)
     frames(1);
     EXPECT_EQ(words(*ride), (std::vector<std::string>{"BACK FLIP!", "FRONT FLIP!", "ROOF TOUCH!"}));
     const auto& stacked = childOf<TrickCallouts>(*ride)->getChildren();
-    EXPECT_LT(stacked[0]->getPositionY(), stacked[1]->getPositionY());
-    EXPECT_LT(stacked[1]->getPositionY(), stacked[2]->getPositionY());
+    EXPECT_GT(stacked[0]->getPositionY(), stacked[1]->getPositionY());
+    EXPECT_GT(stacked[1]->getPositionY(), stacked[2]->getPositionY());
+    for (const engine::Node* word : stacked)
+    {
+        EXPECT_NEAR(word->getPositionX(), ride->chassis->GetPosition().x * 32.0f, 1.0f) << "over the bike";
+        EXPECT_LE(word->getPositionY(), TrickCallouts::kHighestY);
+    }
     heard();
 
     ride->frontoffroad = false;
@@ -154,8 +160,16 @@ TEST_F(Feedback, TricksOfOneJumpAddUpToACombo)
     frames(1);
     EXPECT_EQ(words(*ride).back(), "COMBO X3");
     EXPECT_NE(played(heard(), "trick_combo.mp3"), nullptr);
+    ride->frontoffroad = true;
+    ride->backonroad = false;
+    turnRig(357.5f);
+    frames(1);
+    EXPECT_EQ(words(*ride), (std::vector<std::string>{"FRONT FLIP!", "ROOF TOUCH!", "COMBO X3", "BACK FLIP!"}));
 
     // A single trick in the next jump is no combo.
+    ride->frontoffroad = false;
+    ride->backonroad = true;
+    frames(1);
     ride->frontoffroad = true;
     ride->backonroad = false;
     seconds(2.0f);
@@ -379,8 +393,8 @@ TEST(DistanceMarks, SaysEachRoundFigureAndTheBestDistanceOnce)
         int shown;
         const char* word;
     };
-    const Step steps[] = {{10, nullptr},     {999, nullptr},      {1003, "1000"}, {1200, nullptr},
-                          {1501, "NEW BEST!"}, {1700, nullptr},   {2000, "2000"}, {4100, "4000"},
+    const Step steps[] = {{10, nullptr},     {999, nullptr},      {1003, "1000!"}, {1200, nullptr},
+                          {1501, "NEW BEST!"}, {1700, nullptr},   {2000, "2000!"}, {4100, "4000!"},
                           {4900, nullptr}};
     for (const Step& step : steps)
     {
