@@ -150,7 +150,7 @@ void RideEffects::frame(const RideMoment& moment)
 
     for (const TrickJudge::Event& event : moment.events)
     {
-        if (event.kind != TrickJudge::Event::Kind::RoofTouch)
+        if (event.kind != TrickJudge::Event::Kind::RoofTouch || !moment.live)
         {
             continue;
         }

@@ -41,7 +41,9 @@ void RideFeedback::frame(const RideMoment& moment)
     }
     const b2Vec2 c = MainScene::kPointsPerMetre * moment.chassis->GetPosition();
     const engine::Vec2 bike(c.x, c.y);
-    m_callouts->frame(moment.events, bike, moment.airborne);
+    // What the bike does after the fatal contact is no longer the player's: the statistics were
+    // saved at that contact, so nothing after it is called out.
+    m_callouts->frame(moment.live ? moment.events : TrickJudge::Events{}, bike, moment.airborne);
     if (moment.live)
     {
         if (std::optional<DistanceMarks::Mark> mark = m_marks.passed(moment.shownDistance))

@@ -97,8 +97,23 @@ void TrickCallouts::frame(const TrickJudge::Events& events, engine::Vec2 bike, b
         {
             continue;
         }
-        const bool front = event.kind == TrickJudge::Event::Kind::FrontFlip;
-        show(word, bike, soundFor(event), front ? kFrontFlipPitch : 1.0f);
+        const bool roof = event.kind == TrickJudge::Event::Kind::RoofTouch;
+        if (roof && m_roofWord && m_roofWord->getParent() == this)
+        {
+            // A tyre skimming the roof touches it again and again: one word counts them up.
+            ++m_roofTouches;
+            m_roofWord->setString(word + " X" + std::to_string(m_roofTouches));
+        }
+        else
+        {
+            const bool front = event.kind == TrickJudge::Event::Kind::FrontFlip;
+            engine::Label* shown = show(word, bike, soundFor(event), front ? kFrontFlipPitch : 1.0f);
+            if (roof)
+            {
+                m_roofWord = shown;
+                m_roofTouches = 1;
+            }
+        }
         if (airborne || m_wasAirborne)
         {
             ++m_jumpTricks;
@@ -115,14 +130,14 @@ void TrickCallouts::frame(const TrickJudge::Events& events, engine::Vec2 bike, b
     m_wasAirborne = airborne;
 }
 
-void TrickCallouts::show(const std::string& word, engine::Vec2 bike, const char* sound, float pitch)
+engine::Label* TrickCallouts::show(const std::string& word, engine::Vec2 bike, const char* sound, float pitch)
 {
     engine::AudioEngine::getInstance()->playEffect(sound, false, pitch);
     const bool combo = word.rfind("COMBO", 0) == 0;
     engine::Label* label = engine::Label::createWithTTF(word, kFont, combo ? kComboFontSize : kFontSize);
     if (label == nullptr)
     {
-        return;
+        return nullptr;
     }
     // The words on the screen move up a place; the oldest gives way once the stack is full.
     std::vector<engine::Node*> full;
@@ -148,6 +163,7 @@ void TrickCallouts::show(const std::string& word, engine::Vec2 bike, const char*
     label->runAction(engine::Sequence::create(
         engine::ScaleTo::create(kPopSeconds * 0.7f, kPopOvershoot), engine::ScaleTo::create(kPopSeconds * 0.3f, 1.0f),
         engine::DelayTime::create(kHoldSeconds), engine::FadeOut::create(kFadeSeconds)));
+    return label;
 }
 
 void TrickCallouts::place(engine::Vec2 bike)

@@ -1,15 +1,22 @@
 #pragma once
 
 #include "Classes/TrickJudge.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
 #include "engine/scene/Node.h"
 
 #include <string>
 
+namespace engine
+{
+class Label;
+}
+
 // The short words that answer what the rider did: "BACK FLIP!", "WHEELIE 24", "COMBO X3", a
 // distance passed. Each word pops up over the bike, holds and fades, then goes; it rides along
 // over the bike meanwhile. Words that come together stack upwards instead of covering each other,
-// the oldest giving way when kMostWords are up. Every word plays its sound.
+// the oldest giving way when kMostWords are up. Every word plays its sound; touches of the roof
+// that follow while its word is up count on that word ("ROOF TOUCH! X3") without a sound each.
 //
 // A node of the ride layer, drawn over the bike and under the HUD; its words are kept between the
 // slow-motion button and the HUD's top row of numbers, so they never cover them, and it listens
@@ -22,8 +29,9 @@ public:
 
     // One frame: the events the judge saw, where the bike is (points), and whether it flies.
     void frame(const TrickJudge::Events& events, engine::Vec2 bike, bool airborne);
-    // A word of its own (a distance mark) over the bike, with its sound.
-    void show(const std::string& word, engine::Vec2 bike, const char* sound, float pitch = 1.0f);
+    // A word of its own (a distance mark) over the bike, with its sound; the word's label, or
+    // null when no label could be made.
+    engine::Label* show(const std::string& word, engine::Vec2 bike, const char* sound, float pitch = 1.0f);
 
     // The band the words stay in, in screen points from the bottom: above the slow-motion button,
     // below the HUD's counters.
@@ -51,4 +59,7 @@ private:
     // Tricks counted since both wheels left the road; 0 on the road.
     int m_jumpTricks = 0;
     bool m_wasAirborne = false;
+    // The roof-touch word while it is up, and the touches it has counted.
+    engine::RefPtr<engine::Label> m_roofWord;
+    int m_roofTouches = 0;
 };

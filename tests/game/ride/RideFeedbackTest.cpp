@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 // What the ride answers its events with, on a real ride: the words over the bike, the sounds in
 // the sound log, the effects' sprites, the engine's pitch and the chase's saw and warning.
@@ -126,6 +127,21 @@ TEST_F(Feedback, ACountedTrickIsCalledOutWithItsSoundAndTheWordGoes)
         seconds(TrickCallouts::kFadeSeconds + 0.1f);
         EXPECT_TRUE(words(*ride).empty());
     }
+
+    // After the fatal contact the statistics are saved: the tumbling bike's flips are not the
+    // player's, and are not called out.
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    placeProbe("breakjoint", Hill::kRoadTag);
+    frames(1);
+    ASSERT_FALSE(ride->rideactive);
+    ride->frontoffroad = true;
+    ride->backonroad = false;
+    heard();
+    turnRig(357.5f);
+    frames(1);
+    EXPECT_TRUE(words(*ride).empty());
+    EXPECT_EQ(played(heard(), "trick_flip.mp3"), nullptr);
 }
 
 // Two flips and a roof touch in one jump: three words stacked over the bike, the newest lowest,
@@ -382,6 +398,60 @@ TEST_F(Feedback, TheSawGrowsLouderAsTheMonsterClosesInAndTheEdgeWarns)
     log = heard();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const SoundLog::Entry& e)
                             { return e.what == SoundLog::What::StopEffect && e.id == sawId; }));
+}
+
+// A scripted ride: a back flip, a roof touched twice, a helmet save and the landing of that jump.
+// The sound log names each of their sounds once, in the frame of its event, and a second touch of
+// the roof while its word is up counts on that word.
+TEST_F(Feedback, AScriptedRideNamesEachNewSoundOnceInTheFrameOfItsEvent)
+{
+    SavedKeys::set(SavedKeys::avalhelemet, 1);
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    engine::Director* director = engine::Director::getInstance();
+    ride->frontoffroad = true;
+    ride->backonroad = false;
+    frames(1);
+    heard();
+    // The frame number every call made while the next frame runs carries: the frames run before it.
+    const auto nextFrame = [&] { return director->getTotalFrames(); };
+
+    std::map<std::string, uint64_t> expected;
+    expected["trick_flip.mp3"] = nextFrame();
+    turnRig(357.5f);
+    frames(1);
+    expected["roof_touch.mp3"] = nextFrame();
+    placeProbe("backtire", Hill::kRoofTag, -400.0f);
+    frames(1);
+    placeProbe("fronttire", Hill::kRoofTag, -420.0f);
+    frames(1);
+    expected["helmet_save.mp3"] = nextFrame();
+    placeProbe("headdata", Hill::kRoadTag, -440.0f);
+    frames(1);
+    frames(3);
+    expected["trick_combo.mp3"] = nextFrame();
+    ride->frontoffroad = false;
+    ride->backonroad = true;
+    frames(1);
+    frames(10);
+
+    std::map<std::string, std::vector<uint64_t>> got;
+    for (const SoundLog::Entry& entry : heard())
+    {
+        if (entry.what == SoundLog::What::PlayEffect && expected.count(entry.file) != 0)
+        {
+            got[entry.file].push_back(entry.frame);
+        }
+    }
+    for (const auto& [file, frame] : expected)
+    {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(got[file], std::vector<uint64_t>{frame});
+    }
+    EXPECT_EQ(ride->rooftouches, 2) << "both touches count";
+    const std::vector<std::string> shown = words(*ride);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "ROOF TOUCH! X2"), shown.end());
+    EXPECT_TRUE(ride->rideactive) << "the helmet saved the rider";
 }
 
 // Round figures of the counter and the best distance, each said once.
