@@ -118,7 +118,7 @@ void RideEffects::burst(const char* picture, const char* name, engine::Vec2 at, 
 void RideEffects::helmetSaved(engine::Vec2 at)
 {
     audio()->playEffect("helmet_save.mp3");
-    burst("helmet_flash.png", kHelmetFlashName, at, 1.6f);
+    burst("helmet_flash.png", kHelmetFlashName, at, 2.2f);
 }
 
 void RideEffects::frame(const RideMoment& moment)

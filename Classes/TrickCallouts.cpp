@@ -168,8 +168,15 @@ engine::Label* TrickCallouts::show(const std::string& word, engine::Vec2 bike, c
 
 void TrickCallouts::place(engine::Vec2 bike)
 {
-    // The stack rides with the bike, its newest word lowest, and stays inside the band.
-    const float base = std::clamp(bike.y + kAboveBike, kLowestY, kHighestY - (kMostWords - 0.5f) * kStackGap);
+    // The stack rides with the bike, its newest word lowest, and stays inside the band: over the
+    // bike where there is room, under it when the bike is up at the roof.
+    const float height = static_cast<float>(std::max<size_t>(getChildrenCount(), 1) - 1) * kStackGap;
+    float base = bike.y + kAboveBike;
+    if (base + height > kHighestY)
+    {
+        base = bike.y - kAboveBike - height;
+    }
+    base = std::clamp(base, kLowestY, kHighestY - height);
     for (engine::Node* word : getChildren())
     {
         word->setPosition(bike.x, base + static_cast<float>(word->getTag()) * kStackGap);

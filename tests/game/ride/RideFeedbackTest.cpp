@@ -400,6 +400,43 @@ TEST_F(Feedback, TheSawGrowsLouderAsTheMonsterClosesInAndTheEdgeWarns)
                             { return e.what == SoundLog::What::StopEffect && e.id == sawId; }));
 }
 
+// Words keep out of the HUD's rows: over a bike low on the screen, under a bike up at the roof,
+// and never outside the band however many are up.
+TEST_F(Feedback, WordsStayBetweenTheHudRowsWhereverTheBikeIs)
+{
+    struct Row
+    {
+        float bikeY;
+        bool over;
+    };
+    for (const Row row : {Row{200.0f, true}, Row{300.0f, true}, Row{560.0f, false}, Row{700.0f, false}})
+    {
+        SCOPED_TRACE(row.bikeY);
+        TrickCallouts* callouts = TrickCallouts::create();
+        ASSERT_NE(callouts, nullptr);
+        const engine::Vec2 bike(640.0f, row.bikeY);
+        for (int i = 0; i < TrickCallouts::kMostWords + 2; ++i)
+        {
+            callouts->show("BACK FLIP!", bike, "trick_flip.mp3");
+            ASSERT_LE(callouts->getChildrenCount(), static_cast<size_t>(TrickCallouts::kMostWords));
+            for (const engine::Node* word : callouts->getChildren())
+            {
+                EXPECT_GE(word->getPositionY(), TrickCallouts::kLowestY);
+                EXPECT_LE(word->getPositionY(), TrickCallouts::kHighestY);
+            }
+        }
+        const float newest = callouts->getChildren().back()->getPositionY();
+        if (row.over)
+        {
+            EXPECT_GT(newest, row.bikeY);
+        }
+        else
+        {
+            EXPECT_LT(callouts->getChildren().front()->getPositionY(), row.bikeY) << "the whole stack under the bike";
+        }
+    }
+}
+
 // A scripted ride: a back flip, a roof touched twice, a helmet save and the landing of that jump.
 // The sound log names each of their sounds once, in the frame of its event, and a second touch of
 // the roof while its word is up counts on that word.
