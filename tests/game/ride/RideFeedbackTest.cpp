@@ -10,7 +10,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/physics/BodyTag.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
@@ -273,6 +275,44 @@ TEST_F(Feedback, AHelmetSaveFlashesAndChimesAndTheHelmetFallsBehindTheGround)
     EXPECT_LT(ride->sparehelmet->getLocalZOrder(), ride->getHill()->getLocalZOrder());
     seconds(0.6f);
     EXPECT_EQ(effects->getChildByName(RideEffects::kHelmetFlashName), nullptr) << "the flash is over";
+}
+
+// The scrape sparks wait hidden from the first frame; a chassis grinding on the road throws them
+// from the point of contact with one grind sound, and they stop when it lifts off.
+TEST_F(Feedback, AChassisOnTheRoadThrowsSparksWithOneGrind)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    RideEffects* effects = childOf<RideEffects>(*ride);
+    ASSERT_NE(effects, nullptr);
+    engine::ParticleSystem* sparks = nullptr;
+    for (engine::Node* child : effects->getChildren())
+    {
+        sparks = sparks != nullptr ? sparks : dynamic_cast<engine::ParticleSystem*>(child);
+    }
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_FALSE(sparks->isVisible()) << "nothing shows at the layer's corner before a scrape";
+    heard();
+
+    // A thin slab of road along the chassis' underside (the test rig's chassis is 0.5 m deep).
+    b2BodyDef def;
+    def.position = ride->chassis->GetPosition() - b2Vec2(0.0f, 0.25f);
+    b2Body* slab = ride->world->CreateBody(&def);
+    b2PolygonShape shape;
+    shape.SetAsBox(0.5f, 0.05f);
+    slab->CreateFixture(&shape, 0.0f);
+    engine::setBodyTag(*slab, Hill::kRoadTag);
+    frames(3);
+    ASSERT_TRUE(ride->rideactive) << "only the chassis touches the slab";
+    EXPECT_TRUE(sparks->isVisible());
+    EXPECT_TRUE(sparks->isActive());
+    EXPECT_LT(std::fabs(sparks->getPositionX() - ride->chassis->GetPosition().x * 32.0f), 40.0f) << "at the chassis";
+    std::vector<SoundLog::Entry> log = heard();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const SoundLog::Entry& e) { return e.file == "scrape.mp3"; }), 1);
+
+    ride->world->DestroyBody(slab);
+    frames(1);
+    EXPECT_FALSE(sparks->isActive()) << "no new sparks once the chassis is off the road";
 }
 
 // A landing after a jump thumps as loud as it was hard; a bump of a frame or two says nothing.
