@@ -876,6 +876,8 @@ RideMoment MainScene::feedbackMoment(TrickJudge::Events events, float dt) const
     moment.fronttyre = fronttyre;
     moment.backtyre = backtyre;
     moment.cutter = monscutter;
+    moment.hill = hill.get();
+    moment.fallenHelmet = sparehelmet;
     moment.monsterDriving = jointMotorSpeed(monsjoint0) != 0.0f;
     moment.airborne = frontoffroad && !backonroad;
     moment.throttle = accelerating;

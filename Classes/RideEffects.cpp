@@ -1,5 +1,6 @@
 #include "Classes/RideEffects.h"
 
+#include "Classes/CourseProbe.h"
 #include "Classes/Hill.h"
 #include "Classes/MainScene.h"
 #include "Classes/Pictures.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -121,9 +123,26 @@ void RideEffects::helmetSaved(engine::Vec2 at)
     burst("helmet_flash.png", kHelmetFlashName, at, 2.2f);
 }
 
+void RideEffects::sinkBehindGround(engine::Sprite& helmet, const Hill& hill)
+{
+    const std::optional<float> ground = CourseProbe(hill).groundHeightAt(helmet.getPositionX());
+    const float height = helmet.getContentSize().height;
+    if (!ground || !(height > 0.0f))
+    {
+        return;
+    }
+    // Only the part above the ground line shows: the helmet fades as it sinks behind it.
+    const float above = std::clamp((helmet.getPositionY() + height / 2.0f - *ground) / height, 0.0f, 1.0f);
+    helmet.setOpacity(static_cast<uint8_t>(std::lround(above * 255.0f)));
+}
+
 void RideEffects::frame(const RideMoment& moment)
 {
     sweep();
+    if (moment.fallenHelmet != nullptr && moment.hill != nullptr && moment.fallenHelmet->isVisible())
+    {
+        sinkBehindGround(*moment.fallenHelmet, *moment.hill);
+    }
     if (moment.chassis == nullptr)
     {
         return;

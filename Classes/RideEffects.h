@@ -9,15 +9,20 @@
 
 #include <optional>
 
+class Hill;
+
 namespace engine
 {
 class ParticleSystem;
+class Sprite;
 }
 
 // How the ride's body contacts look and sound: a thump on landing, as loud as the landing was
 // hard; sparks and a grind while the chassis scrapes the road; a burst of sparks where a tyre
-// touches the roof; a flash and a chime where a helmet saves the rider. A node of the ride layer,
-// drawn over the rig; it reads the world's contacts, never changes them. Main thread only.
+// touches the roof; a flash and a chime where a helmet saves the rider, whose spent helmet then
+// sinks out of sight behind the ground line instead of falling through the rock. A node of the
+// ride layer, drawn over the rig; it reads the world's contacts, never changes them. Main thread
+// only.
 class RideEffects : public engine::Node
 {
 public:
@@ -45,6 +50,7 @@ public:
     static constexpr const char* kHelmetFlashName = "helmetflash";
 
 private:
+    void sinkBehindGround(engine::Sprite& helmet, const Hill& hill);
     void burst(const char* picture, const char* name, engine::Vec2 at, float toScale);
     void sweep();
 

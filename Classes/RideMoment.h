@@ -4,6 +4,13 @@
 
 #include <box2d/box2d.h>
 
+class Hill;
+
+namespace engine
+{
+class Sprite;
+}
+
 // What the ride hands its feedback (callouts, effects, sounds) once a frame, after the step and
 // the judging. The bodies belong to the ride's world and are valid for the frame only; the
 // monster's cutter is null in a ride without a monster. Positions in points, the ride layer's own
@@ -15,6 +22,9 @@ struct RideMoment
     const b2Body* fronttyre = nullptr;
     const b2Body* backtyre = nullptr;
     const b2Body* cutter = nullptr;
+    // The course, and the spent helmet falling from the rider's head (hidden when none falls).
+    const Hill* hill = nullptr;
+    engine::Sprite* fallenHelmet = nullptr;
     // The monster's drive is running (it is on its way, not held back or stopped).
     bool monsterDriving = false;
     bool airborne = false;

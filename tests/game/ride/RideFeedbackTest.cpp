@@ -261,6 +261,8 @@ TEST_F(Feedback, AHelmetSaveFlashesAndChimesAndTheHelmetFallsBehindTheGround)
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
     heard();
+    // The helmet follows the head from the ride's first update on.
+    frames(2);
     placeProbe("headdata", Hill::kRoadTag);
     frames(1);
     const std::vector<SoundLog::Entry> log = heard();
@@ -273,8 +275,14 @@ TEST_F(Feedback, AHelmetSaveFlashesAndChimesAndTheHelmetFallsBehindTheGround)
     EXPECT_NEAR(flash->getPositionX(), ride->helmet->getPositionX(), 8.0f) << "where the head is";
     EXPECT_NEAR(flash->getPositionY(), ride->helmet->getPositionY(), 8.0f);
     EXPECT_LT(ride->sparehelmet->getLocalZOrder(), ride->getHill()->getLocalZOrder());
+    EXPECT_EQ(ride->sparehelmet->getOpacity(), 255) << "whole while above the ground";
     seconds(0.6f);
     EXPECT_EQ(effects->getChildByName(RideEffects::kHelmetFlashName), nullptr) << "the flash is over";
+    // Well into its fall (to half a screen below the bottom) it is below the ground line: gone.
+    seconds(3.0f);
+    ASSERT_TRUE(ride->sparehelmet->isVisible());
+    EXPECT_LT(ride->sparehelmet->getPositionY(), 0.0f);
+    EXPECT_EQ(ride->sparehelmet->getOpacity(), 0);
 }
 
 // The scrape sparks wait hidden from the first frame; a chassis grinding on the road throws them
