@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 // What the ride answers its events with, on a real ride: the words over the bike, the sounds in
 // the sound log, the effects' sprites, the engine's pitch and the chase's saw and warning.
@@ -68,16 +69,17 @@ std::vector<SoundLog::Entry> heard()
     return engine::AudioEngine::getInstance()->getSoundLog().take();
 }
 
-const SoundLog::Entry* played(const std::vector<SoundLog::Entry>& log, const std::string& file)
+// The first play of `file` in the log, copied (the log is often a temporary).
+std::optional<SoundLog::Entry> played(const std::vector<SoundLog::Entry>& log, const std::string& file)
 {
     for (const SoundLog::Entry& entry : log)
     {
         if (entry.what == SoundLog::What::PlayEffect && entry.file == file)
         {
-            return &entry;
+            return entry;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // Each counted trick shows its word over the bike in the frame it counts, with its sound; the
@@ -111,12 +113,12 @@ TEST_F(Feedback, ACountedTrickIsCalledOutWithItsSoundAndTheWordGoes)
         if (row.word == nullptr)
         {
             EXPECT_TRUE(words(*ride).empty());
-            EXPECT_EQ(played(log, "trick_flip.mp3"), nullptr);
+            EXPECT_EQ(played(log, "trick_flip.mp3"), std::nullopt);
             continue;
         }
         EXPECT_EQ(words(*ride), std::vector<std::string>{row.word});
-        const SoundLog::Entry* sound = played(log, row.sound);
-        ASSERT_NE(sound, nullptr);
+        const std::optional<SoundLog::Entry> sound = played(log, row.sound);
+        ASSERT_NE(sound, std::nullopt);
         EXPECT_FLOAT_EQ(sound->pitch, row.pitch);
         TrickCallouts* callouts = childOf<TrickCallouts>(*ride);
         const engine::Node* word = callouts->getChildren().front();
@@ -143,7 +145,7 @@ TEST_F(Feedback, ACountedTrickIsCalledOutWithItsSoundAndTheWordGoes)
     turnRig(357.5f);
     frames(1);
     EXPECT_TRUE(words(*ride).empty());
-    EXPECT_EQ(played(heard(), "trick_flip.mp3"), nullptr);
+    EXPECT_EQ(played(heard(), "trick_flip.mp3"), std::nullopt);
 }
 
 // Two flips and a roof touch in one jump: three words stacked over the bike, the newest lowest,
@@ -177,7 +179,7 @@ TEST_F(Feedback, TricksOfOneJumpAddUpToACombo)
     ride->backonroad = true;
     frames(1);
     EXPECT_EQ(words(*ride).back(), "COMBO X3");
-    EXPECT_NE(played(heard(), "trick_combo.mp3"), nullptr);
+    EXPECT_NE(played(heard(), "trick_combo.mp3"), std::nullopt);
     ride->frontoffroad = true;
     ride->backonroad = false;
     turnRig(357.5f);
@@ -247,7 +249,7 @@ TEST_F(Feedback, TheEnginePitchRisesWithTheWheelAndIdlesWhenLetGo)
     input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
     frames(30);
     const std::vector<SoundLog::Entry> after = heard();
-    EXPECT_NE(played(after, "bike_idle.mp3"), nullptr);
+    EXPECT_NE(played(after, "bike_idle.mp3"), std::nullopt);
     EXPECT_TRUE(std::none_of(after.begin(), after.end(),
                              [](const SoundLog::Entry& e) { return e.what == SoundLog::What::EffectPitch; }))
         << "the idle loop keeps its pitch";
@@ -266,8 +268,8 @@ TEST_F(Feedback, AHelmetSaveFlashesAndChimesAndTheHelmetFallsBehindTheGround)
     placeProbe("headdata", Hill::kRoadTag);
     frames(1);
     const std::vector<SoundLog::Entry> log = heard();
-    EXPECT_NE(played(log, "helmet_save.mp3"), nullptr);
-    EXPECT_EQ(played(log, "neckbreak.mp3"), nullptr);
+    EXPECT_NE(played(log, "helmet_save.mp3"), std::nullopt);
+    EXPECT_EQ(played(log, "neckbreak.mp3"), std::nullopt);
     RideEffects* effects = childOf<RideEffects>(*ride);
     ASSERT_NE(effects, nullptr);
     engine::Node* flash = effects->getChildByName(RideEffects::kHelmetFlashName);
@@ -361,13 +363,13 @@ TEST_F(Feedback, ALandingThumpsAsLoudAsItWasHard)
         ride->backonroad = true;
         frames(1);
         ASSERT_TRUE(ride->rideactive);
-        const SoundLog::Entry* thump = played(heard(), "land_thump.mp3");
+        const std::optional<SoundLog::Entry> thump = played(heard(), "land_thump.mp3");
         if (row.gain == 0.0f)
         {
-            EXPECT_EQ(thump, nullptr);
+            EXPECT_EQ(thump, std::nullopt);
             continue;
         }
-        ASSERT_NE(thump, nullptr);
+        ASSERT_NE(thump, std::nullopt);
         EXPECT_NEAR(thump->gain, row.gain, 0.08f);
     }
 }
@@ -418,16 +420,16 @@ TEST_F(Feedback, TheSawGrowsLouderAsTheMonsterClosesInAndTheEdgeWarns)
     cutterAt(27.0f);
     std::vector<SoundLog::Entry> log = heard();
     EXPECT_TRUE(warning->isVisible()) << "off the screen to the left and coming";
-    EXPECT_NE(played(log, "monster_warning.mp3"), nullptr);
-    const SoundLog::Entry* saw = played(log, "saw.mp3");
-    ASSERT_NE(saw, nullptr);
+    EXPECT_NE(played(log, "monster_warning.mp3"), std::nullopt);
+    const std::optional<SoundLog::Entry> saw = played(log, "saw.mp3");
+    ASSERT_NE(saw, std::nullopt);
     const unsigned sawId = saw->id;
     EXPECT_TRUE(saw->loop);
     EXPECT_NEAR(saw->gain, MonsterAlarm::sawGain(27.0f), 0.01f);
     EXPECT_LT(saw->gain, 0.05f) << "barely heard from off the screen";
 
     cutterAt(24.0f);
-    EXPECT_EQ(played(heard(), "monster_warning.mp3"), nullptr) << "one alarm while the warning shows";
+    EXPECT_EQ(played(heard(), "monster_warning.mp3"), std::nullopt) << "one alarm while the warning shows";
     EXPECT_TRUE(warning->isVisible());
 
     cutterAt(6.0f);
