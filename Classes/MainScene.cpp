@@ -872,7 +872,6 @@ RideMoment MainScene::feedbackMoment(TrickJudge::Events events, float dt) const
 {
     RideMoment moment;
     moment.chassis = chassis;
-    moment.head = head;
     moment.fronttyre = fronttyre;
     moment.backtyre = backtyre;
     moment.cutter = monscutter;
@@ -880,11 +879,9 @@ RideMoment MainScene::feedbackMoment(TrickJudge::Events events, float dt) const
     moment.fallenHelmet = sparehelmet;
     moment.monsterDriving = jointMotorSpeed(monsjoint0) != 0.0f;
     moment.airborne = frontoffroad && !backonroad;
-    moment.throttle = accelerating;
     moment.live = rideactive;
     // The camera moves the layer left, so the screen's left edge is at minus its x.
     moment.screenLeft = -getPositionX();
-    moment.screenWidth = visiblesize.width;
     moment.screenHeight = visiblesize.height;
     moment.topWheelSpeed = static_cast<float>(bikespeed);
     moment.dt = dt;

@@ -18,7 +18,6 @@ class Sprite;
 struct RideMoment
 {
     const b2Body* chassis = nullptr;
-    const b2Body* head = nullptr;
     const b2Body* fronttyre = nullptr;
     const b2Body* backtyre = nullptr;
     const b2Body* cutter = nullptr;
@@ -28,12 +27,10 @@ struct RideMoment
     // The monster's drive is running (it is on its way, not held back or stopped).
     bool monsterDriving = false;
     bool airborne = false;
-    bool throttle = false;
     // The ride is live: no fatal contact yet.
     bool live = true;
-    // The screen's left edge and width in the layer's coordinates.
+    // The screen's left edge in the layer's coordinates, and its height.
     float screenLeft = 0.0f;
-    float screenWidth = 0.0f;
     float screenHeight = 0.0f;
     // The drive's top wheel speed, rad/s (the bike's speed).
     float topWheelSpeed = 1.0f;

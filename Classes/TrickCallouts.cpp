@@ -27,6 +27,8 @@ TrickCallouts* TrickCallouts::create()
     return engine::makeAutoreleased<TrickCallouts>();
 }
 
+TrickCallouts::~TrickCallouts() = default;
+
 std::string TrickCallouts::wordFor(const TrickJudge::Event& event)
 {
     using Kind = TrickJudge::Event::Kind;

@@ -26,6 +26,8 @@ class TrickCallouts : public engine::Node
 {
 public:
     static TrickCallouts* create();
+    // Out of line: the roof word's label type is complete only in the source.
+    ~TrickCallouts() override;
 
     // One frame: the events the judge saw, where the bike is (points), and whether it flies.
     void frame(const TrickJudge::Events& events, engine::Vec2 bike, bool airborne);
