@@ -314,6 +314,9 @@ bool MainScene::init()
                      "backtostore");
         return true;
     }
+    // On the head from the start: the first frame is drawn before the first update, and would
+    // show the helmet at the layer's corner.
+    helmet->setPosition(head->GetPosition().x * kPointsPerMetre, head->GetPosition().y * kPointsPerMetre);
     loadmonster();
     setHill(Hill::terrainWithWorld(world.get()));
     addbikedust();

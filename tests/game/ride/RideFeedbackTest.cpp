@@ -12,6 +12,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/physics/BodyTag.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 
@@ -323,6 +324,28 @@ TEST_F(Feedback, AChassisOnTheRoadThrowsSparksWithOneGrind)
     ride->world->DestroyBody(slab);
     frames(1);
     EXPECT_FALSE(sparks->isActive()) << "no new sparks once the chassis is off the road";
+}
+
+// The ride's first frame is drawn before its first update: nothing may wait at the layer's
+// corner then, neither the worn helmet nor the scrape sparks.
+TEST_F(Feedback, TheFirstFrameShowsNothingAtTheLayersCorner)
+{
+    SavedKeys::set(SavedKeys::avalhelemet, 2);
+    engine::RefPtr<engine::Scene> scene = MainScene::createScene();
+    MainScene* ride = nullptr;
+    for (engine::Node* child : scene->getChildren())
+    {
+        ride = ride != nullptr ? ride : dynamic_cast<MainScene*>(child);
+    }
+    ASSERT_NE(ride, nullptr);
+    ASSERT_TRUE(ride->rigready);
+    ASSERT_TRUE(ride->helmet->isVisible());
+    EXPECT_NEAR(ride->helmet->getPositionX(), ride->head->GetPosition().x * 32.0f, 1e-3f);
+    EXPECT_NEAR(ride->helmet->getPositionY(), ride->head->GetPosition().y * 32.0f, 1e-3f);
+    for (engine::Node* child : childOf<RideEffects>(*ride)->getChildren())
+    {
+        EXPECT_FALSE(child->isVisible());
+    }
 }
 
 // A landing after a jump thumps as loud as it was hard; a bump of a frame or two says nothing.
