@@ -9,7 +9,7 @@
 
 #include "engine/audio/Resampler.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine
