@@ -3,7 +3,7 @@
 #include "Classes/MainScene.h"
 #include "Classes/Pictures.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/Actions.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
@@ -108,8 +108,8 @@ void MonsterAlarm::frame(const RideMoment& moment)
     m_warning->setVisible(warn);
     if (warn)
     {
-        const float y = std::clamp(cutter.y * MainScene::kPointsPerMetre, kEdgeMarginY,
-                                   moment.screenHeight - kEdgeMarginY);
+        const float y =
+            std::clamp(cutter.y * MainScene::kPointsPerMetre, kEdgeMarginY, moment.screenHeight - kEdgeMarginY);
         m_warning->setPosition(moment.screenLeft + kWarningInset, y);
     }
 }

@@ -6,8 +6,8 @@
 #include "Classes/Pictures.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/core/Actions.h"
 #include "engine/physics/BodyTag.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 
@@ -113,8 +113,8 @@ void RideEffects::burst(const char* picture, const char* name, engine::Vec2 at, 
     sprite->setScale(0.4f);
     addChild(sprite);
     const float seconds = std::strcmp(name, kHelmetFlashName) == 0 ? kFlashSeconds : kBurstSeconds;
-    sprite->runAction(engine::Spawn::create(engine::ScaleTo::create(seconds, toScale),
-                                            engine::FadeOut::create(seconds)));
+    sprite->runAction(
+        engine::Spawn::create(engine::ScaleTo::create(seconds, toScale), engine::FadeOut::create(seconds)));
 }
 
 void RideEffects::helmetSaved(engine::Vec2 at)

@@ -15,7 +15,7 @@ namespace engine
 {
 class ParticleSystem;
 class Sprite;
-}
+} // namespace engine
 
 // How the ride's body contacts look and sound: a thump on landing, as loud as the landing was
 // hard; sparks and a grind while the chassis scrapes the road; a burst of sparks where a tyre

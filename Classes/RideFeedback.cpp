@@ -11,8 +11,8 @@ void RideFeedback::attach(engine::Node& layer, int best)
     m_effects = RideEffects::create();
     m_callouts = TrickCallouts::create();
     m_alarm = MonsterAlarm::create();
-    for (auto [node, z] : {std::pair<engine::Node*, int>{m_effects, kEffectsZ}, {m_alarm, kEffectsZ},
-                           {m_callouts, kCalloutsZ}})
+    for (auto [node, z] :
+         {std::pair<engine::Node*, int>{m_effects, kEffectsZ}, {m_alarm, kEffectsZ}, {m_callouts, kCalloutsZ}})
     {
         if (node != nullptr)
         {

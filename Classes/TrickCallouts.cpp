@@ -1,7 +1,7 @@
 #include "Classes/TrickCallouts.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/Actions.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Label.h"
 
 #include <algorithm>

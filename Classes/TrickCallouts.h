@@ -14,8 +14,8 @@ class Label;
 
 // The short words that answer what the rider did: "BACK FLIP!", "WHEELIE 24", "COMBO X3", a
 // distance passed. Each word pops up over the bike (under it when the bike is up at the roof),
-// holds and fades, then goes; it rides along with the bike meanwhile. Words that come together stack upwards instead of covering each other,
-// the oldest giving way when kMostWords are up. Every word plays its sound; touches of the roof
+// holds and fades, then goes; it rides along with the bike meanwhile. Words that come together stack upwards instead of
+// covering each other, the oldest giving way when kMostWords are up. Every word plays its sound; touches of the roof
 // that follow while its word is up count on that word ("ROOF TOUCH! X3") without a sound each.
 //
 // A node of the ride layer, drawn over the bike and under the HUD; its words are kept between the

@@ -43,7 +43,8 @@ void walk(const json& node, const std::function<void(const json&)>& visit)
 int countNamed(const json& scene, const std::string& name, const std::string& text = "")
 {
     int count = 0;
-    walk(scene, [&](const json& node)
+    walk(scene,
+         [&](const json& node)
          {
              if (node.value("name", "") == name && node.value("visible", false) &&
                  (text.empty() || node.value("text", "") == text))

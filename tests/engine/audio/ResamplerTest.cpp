@@ -30,7 +30,8 @@ std::vector<int16_t> sine(std::size_t frames, double periods, int channels)
 int upwardCrossings(const std::vector<int16_t>& samples, int channels)
 {
     int count = 0;
-    for (std::size_t i = static_cast<std::size_t>(channels); i < samples.size(); i += static_cast<std::size_t>(channels))
+    for (std::size_t i = static_cast<std::size_t>(channels); i < samples.size();
+         i += static_cast<std::size_t>(channels))
     {
         if (samples[i - static_cast<std::size_t>(channels)] < 0 && samples[i] >= 0)
         {
@@ -78,7 +79,8 @@ TEST(Resampler, ALoopWrapsAndAOneShotEndsInSilence)
     EXPECT_FALSE(loop.finished());
     EXPECT_NEAR(loop.position(), 0.0, 1e-9) << "300 frames read from a loop of 100 end where it began";
     loop.fill(out.data(), 10, 1.0);
-    EXPECT_EQ(std::vector<int16_t>(out.begin(), out.begin() + 10), std::vector<int16_t>(source.begin(), source.begin() + 10));
+    EXPECT_EQ(std::vector<int16_t>(out.begin(), out.begin() + 10),
+              std::vector<int16_t>(source.begin(), source.begin() + 10));
 
     Resampler once;
     once.start(source.data(), 100, 1, false);

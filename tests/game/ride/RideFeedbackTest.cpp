@@ -8,12 +8,12 @@
 #include "Classes/SavedKeys.h"
 #include "Classes/TrickCallouts.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/physics/BodyTag.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
@@ -319,7 +319,8 @@ TEST_F(Feedback, AChassisOnTheRoadThrowsSparksWithOneGrind)
     EXPECT_TRUE(sparks->isActive());
     EXPECT_LT(std::fabs(sparks->getPositionX() - ride->chassis->GetPosition().x * 32.0f), 40.0f) << "at the chassis";
     std::vector<SoundLog::Entry> log = heard();
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const SoundLog::Entry& e) { return e.file == "scrape.mp3"; }), 1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const SoundLog::Entry& e) { return e.file == "scrape.mp3"; }),
+              1);
 
     ride->world->DestroyBody(slab);
     frames(1);
@@ -469,7 +470,8 @@ TEST_F(Feedback, TheSawGrowsLouderAsTheMonsterClosesInAndTheEdgeWarns)
     static_cast<b2WheelJoint*>(ride->monsjoint1)->SetMotorSpeed(0.0f);
     frames(1);
     log = heard();
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const SoundLog::Entry& e)
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [&](const SoundLog::Entry& e)
                             { return e.what == SoundLog::What::StopEffect && e.id == sawId; }));
 }
 
@@ -573,9 +575,8 @@ TEST(DistanceMarks, SaysEachRoundFigureAndTheBestDistanceOnce)
         int shown;
         const char* word;
     };
-    const Step steps[] = {{10, nullptr},     {999, nullptr},      {1003, "1000!"}, {1200, nullptr},
-                          {1501, "NEW BEST!"}, {1700, nullptr},   {2000, "2000!"}, {4100, "4000!"},
-                          {4900, nullptr}};
+    const Step steps[] = {{10, nullptr},   {999, nullptr},  {1003, "1000!"}, {1200, nullptr}, {1501, "NEW BEST!"},
+                          {1700, nullptr}, {2000, "2000!"}, {4100, "4000!"}, {4900, nullptr}};
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.shown);
