@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "engine/audio/Resampler.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine
@@ -23,11 +23,24 @@ constexpr int kChunkBytes = 1024;
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 256;
 
+std::function<unsigned long long()>& frameCounter()
+{
+    static std::function<unsigned long long()> counter;
+    return counter;
+}
+
 // A 0..1 level as the mixer's 0..128 volume.
 int mixVolume(float level)
 {
     return static_cast<int>(std::lround(std::clamp(level, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
+
+} // namespace
+
+namespace
+{
+
+AudioEngine* g_instance = nullptr;
 
 } // namespace
 
@@ -50,8 +63,22 @@ void AudioEngine::pitchEffect(int, void* stream, int bytes, void* voice)
 
 AudioEngine* AudioEngine::getInstance()
 {
-    static AudioEngine instance;
-    return &instance;
+    if (!g_instance)
+    {
+        g_instance = new AudioEngine();
+    }
+    return g_instance;
+}
+
+void AudioEngine::destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void AudioEngine::setFrameCounter(std::function<unsigned long long()> counter)
+{
+    frameCounter() = std::move(counter);
 }
 
 AudioEngine::~AudioEngine()
@@ -185,7 +212,8 @@ void AudioEngine::record(SoundLog::Entry entry)
     {
         return;
     }
-    entry.frame = Director::getInstance()->getTotalFrames();
+    const auto& counter = frameCounter();
+    entry.frame = counter ? counter() : 0;
     m_log.add(std::move(entry));
 }
 

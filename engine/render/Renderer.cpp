@@ -1,8 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/platform/GLView.h"
+#include "engine/render/FrameBuffer.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Texture2D.h"
 
@@ -168,14 +167,6 @@ void Renderer::endFrame()
     assert(m_queues.size() == 1 && "endFrame inside a render target: call endRenderTarget first");
     Queue& queue = m_queues.front();
     const bool draw = prepareGL();
-    const Director* director = Director::getInstance();
-    if (director->getRenderer() == this && director->getOpenGLView())
-    {
-        const GLView* view = director->getOpenGLView();
-        setViewport(static_cast<int>(view->getFrameSize().width), static_cast<int>(view->getFrameSize().height),
-                    view->getViewportRect());
-        setDesignSize(view->getDesignResolutionSize());
-    }
     if (draw)
     {
         // The letterbox borders are black whatever the scene's clear colour.
@@ -508,19 +499,11 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
 
 Image Renderer::readPixels() const
 {
-    if (!m_drawingEnabled || !SDL_GL_GetCurrentContext() || m_framebufferWidth <= 0 || m_framebufferHeight <= 0)
+    if (!m_drawingEnabled)
     {
         return Image();
     }
-    Image image(m_framebufferWidth, m_framebufferHeight);
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_framebufferWidth, m_framebufferHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.data().data());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    image.flipVertically();
-    return image;
+    return FrameBuffer::read(0, m_framebufferWidth, m_framebufferHeight);
 }
 
 const Renderer::FrameStats& Renderer::getLastFrameStats() const

@@ -1,5 +1,7 @@
 target_sources(engine PRIVATE
+    render/GLDriver.cpp
     render/GLProgram.cpp
+    render/FrameBuffer.cpp
     render/Image.cpp
     render/PictureHeader.cpp
     render/Renderer.cpp

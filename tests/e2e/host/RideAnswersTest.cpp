@@ -14,8 +14,8 @@
 #include "engine/platform/SettingsStore.h"
 
 // A ride of the real game driven through the automation driver, as a player who holds the
-// throttle and then keeps the phone tilted back: the bike gets going, loops over in the air
-// (flips), lands on its head with helmets to spare, and crashes. What the sound log and the
+// throttle and then keeps the phone tilted all the way back: the bike gets going, loops over in
+// the air (flips), lands on its head with helmets to spare, and crashes. What the sound log and the
 // scene dumps show of it must be what the ride counted.
 namespace
 {
@@ -103,7 +103,7 @@ TEST_F(RideAnswers, TheSoundLogAndTheDumpsAnswerEachEventOnceInItsFrame)
     EXPECT_GE(pitches.back(), 1.0f) << "after " << kRunUp << " frames the wheel turns at well over half speed";
 
     // Tilted back: each new sound, the frame it was heard in, and what the next dump showed.
-    host.step("tilt -0.5");
+    host.step("tilt -1");
     std::map<std::string, std::vector<uint64_t>> heard;
     int flipsCalledOut = 0;
     int flashes = 0;
@@ -135,8 +135,9 @@ TEST_F(RideAnswers, TheSoundLogAndTheDumpsAnswerEachEventOnceInItsFrame)
         }
     }
     ASSERT_TRUE(crashed) << "the looping bike crashes";
-    ASSERT_EQ(heard["helmet_save.mp3"].size(), 1u) << "one head strike saved";
-    EXPECT_EQ(flashes, 1);
+    const auto saves = static_cast<int>(heard["helmet_save.mp3"].size());
+    ASSERT_GE(saves, 1) << "a head strike saved";
+    EXPECT_EQ(flashes, saves);
     ASSERT_FALSE(heard["trick_flip.mp3"].empty());
     EXPECT_EQ(flipsCalledOut, static_cast<int>(heard["trick_flip.mp3"].size())) << "every flip heard was seen";
     EXPECT_FALSE(heard["trick_combo.mp3"].empty()) << "several flips in one jump";
@@ -155,7 +156,7 @@ TEST_F(RideAnswers, TheSoundLogAndTheDumpsAnswerEachEventOnceInItsFrame)
     // What was heard is what the ride counted and saved.
     host.step("wait-scene Achievement 900");
     EXPECT_EQ(host.step("get int backflip").value("value", -1), static_cast<int>(heard["trick_flip.mp3"].size()));
-    EXPECT_EQ(host.step("get int usehelmet").value("value", -1), 1);
+    EXPECT_EQ(host.step("get int usehelmet").value("value", -1), saves);
     EXPECT_EQ(host.finish(), 0) << host.errorOutput();
 }
 

@@ -411,10 +411,7 @@ TEST_F(SceneDraw, LabelsRenderTextColourAndShadowOnlyWhenChanged)
 {
     const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
     const std::string fonts = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
-    if (!std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf"))
-    {
-        GTEST_SKIP() << "no fonts in " << fonts;
-    }
+    ASSERT_TRUE(std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf")) << "no fonts in " << fonts;
     engine::FileUtils::getInstance()->setAssetsRoot(fonts);
     Scene* scene = run();
 
@@ -465,10 +462,7 @@ TEST_F(SceneDraw, LabelsLaidOutFromCachedGlyphsMatchWholeRendersPixelForPixel)
 {
     const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
     const std::string fonts = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
-    if (!std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf"))
-    {
-        GTEST_SKIP() << "no fonts in " << fonts;
-    }
+    ASSERT_TRUE(std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf")) << "no fonts in " << fonts;
     engine::FileUtils::getInstance()->setAssetsRoot(fonts);
     std::vector<std::string> logged;
     engine::LogSink previousSink = engine::setLogSink([&](const std::string& line) { logged.push_back(line); });
@@ -560,10 +554,7 @@ TEST_F(SceneDraw, ALabelTextureHeldElsewhereKeepsItsPicture)
 {
     const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
     const std::string fonts = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
-    if (!std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf"))
-    {
-        GTEST_SKIP() << "no fonts in " << fonts;
-    }
+    ASSERT_TRUE(std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf")) << "no fonts in " << fonts;
     engine::FileUtils::getInstance()->setAssetsRoot(fonts);
     run();
     engine::Label* label = engine::Label::createWithTTF("1", "fonts/Roboto-Condensed.ttf", 30);
@@ -689,10 +680,7 @@ TEST_F(SceneDraw, ShippedDustEmitterShows)
 {
     const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
     const std::string shipped = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
-    if (!std::filesystem::exists(shipped + "/bikedust.plist"))
-    {
-        GTEST_SKIP() << "no bikedust.plist in " << shipped;
-    }
+    ASSERT_TRUE(std::filesystem::exists(shipped + "/bikedust.plist")) << "no bikedust.plist in " << shipped;
     engine::FileUtils::getInstance()->setAssetsRoot(shipped);
     Scene* scene = run();
     engine::ParticleSystem* dust = engine::ParticleSystem::create("bikedust.plist");

@@ -105,8 +105,8 @@ TEST_F(Feedback, ACountedTrickIsCalledOutWithItsSoundAndTheWordGoes)
         SCOPED_TRACE(row.name);
         MainScene* ride = startRide();
         ASSERT_NE(ride, nullptr);
-        ride->frontoffroad = true;
-        ride->backonroad = false;
+        RideProbe::frontoffroad(*ride) = true;
+        RideProbe::backonroad(*ride) = false;
         heard();
         turnRig(row.degrees);
         frames(1);
@@ -125,7 +125,7 @@ TEST_F(Feedback, ACountedTrickIsCalledOutWithItsSoundAndTheWordGoes)
         const engine::Node* word = callouts->getChildren().front();
         EXPECT_GE(word->getPositionY(), TrickCallouts::kLowestY);
         EXPECT_LE(word->getPositionY(), TrickCallouts::kHighestY);
-        EXPECT_NEAR(word->getPositionX(), ride->chassis->GetPosition().x * 32.0f, 1.0f) << "over the bike";
+        EXPECT_NEAR(word->getPositionX(), ride->view().chassis()->GetPosition().x * 32.0f, 1.0f) << "over the bike";
 
         seconds(TrickCallouts::kPopSeconds + TrickCallouts::kHoldSeconds);
         EXPECT_EQ(words(*ride).size(), 1u) << "still fading";
@@ -139,9 +139,9 @@ TEST_F(Feedback, ACountedTrickIsCalledOutWithItsSoundAndTheWordGoes)
     ASSERT_NE(ride, nullptr);
     placeProbe("breakjoint", Hill::kRoadTag);
     frames(1);
-    ASSERT_FALSE(ride->rideactive);
-    ride->frontoffroad = true;
-    ride->backonroad = false;
+    ASSERT_FALSE(ride->view().rideactive());
+    RideProbe::frontoffroad(*ride) = true;
+    RideProbe::backonroad(*ride) = false;
     heard();
     turnRig(357.5f);
     frames(1);
@@ -156,8 +156,8 @@ TEST_F(Feedback, TricksOfOneJumpAddUpToACombo)
 {
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
-    ride->frontoffroad = true;
-    ride->backonroad = false;
+    RideProbe::frontoffroad(*ride) = true;
+    RideProbe::backonroad(*ride) = false;
     frames(1);
     turnRig(357.5f);
     frames(1);
@@ -171,33 +171,33 @@ TEST_F(Feedback, TricksOfOneJumpAddUpToACombo)
     EXPECT_GT(stacked[1]->getPositionY(), stacked[2]->getPositionY());
     for (const engine::Node* word : stacked)
     {
-        EXPECT_NEAR(word->getPositionX(), ride->chassis->GetPosition().x * 32.0f, 1.0f) << "over the bike";
+        EXPECT_NEAR(word->getPositionX(), ride->view().chassis()->GetPosition().x * 32.0f, 1.0f) << "over the bike";
         EXPECT_LE(word->getPositionY(), TrickCallouts::kHighestY);
     }
     heard();
 
-    ride->frontoffroad = false;
-    ride->backonroad = true;
+    RideProbe::frontoffroad(*ride) = false;
+    RideProbe::backonroad(*ride) = true;
     frames(1);
     EXPECT_EQ(words(*ride).back(), "COMBO X3");
     EXPECT_NE(played(heard(), "trick_combo.mp3"), std::nullopt);
-    ride->frontoffroad = true;
-    ride->backonroad = false;
+    RideProbe::frontoffroad(*ride) = true;
+    RideProbe::backonroad(*ride) = false;
     turnRig(357.5f);
     frames(1);
     EXPECT_EQ(words(*ride), (std::vector<std::string>{"FRONT FLIP!", "ROOF TOUCH!", "COMBO X3", "BACK FLIP!"}));
 
     // A single trick in the next jump is no combo.
-    ride->frontoffroad = false;
-    ride->backonroad = true;
+    RideProbe::frontoffroad(*ride) = false;
+    RideProbe::backonroad(*ride) = true;
     frames(1);
-    ride->frontoffroad = true;
-    ride->backonroad = false;
+    RideProbe::frontoffroad(*ride) = true;
+    RideProbe::backonroad(*ride) = false;
     seconds(2.0f);
     turnRig(357.5f);
     frames(1);
-    ride->frontoffroad = false;
-    ride->backonroad = true;
+    RideProbe::frontoffroad(*ride) = false;
+    RideProbe::backonroad(*ride) = true;
     frames(1);
     EXPECT_EQ(words(*ride), std::vector<std::string>{"BACK FLIP!"});
 
@@ -205,12 +205,12 @@ TEST_F(Feedback, TricksOfOneJumpAddUpToACombo)
     seconds(2.0f);
     for (float points : {150.3f, 240.3f})
     {
-        ride->frontoffroad = true;
+        RideProbe::frontoffroad(*ride) = true;
         turnRig(40.5f);
         frames(1);
         shiftRig(points / 32.0f);
         frames(1);
-        ride->frontoffroad = false;
+        RideProbe::frontoffroad(*ride) = false;
         turnRig(10.5f);
         frames(1);
     }
@@ -244,7 +244,7 @@ TEST_F(Feedback, TheEnginePitchRisesWithTheWheelAndIdlesWhenLetGo)
     EXPECT_LT(pitches.size(), 40u) << "a change per step, not a call per frame";
     EXPECT_TRUE(std::is_sorted(pitches.begin(), pitches.end())) << "speeding up on a flat course only rises";
     EXPECT_GT(pitches.back(), 1.0f);
-    const float share = std::fabs(ride->backtyre->GetAngularVelocity()) / static_cast<float>(ride->bikespeed);
+    const float share = std::fabs(ride->view().backtyre()->GetAngularVelocity()) / static_cast<float>(ride->view().bikespeed());
     EXPECT_NEAR(pitches.back(), EngineSound::pitchFor(share), EngineSound::kPitchStep + 1e-4f);
 
     input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
@@ -275,17 +275,17 @@ TEST_F(Feedback, AHelmetSaveFlashesAndChimesAndTheHelmetFallsBehindTheGround)
     ASSERT_NE(effects, nullptr);
     engine::Node* flash = effects->getChildByName(RideEffects::kHelmetFlashName);
     ASSERT_NE(flash, nullptr);
-    EXPECT_NEAR(flash->getPositionX(), ride->helmet->getPositionX(), 8.0f) << "where the head is";
-    EXPECT_NEAR(flash->getPositionY(), ride->helmet->getPositionY(), 8.0f);
-    EXPECT_LT(ride->sparehelmet->getLocalZOrder(), ride->getHill()->getLocalZOrder());
-    EXPECT_EQ(ride->sparehelmet->getOpacity(), 255) << "whole while above the ground";
+    EXPECT_NEAR(flash->getPositionX(), ride->view().helmet()->getPositionX(), 8.0f) << "where the head is";
+    EXPECT_NEAR(flash->getPositionY(), ride->view().helmet()->getPositionY(), 8.0f);
+    EXPECT_LT(ride->view().sparehelmet()->getLocalZOrder(), ride->getHill()->getLocalZOrder());
+    EXPECT_EQ(ride->view().sparehelmet()->getOpacity(), 255) << "whole while above the ground";
     seconds(0.6f);
     EXPECT_EQ(effects->getChildByName(RideEffects::kHelmetFlashName), nullptr) << "the flash is over";
     // Well into its fall (to half a screen below the bottom) it is below the ground line: gone.
     seconds(3.0f);
-    ASSERT_TRUE(ride->sparehelmet->isVisible());
-    EXPECT_LT(ride->sparehelmet->getPositionY(), 0.0f);
-    EXPECT_EQ(ride->sparehelmet->getOpacity(), 0);
+    ASSERT_TRUE(ride->view().sparehelmet()->isVisible());
+    EXPECT_LT(ride->view().sparehelmet()->getPositionY(), 0.0f);
+    EXPECT_EQ(ride->view().sparehelmet()->getOpacity(), 0);
 }
 
 // The scrape sparks wait hidden from the first frame; a chassis grinding on the road throws them
@@ -307,22 +307,22 @@ TEST_F(Feedback, AChassisOnTheRoadThrowsSparksWithOneGrind)
 
     // A thin slab of road along the chassis' underside (the test rig's chassis is 0.5 m deep).
     b2BodyDef def;
-    def.position = ride->chassis->GetPosition() - b2Vec2(0.0f, 0.25f);
-    b2Body* slab = ride->world->CreateBody(&def);
+    def.position = ride->view().chassis()->GetPosition() - b2Vec2(0.0f, 0.25f);
+    b2Body* slab = RideProbe::world(*ride).CreateBody(&def);
     b2PolygonShape shape;
     shape.SetAsBox(0.5f, 0.05f);
     slab->CreateFixture(&shape, 0.0f);
     engine::setBodyTag(*slab, Hill::kRoadTag);
     frames(3);
-    ASSERT_TRUE(ride->rideactive) << "only the chassis touches the slab";
+    ASSERT_TRUE(ride->view().rideactive()) << "only the chassis touches the slab";
     EXPECT_TRUE(sparks->isVisible());
     EXPECT_TRUE(sparks->isActive());
-    EXPECT_LT(std::fabs(sparks->getPositionX() - ride->chassis->GetPosition().x * 32.0f), 40.0f) << "at the chassis";
+    EXPECT_LT(std::fabs(sparks->getPositionX() - ride->view().chassis()->GetPosition().x * 32.0f), 40.0f) << "at the chassis";
     std::vector<SoundLog::Entry> log = heard();
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const SoundLog::Entry& e) { return e.file == "scrape.mp3"; }),
               1);
 
-    ride->world->DestroyBody(slab);
+    RideProbe::world(*ride).DestroyBody(slab);
     frames(1);
     EXPECT_FALSE(sparks->isActive()) << "no new sparks once the chassis is off the road";
 }
@@ -339,10 +339,10 @@ TEST_F(Feedback, TheFirstFrameShowsNothingAtTheLayersCorner)
         ride = ride != nullptr ? ride : dynamic_cast<MainScene*>(child);
     }
     ASSERT_NE(ride, nullptr);
-    ASSERT_TRUE(ride->rigready);
-    ASSERT_TRUE(ride->helmet->isVisible());
-    EXPECT_NEAR(ride->helmet->getPositionX(), ride->head->GetPosition().x * 32.0f, 1e-3f);
-    EXPECT_NEAR(ride->helmet->getPositionY(), ride->head->GetPosition().y * 32.0f, 1e-3f);
+    ASSERT_TRUE(ride->view().rigready());
+    ASSERT_TRUE(ride->view().helmet()->isVisible());
+    EXPECT_NEAR(ride->view().helmet()->getPositionX(), ride->view().head()->GetPosition().x * 32.0f, 1e-3f);
+    EXPECT_NEAR(ride->view().helmet()->getPositionY(), ride->view().head()->GetPosition().y * 32.0f, 1e-3f);
     for (engine::Node* child : childOf<RideEffects>(*ride)->getChildren())
     {
         EXPECT_FALSE(child->isVisible());
@@ -371,22 +371,22 @@ TEST_F(Feedback, ALandingThumpsAsLoudAsItWasHard)
         SCOPED_TRACE(std::to_string(row.airborneFrames) + " frames, " + std::to_string(row.downward) + " m/s");
         MainScene* ride = startRide();
         ASSERT_NE(ride, nullptr);
-        ASSERT_TRUE(ride->rideactive);
+        ASSERT_TRUE(ride->view().rideactive());
         // High enough that no wheel finds the road before the test lands it, low enough that the
         // rider stays under the roof.
         shiftRig(0.0f, 3.0f);
         for (int i = 0; i < row.airborneFrames; ++i)
         {
-            ride->frontoffroad = true;
-            ride->backonroad = false;
+            RideProbe::frontoffroad(*ride) = true;
+            RideProbe::backonroad(*ride) = false;
             setRigVelocity(b2Vec2(0.0f, -row.downward));
             frames(1);
         }
         heard();
-        ride->frontoffroad = false;
-        ride->backonroad = true;
+        RideProbe::frontoffroad(*ride) = false;
+        RideProbe::backonroad(*ride) = true;
         frames(1);
-        ASSERT_TRUE(ride->rideactive);
+        ASSERT_TRUE(ride->view().rideactive());
         const std::optional<SoundLog::Entry> thump = played(heard(), "land_thump.mp3");
         if (row.gain == 0.0f)
         {
@@ -408,8 +408,8 @@ TEST_F(Feedback, TheSawGrowsLouderAsTheMonsterClosesInAndTheEdgeWarns)
 
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
-    ASSERT_NE(ride->monscutter, nullptr);
-    auto* wheel = static_cast<b2WheelJoint*>(ride->monsjoint0);
+    ASSERT_NE(RideProbe::monscutter(*ride), nullptr);
+    auto* wheel = static_cast<b2WheelJoint*>(RideProbe::monsjoint0(*ride));
     MonsterAlarm* alarm = childOf<MonsterAlarm>(*ride);
     ASSERT_NE(alarm, nullptr);
     engine::Node* warning = alarm->getChildByName(MonsterAlarm::kWarningName);
@@ -421,8 +421,8 @@ TEST_F(Feedback, TheSawGrowsLouderAsTheMonsterClosesInAndTheEdgeWarns)
     const auto cutterAt = [&](float gap)
     {
         wheel->SetMotorSpeed(-5.0f);
-        const float dx = ride->chassis->GetPosition().x - gap - ride->monscutter->GetPosition().x;
-        std::vector<b2Body*> monster{ride->monscutter};
+        const float dx = ride->view().chassis()->GetPosition().x - gap - RideProbe::monscutter(*ride)->GetPosition().x;
+        std::vector<b2Body*> monster{RideProbe::monscutter(*ride)};
         for (size_t i = 0; i < monster.size(); ++i)
         {
             for (b2JointEdge* edge = monster[i]->GetJointList(); edge != nullptr; edge = edge->next)
@@ -467,7 +467,7 @@ TEST_F(Feedback, TheSawGrowsLouderAsTheMonsterClosesInAndTheEdgeWarns)
 
     // A monster whose drive stops (as after a crash) falls silent.
     wheel->SetMotorSpeed(0.0f);
-    static_cast<b2WheelJoint*>(ride->monsjoint1)->SetMotorSpeed(0.0f);
+    static_cast<b2WheelJoint*>(RideProbe::monsjoint1(*ride))->SetMotorSpeed(0.0f);
     frames(1);
     log = heard();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(),
@@ -521,8 +521,8 @@ TEST_F(Feedback, AScriptedRideNamesEachNewSoundOnceInTheFrameOfItsEvent)
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
     engine::Director* director = engine::Director::getInstance();
-    ride->frontoffroad = true;
-    ride->backonroad = false;
+    RideProbe::frontoffroad(*ride) = true;
+    RideProbe::backonroad(*ride) = false;
     frames(1);
     heard();
     // The frame number every call made while the next frame runs carries: the frames run before it.
@@ -542,8 +542,8 @@ TEST_F(Feedback, AScriptedRideNamesEachNewSoundOnceInTheFrameOfItsEvent)
     frames(1);
     frames(3);
     expected["trick_combo.mp3"] = nextFrame();
-    ride->frontoffroad = false;
-    ride->backonroad = true;
+    RideProbe::frontoffroad(*ride) = false;
+    RideProbe::backonroad(*ride) = true;
     frames(1);
     frames(10);
 
@@ -560,10 +560,10 @@ TEST_F(Feedback, AScriptedRideNamesEachNewSoundOnceInTheFrameOfItsEvent)
         SCOPED_TRACE(file);
         EXPECT_EQ(got[file], std::vector<uint64_t>{frame});
     }
-    EXPECT_EQ(ride->rooftouches, 2) << "both touches count";
+    EXPECT_EQ(ride->view().rooftouches(), 2) << "both touches count";
     const std::vector<std::string> shown = words(*ride);
     EXPECT_NE(std::find(shown.begin(), shown.end(), "ROOF TOUCH! X2"), shown.end());
-    EXPECT_TRUE(ride->rideactive) << "the helmet saved the rider";
+    EXPECT_TRUE(ride->view().rideactive()) << "the helmet saved the rider";
 }
 
 // Round figures of the counter and the best distance, each said once.
