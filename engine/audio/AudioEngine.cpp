@@ -300,13 +300,13 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     return id;
 }
 
-bool AudioEngine::attachVoice(int channel, Mix_Chunk* chunk, bool loop, float pitch)
+void AudioEngine::attachVoice(int channel, Mix_Chunk* chunk, bool loop, float pitch)
 {
     // A play that never started leaves its effect behind; a channel carries only its own reader.
     Mix_UnregisterAllEffects(channel);
     if (!m_deviceReadable || !m_voices)
     {
-        return false;
+        return;
     }
     Voice& voice = m_voices[static_cast<size_t>(channel)];
     const auto frames = static_cast<std::size_t>(chunk->alen) / (static_cast<std::size_t>(m_deviceChannels) * 2u);
@@ -315,7 +315,11 @@ bool AudioEngine::attachVoice(int channel, Mix_Chunk* chunk, bool loop, float pi
     voice.pitch.store(pitch, std::memory_order_relaxed);
     SDL_UnlockAudio();
     // Registered before the play sets its panning, so the pitched sound is what gets panned.
-    return Mix_RegisterEffect(channel, pitchEffect, nullptr, &voice) != 0;
+    if (Mix_RegisterEffect(channel, pitchEffect, nullptr, &voice) == 0)
+    {
+        reportOnce("pitch",
+                   std::string("audio: no pitch reader on a channel (") + Mix_GetError() + "); it plays at pitch 1");
+    }
 }
 
 float AudioEngine::clampPitch(float pitch)

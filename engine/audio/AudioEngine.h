@@ -126,9 +126,9 @@ private:
     Mix_Music* loadMusic(const std::string& file, bool& silent);
     void reportOnce(const std::string& key, const std::string& message);
     int freeChannel();
-    // Puts the pitch reader on the channel before its play starts; false when the device's sample
-    // format is one it cannot read (the effect then plays at pitch 1).
-    bool attachVoice(int channel, Mix_Chunk* chunk, bool loop, float pitch);
+    // Puts the pitch reader on the channel before its play starts. A device whose sample format
+    // it cannot read (logged when the device opens) gets none: the effect plays at pitch 1.
+    void attachVoice(int channel, Mix_Chunk* chunk, bool loop, float pitch);
     int channelOf(unsigned id) const;
     // The mixer's effect callback that runs a channel's Voice.
     static void pitchEffect(int channel, void* stream, int bytes, void* voice);
