@@ -30,6 +30,8 @@ struct Renderer::Command
 {
     float globalZ = 0.0f;
     bool custom = false;
+    // +1 opens the clip rectangle queue.clipRects[first], -1 closes the innermost one.
+    int clip = 0;
     const Texture2D* texture = nullptr;
     GLProgram* program = nullptr;
     BlendFunc blend;
@@ -38,7 +40,8 @@ struct Renderer::Command
 
     bool batchesWith(const Command& other) const
     {
-        return !custom && !other.custom && texture == other.texture && program == other.program && blend == other.blend;
+        return !custom && !other.custom && clip == 0 && other.clip == 0 && texture == other.texture &&
+               program == other.program && blend == other.blend;
     }
 };
 
@@ -47,6 +50,10 @@ struct Renderer::Queue
     std::vector<Command> commands;
     std::vector<Quad> quads;
     std::vector<std::pair<AffineTransform, std::function<void(const AffineTransform&)>>> customs;
+    std::vector<Rect> clipRects;
+    // While the queue is drawn: the open clips, each already cut down to the ones around it, in
+    // the target's pixels.
+    std::vector<Rect> openClips;
     // Scratch of `execute`: the sorted order and the batch being gathered. Kept with the queue
     // so the frame's queue reuses their storage every frame instead of allocating it again.
     std::vector<const Command*> order;
@@ -63,6 +70,7 @@ struct Renderer::Queue
         commands.clear();
         quads.clear();
         customs.clear();
+        clipRects.clear();
     }
 };
 
@@ -239,6 +247,25 @@ void Renderer::addCustomCommand(float globalZ, const AffineTransform& transform,
     queue.commands.push_back(command);
 }
 
+void Renderer::pushClipRect(float globalZ, const Rect& rect)
+{
+    Queue& queue = m_queues.back();
+    Command command;
+    command.globalZ = globalZ;
+    command.clip = 1;
+    command.first = queue.clipRects.size();
+    queue.clipRects.push_back(rect);
+    queue.commands.push_back(command);
+}
+
+void Renderer::popClipRect(float globalZ)
+{
+    Command command;
+    command.globalZ = globalZ;
+    command.clip = -1;
+    m_queues.back().commands.push_back(command);
+}
+
 size_t Renderer::queuedCommandCount() const
 {
     return m_queues.back().commands.size();
@@ -377,6 +404,11 @@ void Renderer::execute(Queue& queue, bool draw)
             batch.clear();
             batchQuads = 0;
         }
+        if (command->clip != 0)
+        {
+            applyClip(queue, *command, draw);
+            continue;
+        }
         if (!command->custom)
         {
             batch.push_back(command);
@@ -386,9 +418,71 @@ void Renderer::execute(Queue& queue, bool draw)
         runCustom(queue, *command, draw);
     }
     flushBatch(queue, batch, draw);
+    if (!queue.openClips.empty())
+    {
+        log("Renderer: %zu clip rectangle(s) still open at the end of the queue; closed", queue.openClips.size());
+        queue.openClips.clear();
+        if (draw)
+        {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
 
     g_executingStats = nullptr;
     g_executingBound = nullptr;
+}
+
+void Renderer::applyClip(Queue& queue, const Command& command, bool draw)
+{
+    if (command.clip < 0)
+    {
+        if (queue.openClips.empty())
+        {
+            log("Renderer: a clip rectangle was closed that was never opened; ignored");
+            return;
+        }
+        queue.openClips.pop_back();
+    }
+    else
+    {
+        // From design points (or the target's points, one a pixel) to the target's pixels.
+        const bool target = queue.target != 0;
+        const float sx = target || m_designSize.width <= 0.0f ? 1.0f : m_viewport.size.width / m_designSize.width;
+        const float sy = target || m_designSize.height <= 0.0f ? 1.0f : m_viewport.size.height / m_designSize.height;
+        const Vec2 origin = target ? Vec2() : m_viewport.origin;
+        const Rect& rect = queue.clipRects[command.first];
+        float left = origin.x + rect.minX() * sx;
+        float bottom = origin.y + rect.minY() * sy;
+        float right = origin.x + rect.maxX() * sx;
+        float top = origin.y + rect.maxY() * sy;
+        if (!queue.openClips.empty())
+        {
+            const Rect& outer = queue.openClips.back();
+            left = std::max(left, outer.minX());
+            bottom = std::max(bottom, outer.minY());
+            right = std::min(right, outer.maxX());
+            top = std::min(top, outer.maxY());
+        }
+        queue.openClips.emplace_back(std::round(left), std::round(bottom), std::max(0.0f, std::round(right - left)),
+                                     std::max(0.0f, std::round(top - bottom)));
+    }
+    if (draw)
+    {
+        applyScissor(queue);
+    }
+}
+
+void Renderer::applyScissor(const Queue& queue) const
+{
+    if (queue.openClips.empty())
+    {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Rect& box = queue.openClips.back();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(box.origin.x), static_cast<GLint>(box.origin.y), static_cast<GLsizei>(box.size.width),
+              static_cast<GLsizei>(box.size.height));
 }
 
 void Renderer::runCustom(Queue& queue, const Command& command, bool draw)

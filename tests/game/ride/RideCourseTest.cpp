@@ -3,6 +3,7 @@
 #include "Classes/Achievement.h"
 #include "Classes/CourseProbe.h"
 #include "Classes/Hill.h"
+#include "Classes/MonsterKeeper.h"
 #include "Classes/SavedKeys.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -89,9 +90,9 @@ bool levelsScreenRuns()
 
 // The monster put back by the frame just run: wholly left of the screen, on the live ground, level
 // on level ground with both wheels on it, rolling right at the speed its motors drive it or, when it
-// had overtaken the rider, at the rider's pace.
-void expectPutBack(MainScene& ride, b2WheelJoint* drive, const std::vector<b2Body*>& bodiesBefore, bool atRidersPace,
-                   float riderSpeed)
+// had overtaken the rider, at the rider's pace (but never so slowly that a stopped rider waits for it).
+void expectPutBack(MainScene& ride, b2WheelJoint* drive, const std::vector<b2Body*>& bodiesBefore,
+                   bool atRidersPace, float riderSpeed)
 {
     EXPECT_EQ(ride.view().monsterreturns(), 1);
     const float screenLeft = -ride.getPositionX();
@@ -112,7 +113,7 @@ void expectPutBack(MainScene& ride, b2WheelJoint* drive, const std::vector<b2Bod
         EXPECT_GT(x - radius, liveGroundStartMetres(ride));
         EXPECT_NEAR(wheel->GetPosition().y - radius, groundMetres(ride, x), 0.1f) << "a wheel is off the ground";
         const float driven = -speed * radius;
-        const float groundSpeed = atRidersPace ? std::max(riderSpeed, 0.0f) : driven;
+        const float groundSpeed = atRidersPace ? std::max(riderSpeed, MonsterKeeper::kLeastReturnSpeed) : driven;
         if (atRidersPace)
         {
             ASSERT_LT(groundSpeed, driven - 5.0f) << "the rider's pace must differ from the drive's";
