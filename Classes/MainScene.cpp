@@ -70,6 +70,8 @@ constexpr float kLongestStepSeconds = 1.0f / 60.0f;
 constexpr float kStepSlack = 1.0e-3f;
 constexpr int kMostSteps = 6;
 constexpr int kHelmetZ = 100;
+// A spent helmet falls behind the ground (the terrain draws at z 0), not through it.
+constexpr int kFallenHelmetZ = -1;
 constexpr int kDustZ = 100;
 constexpr int kDustTag = 1;
 constexpr const char* kDustFile = "bikedust.plist";
@@ -282,7 +284,7 @@ bool MainScene::init()
     helmet = Pictures::sprite("helmetbiker.png");
     sparehelmet = Pictures::sprite("helmetbiker.png");
     addChild(helmet, kHelmetZ);
-    addChild(sparehelmet, kHelmetZ);
+    addChild(sparehelmet, kFallenHelmetZ);
     // The spare helmet is the one that falls off the head when a helmet is spent; until the first
     // one falls it would only sit at the corner of the course, so it shows from its first fall on.
     sparehelmet->setVisible(false);
@@ -301,11 +303,16 @@ bool MainScene::init()
                      "backtostore");
         return true;
     }
+    // On the head from the start: the first frame is drawn before the first update, and would
+    // show the helmet at the layer's corner.
+    helmet->setPosition(head->GetPosition().x * kPointsPerMetre, head->GetPosition().y * kPointsPerMetre);
     loadmonster();
     setHill(Hill::terrainWithWorld(world.get()));
     addbikedust();
     monsteranimation();
     addChild(getHill(), 0);
+    TrickJudge::reserve({wheeliepoints, stoppiepoints});
+    m_feedback.attach(*this, SavedKeys::get(SavedKeys::bestDistance));
     scheduleUpdate();
 
     audio()->playEffect("bike_idle.mp3", true);
@@ -386,8 +393,7 @@ bool MainScene::onBrakeBegan(engine::Touch* touch, engine::Event*)
     }
     drivejoint->SetMotorSpeed(0.0f);
     tyrejoint->GetBodyB()->SetAngularVelocity(0.0f);
-    audio()->stopAllEffects();
-    audio()->playEffect("bike_idle.mp3", true);
+    m_feedback.engineSound().play("bike_idle.mp3", false);
     return true;
 }
 
@@ -411,8 +417,7 @@ bool MainScene::onAcceleratorBegan(engine::Touch* touch, engine::Event*)
         scheduleUpdate();
         schedule([this](float dt) { coundown(dt); }, kCountdownSeconds, "coundown");
     }
-    audio()->stopAllEffects();
-    audio()->playEffect("bike_run.mp3", true);
+    m_feedback.engineSound().play("bike_run.mp3", true);
     accelerating = true;
     unschedule("slowdownbike");
     drivejoint->SetMotorSpeed(static_cast<float>(-bikespeed));
@@ -423,8 +428,7 @@ void MainScene::onAcceleratorEnded(engine::Touch*, engine::Event*)
 {
     slowbike = true;
     accelerating = false;
-    audio()->stopAllEffects();
-    audio()->playEffect("bike_idle.mp3", true);
+    m_feedback.engineSound().play("bike_idle.mp3", false);
 }
 
 bool MainScene::onTutorialBegan(engine::Touch* touch, engine::Event*)
@@ -792,8 +796,7 @@ void MainScene::update(float dt)
 
     if (resumerun)
     {
-        audio()->stopAllEffects();
-        audio()->playEffect("bike_run.mp3", true);
+        m_feedback.engineSound().play("bike_run.mp3", true);
         unschedule("slowdownbike");
         drivejoint->SetMotorSpeed(static_cast<float>(-bikespeed));
         resumerun = false;
@@ -835,13 +838,10 @@ void MainScene::update(float dt)
         monsmainbody->SetAngularVelocity(kMonsterSpinBack);
     }
 
-    m_tricks.judge(*chassis, *back, frontoffroad, backonroad);
-
-    if (rooftouched)
-    {
-        ++rooftouches;
-        rooftouched = false;
-    }
+    TrickJudge::Events tricks =
+        m_tricks.judge(*chassis, *back, {frontoffroad, backonroad, rooftouched}, {wheeliepoints, stoppiepoints});
+    rooftouched = false;
+    countTricks(tricks);
     if (limitreached)
     {
         hill->limitpassed();
@@ -853,6 +853,29 @@ void MainScene::update(float dt)
                                    monscutter->GetPosition().y * kPointsPerMetre);
         monstersprite->setRotation(-monscutter->GetAngle() * kDegreesPerRadian);
     }
+    m_feedback.frame(feedbackMoment(std::move(tricks), dt));
+}
+
+RideMoment MainScene::feedbackMoment(TrickJudge::Events events, float dt) const
+{
+    RideMoment moment;
+    moment.chassis = chassis;
+    moment.fronttyre = fronttyre;
+    moment.backtyre = backtyre;
+    moment.cutter = monscutter;
+    moment.hill = hill.get();
+    moment.fallenHelmet = sparehelmet;
+    moment.monsterDriving = jointMotorSpeed(monsjoint0) != 0.0f;
+    moment.airborne = frontoffroad && !backonroad;
+    moment.live = rideactive;
+    // The camera moves the layer left, so the screen's left edge is at minus its x.
+    moment.screenLeft = -getPositionX();
+    moment.screenHeight = visiblesize.height;
+    moment.topWheelSpeed = static_cast<float>(bikespeed);
+    moment.dt = dt;
+    moment.shownDistance = distance / 10;
+    moment.events = std::move(events);
+    return moment;
 }
 
 void MainScene::setOfset(engine::Vec2 p)
@@ -973,6 +996,7 @@ void MainScene::helmetRule()
     sparehelmet->setPosition(helmet->getPosition());
     sparehelmet->setVisible(true);
     drophelmet(sparehelmet);
+    m_feedback.helmetSaved(engine::Vec2(head->GetPosition().x * kPointsPerMetre, head->GetPosition().y * kPointsPerMetre));
     --helmets;
     ++helmetsused;
     if (m_hud != nullptr && m_hud->helmetLabel != nullptr)
@@ -1085,7 +1109,45 @@ int MainScene::chassisDegrees() const
 
 void MainScene::backfrontflips()
 {
-    m_tricks.countFlips(*chassis);
+    if (std::optional<TrickJudge::Event> flip = m_tricks.countFlips(*chassis))
+    {
+        countTricks({*flip});
+    }
+}
+
+void MainScene::countTricks(const TrickJudge::Events& events)
+{
+    using Kind = TrickJudge::Event::Kind;
+    for (const TrickJudge::Event& event : events)
+    {
+        switch (event.kind)
+        {
+        case Kind::BackFlip:
+            ++backflips;
+            break;
+        case Kind::FrontFlip:
+            ++frontflips;
+            break;
+        case Kind::Wheelie:
+            wheeliedistance = event.points;
+            if (event.counts)
+            {
+                ++wheelies;
+                SavedKeys::set(SavedKeys::wwd, wheeliedistance / 10);
+            }
+            break;
+        case Kind::Stoppie:
+            stoppiedistance = event.points;
+            if (event.counts)
+            {
+                ++stoppies;
+            }
+            break;
+        case Kind::RoofTouch:
+            ++rooftouches;
+            break;
+        }
+    }
 }
 
 void MainScene::updatescore()

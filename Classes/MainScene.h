@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/MonsterKeeper.h"
+#include "Classes/RideFeedback.h"
 #include "Classes/TrickJudge.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
@@ -284,9 +285,14 @@ private:
     void makeSprites(const engine::RubeScene& loader, std::vector<std::unique_ptr<Info>>& infos);
     template <typename Info> static void placeSprites(const std::vector<std::unique_ptr<Info>>& infos);
 
+    // Counts what the trick judge saw into the statistics above.
+    void countTricks(const TrickJudge::Events& events);
+    // The frame as the ride's feedback sees it.
+    RideMoment feedbackMoment(TrickJudge::Events events, float dt) const;
+
     // The distance (tens of points) the HUD's counter was last given; -1 before the first frame.
     int m_shownDistance = -1;
-    // Counts flips, wheelies and stoppies into the public counters above; declared after them.
-    TrickJudge m_tricks{
-        {backflips, frontflips, wheelies, wheeliedistance, stoppies, stoppiedistance, wheeliepoints, stoppiepoints}};
+    TrickJudge m_tricks;
+    // Callouts, effects and the engine's voice; its nodes are children of this layer.
+    RideFeedback m_feedback;
 };

@@ -1,7 +1,6 @@
 #include "Classes/TrickJudge.h"
 
 #include "Classes/MainScene.h"
-#include "Classes/SavedKeys.h"
 #include "engine/base/Log.h"
 
 #include <algorithm>
@@ -19,10 +18,10 @@ constexpr int kTrickLandLow = 1;
 constexpr size_t kTrickSampleReserve = 3600;
 } // namespace
 
-TrickJudge::TrickJudge(const Tally& tally) : m_tally(tally)
+void TrickJudge::reserve(const Samples& samples)
 {
-    m_tally.wheeliepoints.reserve(kTrickSampleReserve);
-    m_tally.stoppiepoints.reserve(kTrickSampleReserve);
+    samples.wheeliepoints.reserve(kTrickSampleReserve);
+    samples.stoppiepoints.reserve(kTrickSampleReserve);
 }
 
 int TrickJudge::chassisDegrees(const b2Body& chassis)
@@ -64,31 +63,51 @@ bool passesFrontWindow(double from, double to)
 
 } // namespace
 
-void TrickJudge::countFlips(b2Body& chassis)
+std::optional<TrickJudge::Event> TrickJudge::countFlips(b2Body& chassis)
 {
     // The first airborne frame of a jump has nothing before it: only its own angle is judged.
     double now = turnedDegrees(chassis);
     const double before = m_lastAirborneDegrees.value_or(now);
+    std::optional<Event> flip;
     if (passesBackWindow(before, now))
     {
-        ++m_tally.backflips;
-        chassis.SetTransform(chassis.GetPosition(), 0.0f);
-        now = turnedDegrees(chassis);
+        flip = Event{Event::Kind::BackFlip};
     }
     else if (passesFrontWindow(before, now))
     {
-        ++m_tally.frontflips;
+        flip = Event{Event::Kind::FrontFlip};
+    }
+    if (flip)
+    {
         chassis.SetTransform(chassis.GetPosition(), 0.0f);
         now = turnedDegrees(chassis);
     }
     m_lastAirborneDegrees = now;
+    return flip;
 }
 
-void TrickJudge::judge(b2Body& chassis, const b2Body& back, bool frontoffroad, bool backonroad)
+std::optional<TrickJudge::Event> TrickJudge::finish(Event::Kind kind, std::vector<b2Vec2>& points)
 {
-    if (frontoffroad && !backonroad)
+    if (points.empty())
     {
-        countFlips(chassis);
+        return std::nullopt;
+    }
+    Event event{kind};
+    event.points = static_cast<int>(points.back().x - points.front().x);
+    event.counts = event.points >= MainScene::kWheelieMinPoints;
+    points.clear();
+    return event;
+}
+
+TrickJudge::Events TrickJudge::judge(b2Body& chassis, const b2Body& back, const Frame& frame, const Samples& samples)
+{
+    Events events;
+    if (frame.frontoffroad && !frame.backonroad)
+    {
+        if (std::optional<Event> flip = countFlips(chassis))
+        {
+            events.push_back(*flip);
+        }
     }
     else
     {
@@ -97,41 +116,40 @@ void TrickJudge::judge(b2Body& chassis, const b2Body& back, bool frontoffroad, b
     const b2Vec2 sample = MainScene::kPointsPerMetre * back.GetPosition();
 
     const int a = chassisDegrees(chassis);
-    std::vector<b2Vec2>& wheeliepoints = m_tally.wheeliepoints;
-    if (frontoffroad)
+    if (frame.frontoffroad)
     {
         if (a > kTrickSampleAngle)
         {
-            wheeliepoints.push_back(sample);
+            samples.wheeliepoints.push_back(sample);
         }
     }
-    else if (a >= kTrickLandLow && a <= kTrickLandHigh && !wheeliepoints.empty())
+    else if (a >= kTrickLandLow && a <= kTrickLandHigh)
     {
-        m_tally.wheeliedistance = static_cast<int>(wheeliepoints.back().x - wheeliepoints.front().x);
-        if (m_tally.wheeliedistance >= MainScene::kWheelieMinPoints)
+        if (std::optional<Event> wheelie = finish(Event::Kind::Wheelie, samples.wheeliepoints))
         {
-            ++m_tally.wheelies;
-            SavedKeys::set(SavedKeys::wwd, m_tally.wheeliedistance / 10);
+            events.push_back(*wheelie);
         }
-        wheeliepoints.clear();
     }
 
-    std::vector<b2Vec2>& stoppiepoints = m_tally.stoppiepoints;
-    if (!backonroad)
+    if (!frame.backonroad)
     {
         if (a < -kTrickSampleAngle)
         {
-            stoppiepoints.push_back(sample);
+            samples.stoppiepoints.push_back(sample);
         }
     }
-    else if (a >= -kTrickLandHigh && a <= -kTrickLandLow && !stoppiepoints.empty())
+    else if (a >= -kTrickLandHigh && a <= -kTrickLandLow)
     {
-        m_tally.stoppiedistance = static_cast<int>(stoppiepoints.back().x - stoppiepoints.front().x);
-        engine::log("distancecoveredstopy %d ", m_tally.stoppiedistance / 10);
-        if (m_tally.stoppiedistance >= MainScene::kWheelieMinPoints)
+        if (std::optional<Event> stoppie = finish(Event::Kind::Stoppie, samples.stoppiepoints))
         {
-            ++m_tally.stoppies;
+            engine::log("distancecoveredstopy %d ", stoppie->points / 10);
+            events.push_back(*stoppie);
         }
-        stoppiepoints.clear();
     }
+
+    if (frame.rooftouched)
+    {
+        events.push_back(Event{Event::Kind::RoofTouch});
+    }
+    return events;
 }

@@ -10,27 +10,50 @@
 // and stoppies while the back wheel is up. A wheelie or stoppie counts when the rider's back has
 // gone at least MainScene::kWheelieMinPoints between its first and last sample.
 //
-// The counters and the sample lists are the ride's own members (the tests, the HUD and the end of
-// the ride read them there under their own names); the judge is handed references to them when
-// the ride is built and writes nothing else but the best wheelie ("wwd"). Owned by the ride it
-// judges, which outlives it. Main thread only.
+// The judge counts nothing itself: each frame it answers with the events it saw, and the ride
+// counts them into its statistics (and the HUD, the callouts and the sounds answer them). The
+// samples of a wheelie or stoppie under way are the ride's own lists, handed in with each frame.
+// Owned by the ride it judges. Main thread only.
 class TrickJudge
 {
 public:
-    // The ride's members the judge counts into; every reference must outlive the judge.
-    struct Tally
+    // What the judge saw in one frame.
+    struct Event
     {
-        int& backflips;
-        int& frontflips;
-        int& wheelies;
-        int& wheeliedistance;
-        int& stoppies;
-        int& stoppiedistance;
+        enum class Kind
+        {
+            BackFlip,
+            FrontFlip,
+            // A wheelie or stoppie finished: `points` is its length, `counts` whether it was long
+            // enough to count.
+            Wheelie,
+            Stoppie,
+            RoofTouch,
+        };
+        Kind kind = Kind::BackFlip;
+        int points = 0;
+        bool counts = true;
+    };
+    using Events = std::vector<Event>;
+
+    // The ride's state the judge reads in a frame.
+    struct Frame
+    {
+        bool frontoffroad = false;
+        bool backonroad = false;
+        // A tyre touched the roof since the last frame.
+        bool rooftouched = false;
+    };
+
+    // The samples of the wheelie and the stoppie under way, in points.
+    struct Samples
+    {
         std::vector<b2Vec2>& wheeliepoints;
         std::vector<b2Vec2>& stoppiepoints;
     };
 
-    explicit TrickJudge(const Tally& tally);
+    // Room for a wheelie of a whole minute in each list, so judging never allocates mid-ride.
+    static void reserve(const Samples& samples);
 
     // The chassis angle in whole degrees, −359..359 (truncated, then modulo 360 with its sign).
     static int chassisDegrees(const b2Body& chassis);
@@ -40,16 +63,17 @@ public:
     // the previous airborne frame: at a full lean the chassis turns nearly 5° a frame, so a window
     // three degrees wide is often stepped over between two samples. A counted flip turns the
     // chassis back to 0 so that the next one is counted from upright.
-    void countFlips(b2Body& chassis);
+    std::optional<Event> countFlips(b2Body& chassis);
 
     // One frame's judging. `back` is the rider's back, whose position (in points) is sampled.
-    void judge(b2Body& chassis, const b2Body& back, bool frontoffroad, bool backonroad);
+    Events judge(b2Body& chassis, const b2Body& back, const Frame& frame, const Samples& samples);
 
 private:
     // The chassis' unbounded angle in whole degrees (truncated, not taken modulo 360).
     static double turnedDegrees(const b2Body& chassis);
+    // A finished run of samples as an event, or none when there were none; clears the samples.
+    static std::optional<Event> finish(Event::Kind kind, std::vector<b2Vec2>& points);
 
-    Tally m_tally;
     // The turned degrees at the end of the previous frame's flip counting, while that frame was
     // airborne; none after a frame on the road, so a flip is only seen within one jump.
     std::optional<double> m_lastAirborneDegrees;

@@ -54,7 +54,7 @@ ATLASES = {
         "rig/rider_head.png", "rig/rider_lowerarm.png", "rig/rider_lowerleg.png", "rig/rider_torso.png",
         "rig/rider_upperarm.png", "rig/rider_upperleg.png",
         "light_glow.png", "spikes.png", "monster_animation1.png", "monster_animation2.png",
-        "monster_animation3.png",
+        "monster_animation3.png", "roof_spark.png", "helmet_flash.png", "monster_warning.png",
         "touch.png", "holdtomove.png", "distance.png", "helmet.png", "x2.png", "pause.png",
         "pause_touch.png", "slomo_btn.png", "slomo_btn_touch.png", "circle.png",
     ], set()),

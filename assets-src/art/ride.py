@@ -1,5 +1,6 @@
 """The ride's scenery: sky, the three cave rows, the two terrain band textures, roof lamps, spikes,
-particle textures and the monster's cutter sparks."""
+particle textures, the monster's cutter sparks, and the ride's answers to its events (the scrape
+spark, the roof-touch burst, the helmet-save flash and the monster warning)."""
 
 import math
 import random
@@ -154,13 +155,19 @@ SPIKE_OUTLINE = [(0.5249, 0.8694), (0.1623, 0.2957), (0.1459, 0.4333), (0.0930, 
 
 
 def spikes():
+    """Steel blades whose upper half is painted danger red, over a dark base: they read as deadly at
+    a glance against the grey rock. The blades are thin, so the red is both their fill and their edge
+    above half height, and the ink outline below keeps them apart from the rock."""
     w, h = 36, 64
     pts = [(w / 2 + x * 32, h / 2 - y * 32) for x, y in SPIKE_OUTLINE]
-    body = poly(pts, "#e9edf3", INK, 2.0)
-    body += path(f"M{w / 2 - 9},{h / 2 + 1} Q{w / 2},{h / 2 - 5} {w / 2 + 8},{h / 2 + 1} Z", RED_DK)
-    for (x, y) in [pts[0], pts[4], pts[8], pts[26]]:
-        body += circle(f"{x:.1f}", f"{y:.1f}", 1.6, RED)
-    return svg(w, h, body), w, h
+    top = min(y for _, y in pts)
+    paint = top + (h / 2 - top) * 0.6
+    defs = f'<clipPath id="up"><rect x="0" y="0" width="{w}" height="{paint:.1f}"/></clipPath>'
+    body = poly(pts, STEEL, INK, 2.0)
+    body += poly(pts, RED, RED_DK, 1.6, extra='clip-path="url(#up)"')
+    body += path(f"M{w / 2 - 11},{h / 2 + 2} Q{w / 2},{h / 2 - 6} {w / 2 + 10},{h / 2 + 2} Z", INK)
+    body += path(f"M{w / 2 - 8},{h / 2 + 1} Q{w / 2},{h / 2 - 4} {w / 2 + 7},{h / 2 + 1} Z", RED_DK)
+    return svg(w, h, body, defs), w, h
 
 
 def smoke_particle():
@@ -192,6 +199,55 @@ def cutter_sparks(frame):
     return svg(w, h, body), w, h
 
 
+def scrape_spark():
+    """The particle of the chassis' scrape: a hot white core in a warm glow, tinted by its emitter."""
+    w = h = 16
+    defs = radial("p", [(0, "#ffffff", 1), (0.35, GLOW_HI, 0.9), (0.7, GLOW, 0.4), (1, GLOW, 0)])
+    return svg(w, h, circle(8, 8, 8, "url(#p)"), defs), w, h
+
+
+def roof_spark():
+    """A burst where a tyre touches the roof: rays thrown from the contact point."""
+    w = h = 64
+    rnd = random.Random(81)
+    defs = radial("g", [(0, GLOW_HI, 0.9), (0.4, GLOW, 0.35), (1, GLOW, 0)])
+    body = circle(32, 32, 22, "url(#g)")
+    for k in range(12):
+        a = math.radians(k * 30 + rnd.uniform(-10, 10))
+        r0, r1 = rnd.uniform(4, 8), rnd.uniform(20, 30)
+        body += path(f"M{32 + r0 * math.cos(a):.1f},{32 + r0 * math.sin(a):.1f} "
+                     f"L{32 + r1 * math.cos(a):.1f},{32 + r1 * math.sin(a):.1f}", "none",
+                     rnd.choice([GLOW_HI, GLOW, AMBER]), rnd.uniform(1.5, 3))
+    body += circle(32, 32, 4, "#ffffff")
+    return svg(w, h, body, defs), w, h
+
+
+def helmet_flash():
+    """The flash of a helmet taking a head strike: a gold ring of light around a white core."""
+    w = h = 96
+    defs = radial("f", [(0, "#ffffff", 0.95), (0.3, GLOW_HI, 0.7), (0.62, GOLD, 0.55), (0.75, GOLD, 0.8),
+                        (1, GOLD, 0)])
+    body = circle(48, 48, 48, "url(#f)")
+    for k in range(8):
+        a = math.radians(k * 45 + 22.5)
+        body += path(f"M{48 + 30 * math.cos(a):.1f},{48 + 30 * math.sin(a):.1f} "
+                     f"L{48 + 46 * math.cos(a):.1f},{48 + 46 * math.sin(a):.1f}", "none", "#ffffff", 3)
+    return svg(w, h, body, defs), w, h
+
+
+def monster_warning():
+    """The sign at the screen's left edge while the monster is on its way: a red warning triangle
+    with a chevron pointing back to where it comes from."""
+    w, h = 72, 72
+    body = poly([(36, 6), (68, 62), (4, 62)], RED, INK, 4)
+    body += poly([(36, 18), (58, 56), (14, 56)], RED_DK)
+    body += poly([(36, 23), (54, 54), (18, 54)], RED)
+    body += rect(32, 28, 8, 17, INK, 2)
+    body += circle(36, 51, 4, INK)
+    body += path("M12,18 L3,28 L12,38", "none", INK, 5)
+    return svg(w, h, body), w, h
+
+
 def recipes():
     return {
         "bg.png": sky,
@@ -207,4 +263,8 @@ def recipes():
         "monster_animation1.png": lambda: cutter_sparks(1),
         "monster_animation2.png": lambda: cutter_sparks(2),
         "monster_animation3.png": lambda: cutter_sparks(3),
+        "spark.png": scrape_spark,
+        "roof_spark.png": roof_spark,
+        "helmet_flash.png": helmet_flash,
+        "monster_warning.png": monster_warning,
     }

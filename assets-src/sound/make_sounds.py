@@ -241,6 +241,113 @@ def music(work):
     return normalise(work, fold_tail_loop(work, out, MUSIC_LOOP), -10)
 
 
+# --- ride feedback ---------------------------------------------------------------------------------
+# Short and bright over the engine: the trick words' chimes sit an octave or two above the engines'
+# fundamentals, the thump and scrape are noise shaped like the crash's, and the saw is a loop built
+# like the engines (every tone a whole multiple of 1 / loop length).
+
+def chime(work, notes, step, ring, kind="triangle", gain=-3):
+    """Notes (Hz) one `step` apart, each ringing `ring` seconds, over one track."""
+    total = step * (len(notes) - 1) + ring
+    parts = []
+    for k, f in enumerate(notes):
+        tone = synth(work, ring, kind, f, "synth", ring, "sine", "mix", f * 2,
+                     "fade", "q", 0.003, ring, ring * 0.85, "gain", gain)
+        parts.append((process(work, tone, "pad", f"{k * step:.4f}"), 1))
+    silence = synth(work, total, "sine", 0, "gain", -200)
+    return mix(work, (silence, 1), *parts)
+
+
+def whoosh(work, seconds, low, high):
+    return synth(work, seconds, "pinknoise", "sinc", f"{low}-{high}", "fade", "h", seconds * 0.6, seconds,
+                 seconds * 0.4, "gain", -6)
+
+
+def trick_flip(work):
+    air = whoosh(work, 0.35, 400, 3000)
+    ring = chime(work, [659.26, 987.77], 0.09, 0.35)
+    out = mix(work, (air, 0.7), (process(work, ring, "pad", 0.12), 0.9))
+    return normalise(work, process(work, out, "reverb", 20, 50, 40), -4)
+
+
+def trick_wheelie(work):
+    ring = chime(work, [523.25, 659.26, 783.99], 0.08, 0.3)
+    return normalise(work, process(work, ring, "reverb", 20, 50, 40), -4)
+
+
+def trick_stoppie(work):
+    ring = chime(work, [783.99, 587.33, 783.99], 0.08, 0.3)
+    return normalise(work, process(work, ring, "reverb", 20, 50, 40), -4)
+
+
+def roof_touch(work):
+    ping = synth(work, 0.4, "sine", 1250, "synth", 0.4, "sine", "mix", 1873, "synth", 0.4, "sine", "mix", 2710,
+                 "fade", "p", 0.001, 0.4, 0.38)
+    scratch = synth(work, 0.08, "whitenoise", "highpass", 3000, "fade", "q", 0.001, 0.08, 0.07)
+    out = mix(work, (ping, 0.6), (scratch, 0.5))
+    return normalise(work, process(work, out, "reverb", 15, 50, 30), -5)
+
+
+def trick_combo(work):
+    ring = chime(work, [523.25, 659.26, 783.99, 1046.5], 0.07, 0.45, kind="square", gain=-9)
+    return normalise(work, process(work, ring, "lowpass", 4000, "reverb", 30, 50, 60), -3)
+
+
+def land_thump(work):
+    body = synth(work, 0.35, "sine", "95-38", "fade", "q", 0.002, 0.35, 0.3)
+    dirt = synth(work, 0.25, "brownnoise", "lowpass", 600, "fade", "q", 0.002, 0.25, 0.22)
+    out = mix(work, (body, 1.0), (dirt, 0.6))
+    return normalise(work, process(work, out, "overdrive", 4), -3)
+
+
+def scrape(work):
+    grind = synth(work, 0.45, "whitenoise", "bandpass", 3200, 1800, "tremolo", 45, 70,
+                  "fade", "q", 0.01, 0.45, 0.25)
+    squeal = synth(work, 0.45, "sine", "2600-2200", "fade", "q", 0.02, 0.45, 0.3, "gain", -14)
+    out = mix(work, (grind, 0.9), (squeal, 0.5))
+    return normalise(work, out, -6)
+
+
+def helmet_save(work):
+    ring = chime(work, [880.0, 1318.5], 0.06, 0.55, kind="sine")
+    knock = synth(work, 0.12, "sine", "300-120", "fade", "q", 0.001, 0.12, 0.1)
+    out = mix(work, (knock, 0.8), (process(work, ring, "pad", 0.03), 0.8))
+    return normalise(work, process(work, out, "reverb", 30, 50, 60), -4)
+
+
+SAW_LOOP = 2.0
+SAW_FADE = 0.25
+
+
+def saw(work):
+    n = SAW_LOOP + SAW_FADE
+    whine = synth(work, n, "sawtooth", 330, "synth", n, "square", "mix", 660, "synth", n, "sine", "amod", 11, 40)
+    teeth = synth(work, n, "whitenoise", "highpass", 2500, "tremolo", 55, 60, "gain", -10)
+    out = mix(work, (whine, 0.5), (teeth, 0.6))
+    out = process(work, out, "overdrive", 10, 10, "lowpass", 5000, "highpass", 120)
+    return normalise(work, crossfade_loop(work, out, SAW_LOOP, SAW_FADE), -6)
+
+
+def monster_warning(work):
+    parts = []
+    for k, f in enumerate((740, 554, 740)):
+        tone = synth(work, 0.14, "square", f, "fade", "q", 0.005, 0.14, 0.03, "gain", -8)
+        parts.append((process(work, tone, "pad", f"{k * 0.16:.2f}"), 1))
+    silence = synth(work, 0.5, "sine", 0, "gain", -200)
+    out = mix(work, (silence, 1), *parts)
+    return normalise(work, process(work, out, "lowpass", 3500), -9)
+
+
+def milestone(work):
+    ring = chime(work, [987.77, 1318.5], 0.1, 0.4, kind="sine")
+    return normalise(work, process(work, ring, "reverb", 20, 50, 40), -5)
+
+
+def new_best(work):
+    ring = chime(work, [523.25, 659.26, 783.99, 1046.5, 1318.5], 0.09, 0.5)
+    return normalise(work, process(work, ring, "reverb", 30, 50, 60), -3)
+
+
 SOUNDS = [  # (file, recipe, kbps, loops)
     ("bike_idle.mp3", bike_idle, 64, True),
     ("bike_run.mp3", bike_run, 64, True),
@@ -250,6 +357,18 @@ SOUNDS = [  # (file, recipe, kbps, loops)
     ("click3.mp3", click, 64, False),
     ("levelup.mp3", level_up, 64, False),
     ("bgmusic.mp3", music, 80, True),
+    ("trick_flip.mp3", trick_flip, 64, False),
+    ("trick_wheelie.mp3", trick_wheelie, 64, False),
+    ("trick_stoppie.mp3", trick_stoppie, 64, False),
+    ("trick_combo.mp3", trick_combo, 64, False),
+    ("roof_touch.mp3", roof_touch, 64, False),
+    ("land_thump.mp3", land_thump, 64, False),
+    ("scrape.mp3", scrape, 64, False),
+    ("helmet_save.mp3", helmet_save, 64, False),
+    ("saw.mp3", saw, 64, True),
+    ("monster_warning.mp3", monster_warning, 64, False),
+    ("milestone.mp3", milestone, 64, False),
+    ("new_best.mp3", new_best, 64, False),
 ]
 
 

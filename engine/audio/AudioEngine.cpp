@@ -4,9 +4,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
+#include "engine/audio/Resampler.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -41,6 +43,23 @@ namespace
 AudioEngine* g_instance = nullptr;
 
 } // namespace
+
+// The pitch reader of one channel. The main thread sets it up before the channel plays (under the
+// device lock) and changes `pitch`; the mixer's thread runs `reader` through the channel's effect.
+struct AudioEngine::Voice
+{
+    Resampler reader;
+    std::atomic<float> pitch{1.0f};
+};
+
+// The channel's effect: its own sound, read at the voice's pitch, in place of the mixer's copy.
+void AudioEngine::pitchEffect(int, void* stream, int bytes, void* voice)
+{
+    auto* v = static_cast<Voice*>(voice);
+    const auto frameBytes = static_cast<std::size_t>(v->reader.channels()) * sizeof(int16_t);
+    v->reader.fill(static_cast<int16_t*>(stream), static_cast<std::size_t>(bytes) / frameBytes,
+                   static_cast<double>(v->pitch.load(std::memory_order_relaxed)));
+}
 
 AudioEngine* AudioEngine::getInstance()
 {
@@ -93,6 +112,18 @@ bool AudioEngine::ensureDevice()
         log("audio: no mp3 decoder (%s); mp3 files are silent", Mix_GetError());
     }
     m_channels.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), Channel{});
+    if (!m_voices)
+    {
+        m_voices = std::make_unique<Voice[]>(kMaxChannels);
+    }
+    int rate = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &m_deviceChannels);
+    m_deviceReadable = format == AUDIO_S16SYS && m_deviceChannels > 0;
+    if (!m_deviceReadable)
+    {
+        log("audio: the device's sample format 0x%x cannot be pitched; effects play at pitch 1", format);
+    }
     Mix_VolumeMusic(mixVolume(m_musicVolume));
     m_device = DeviceState::Open;
     return true;
@@ -226,10 +257,7 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     }
     gain = std::clamp(gain, 0.0f, 1.0f);
     pan = std::clamp(pan, -1.0f, 1.0f);
-    if (pitch != 1.0f)
-    {
-        reportOnce("pitch", "audio: pitch is not supported by the mixer; effects play at pitch 1");
-    }
+    pitch = clampPitch(pitch);
 
     const unsigned id = ++m_lastId;
     bool silent = false;
@@ -237,6 +265,10 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     if (chunk != nullptr)
     {
         const int channel = freeChannel();
+        if (channel >= 0)
+        {
+            attachVoice(channel, chunk, loop, pitch);
+        }
         if (channel < 0 || Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0)
         {
             reportOnce("channels", "audio: no free mixer channel; an effect was dropped");
@@ -261,7 +293,98 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     e.id = id;
     e.silent = silent;
     record(std::move(e));
+    if (loop)
+    {
+        m_liveLoops.insert(id);
+    }
     return id;
+}
+
+void AudioEngine::attachVoice(int channel, Mix_Chunk* chunk, bool loop, float pitch)
+{
+    // A play that never started leaves its effect behind; a channel carries only its own reader.
+    Mix_UnregisterAllEffects(channel);
+    if (!m_deviceReadable || !m_voices)
+    {
+        return;
+    }
+    Voice& voice = m_voices[static_cast<size_t>(channel)];
+    const auto frames = static_cast<std::size_t>(chunk->alen) / (static_cast<std::size_t>(m_deviceChannels) * 2u);
+    SDL_LockAudio();
+    voice.reader.start(reinterpret_cast<const int16_t*>(chunk->abuf), frames, m_deviceChannels, loop);
+    voice.pitch.store(pitch, std::memory_order_relaxed);
+    SDL_UnlockAudio();
+    // Registered before the play sets its panning, so the pitched sound is what gets panned.
+    if (Mix_RegisterEffect(channel, pitchEffect, nullptr, &voice) == 0)
+    {
+        reportOnce("pitch",
+                   std::string("audio: no pitch reader on a channel (") + Mix_GetError() + "); it plays at pitch 1");
+    }
+}
+
+float AudioEngine::clampPitch(float pitch)
+{
+    return std::clamp(pitch, kMinPitch, kMaxPitch);
+}
+
+int AudioEngine::channelOf(unsigned id) const
+{
+    if (m_device != DeviceState::Open || id == 0)
+    {
+        return -1;
+    }
+    for (size_t i = 0; i < m_channels.size(); ++i)
+    {
+        if (m_channels[i].id == id && Mix_Playing(static_cast<int>(i)) != 0)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void AudioEngine::setEffectPitch(unsigned id, float pitch)
+{
+    if (std::isnan(pitch))
+    {
+        log("audio: setEffectPitch(%u, NaN) refused", id);
+        return;
+    }
+    pitch = clampPitch(pitch);
+    const int channel = channelOf(id);
+    if (channel >= 0 && m_voices)
+    {
+        m_voices[static_cast<size_t>(channel)].pitch.store(pitch, std::memory_order_relaxed);
+    }
+    SoundLog::Entry e = entry(SoundLog::What::EffectPitch, std::string(), m_effectsVolume);
+    e.pitch = pitch;
+    e.id = id;
+    record(std::move(e));
+}
+
+void AudioEngine::setEffectGain(unsigned id, float gain)
+{
+    if (std::isnan(gain))
+    {
+        log("audio: setEffectGain(%u, NaN) refused", id);
+        return;
+    }
+    gain = std::clamp(gain, 0.0f, 1.0f);
+    const int channel = channelOf(id);
+    if (channel >= 0)
+    {
+        m_channels[static_cast<size_t>(channel)].gain = gain;
+        Mix_Volume(channel, mixVolume(m_effectsVolume * gain));
+    }
+    SoundLog::Entry e = entry(SoundLog::What::EffectGain, std::string(), m_effectsVolume);
+    e.gain = gain;
+    e.id = id;
+    record(std::move(e));
+}
+
+bool AudioEngine::isLoopLive(unsigned id) const
+{
+    return m_liveLoops.count(id) != 0;
 }
 
 void AudioEngine::stopEffect(unsigned id)
@@ -277,6 +400,7 @@ void AudioEngine::stopEffect(unsigned id)
             }
         }
     }
+    m_liveLoops.erase(id);
     SoundLog::Entry e = entry(SoundLog::What::StopEffect, std::string(), m_effectsVolume);
     e.id = id;
     record(std::move(e));
@@ -305,6 +429,7 @@ void AudioEngine::stopAllEffects()
         Mix_HaltChannel(-1);
         std::fill(m_channels.begin(), m_channels.end(), Channel{});
     }
+    m_liveLoops.clear();
     record(entry(SoundLog::What::StopAllEffects, std::string(), m_effectsVolume));
 }
 
@@ -501,6 +626,7 @@ void AudioEngine::end()
     m_effects.clear();
     m_music.clear();
     m_channels.clear();
+    m_liveLoops.clear();
     m_musicPlaying = false;
     m_musicPath.clear();
     if (m_device == DeviceState::Open)

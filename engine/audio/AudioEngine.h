@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,8 +29,10 @@ namespace engine
 //
 // Volumes are 0.0 to 1.0; larger or smaller values are clamped and NaN is refused (the volume
 // stays as it was). An effect's loudness is the effects volume times its gain; changing the
-// effects volume changes the effects already playing. Pitch is recorded but not applied: the
-// mixer has no pitch control, and the game always plays at pitch 1.
+// effects volume changes the effects already playing. Pitch is applied by reading the decoded
+// sound faster or slower (a Resampler on the effect's channel, run by the mixer's thread), so a
+// pitch of 2 is an octave up; it can change while the effect plays, which is how the engine loop
+// follows the bike. A one-shot at a pitch below 1 still ends when its unpitched length is over.
 //
 // One process-wide instance; main thread only (the mixer's own thread only reads decoded data).
 // The device opens on the first call that needs it; `end` closes it and frees every decoded
@@ -55,6 +58,16 @@ public:
     void stopAllEffects();
     // True while the effect of that play is audible on its channel (always false without a device).
     bool isEffectPlaying(unsigned id) const;
+    // Changes the pitch (clamped to kMinPitch..kMaxPitch; NaN refused) or the gain (0..1) of the
+    // effect of that play while it sounds; an id that has finished or was stopped is left alone.
+    // Recorded either way.
+    void setEffectPitch(unsigned id, float pitch);
+    void setEffectGain(unsigned id, float gain);
+    // True for a looping play that has not been stopped (by its id or by stopAllEffects), with or
+    // without a device: what a caller keeping a loop going needs to know to start it again.
+    bool isLoopLive(unsigned id) const;
+    static constexpr float kMinPitch = 0.25f;
+    static constexpr float kMaxPitch = 4.0f;
     void unloadEffect(const std::string& file);
 
     // Background music: one track at a time; playing another one replaces it. A stopped track
@@ -101,6 +114,7 @@ private:
         unsigned id = 0;
         float gain = 1.0f;
     };
+    struct Voice;
 
     AudioEngine() = default;
     ~AudioEngine();
@@ -112,6 +126,13 @@ private:
     Mix_Music* loadMusic(const std::string& file, bool& silent);
     void reportOnce(const std::string& key, const std::string& message);
     int freeChannel();
+    // Puts the pitch reader on the channel before its play starts. A device whose sample format
+    // it cannot read (logged when the device opens) gets none: the effect plays at pitch 1.
+    void attachVoice(int channel, Mix_Chunk* chunk, bool loop, float pitch);
+    int channelOf(unsigned id) const;
+    // The mixer's effect callback that runs a channel's Voice.
+    static void pitchEffect(int channel, void* stream, int bytes, void* voice);
+    static float clampPitch(float pitch);
     static SoundLog::Entry entry(SoundLog::What what, const std::string& file, float volume);
     void record(SoundLog::Entry entry);
 
@@ -119,6 +140,13 @@ private:
     std::map<std::string, Mix_Chunk*> m_effects;
     std::map<std::string, Mix_Music*> m_music;
     std::vector<Channel> m_channels;
+    // One pitch reader for every channel the mixer may ever have, made once: the mixer's thread
+    // reads them, so they never move.
+    std::unique_ptr<Voice[]> m_voices;
+    // The device's sample layout, read when it opens.
+    int m_deviceChannels = 2;
+    bool m_deviceReadable = false;
+    std::set<unsigned> m_liveLoops;
     std::set<std::string> m_reported;
     unsigned m_lastId = 0;
     std::string m_musicPath;

@@ -105,6 +105,10 @@ const char* SoundLog::name(What what)
         return "pause-all";
     case What::ResumeAll:
         return "resume-all";
+    case What::EffectPitch:
+        return "effect-pitch";
+    case What::EffectGain:
+        return "effect-gain";
     }
     return "unknown";
 }

@@ -39,6 +39,8 @@ public:
         MusicVolume,
         PauseAll,
         ResumeAll,
+        EffectPitch,
+        EffectGain,
     };
 
     struct Entry
@@ -49,7 +51,8 @@ public:
         // For plays: the effects (or music) volume in force, 0..1. For volume calls: the new,
         // clamped volume. Otherwise the volume of the channel it acts on.
         float volume = 1.0f;
-        // Per-play gain, pitch and pan of an effect (1, 1, 0 for everything else).
+        // Per-play gain, pitch and pan of an effect (1, 1, 0 for everything else); for a pitch or
+        // gain change, the new value.
         float gain = 1.0f;
         float pitch = 1.0f;
         float pan = 0.0f;

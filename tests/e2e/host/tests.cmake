@@ -6,6 +6,7 @@ rovastel_add_test(NAME host_tests LABEL e2e
         ${CMAKE_CURRENT_LIST_DIR}/CrashRumbleTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/DesktopServicesTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HostHardeningTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/RideAnswersTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/InputMapperTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/TaskPlannerTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/TaskPilotTest.cpp

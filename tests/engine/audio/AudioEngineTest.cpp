@@ -420,3 +420,56 @@ TEST_F(AudioEngineTest, TheEngineLogRecordsOnlyWhenOnAndStaysWithinItsCapacity)
 }
 
 } // namespace
+
+namespace
+{
+
+// A loop's pitch and gain change while it plays; the log says so with the values in force, and a
+// loop counts as live until it is stopped by its id or with every effect, with a device or not.
+TEST_F(AudioEngineTest, APlayingLoopChangesPitchAndGainAndStaysLiveUntilStopped)
+{
+    for (bool device : {true, false})
+    {
+        SCOPED_TRACE(device ? "with a device" : "without a device");
+        audio().end();
+        if (!device)
+        {
+            ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        }
+        audio().getSoundLog().clear();
+        const unsigned loop = audio().playEffect("sounds/engine.wav", true, 9.0f);
+        const unsigned once = audio().playEffect("sounds/tone.wav");
+        EXPECT_EQ(audio().hasDevice(), device);
+        EXPECT_TRUE(audio().isLoopLive(loop));
+        EXPECT_FALSE(audio().isLoopLive(once)) << "a one-shot is never a live loop";
+        audio().setEffectPitch(loop, 1.3f);
+        audio().setEffectPitch(loop, 0.01f);
+        audio().setEffectPitch(loop, std::nanf(""));
+        audio().setEffectGain(loop, 0.4f);
+        EXPECT_EQ(audio().isEffectPlaying(loop), device);
+
+        const std::vector<SoundLog::Entry> entries = audio().getSoundLog().take();
+        ASSERT_EQ(entries.size(), 5u) << "the NaN pitch is refused and not recorded";
+        EXPECT_FLOAT_EQ(entries[0].pitch, AudioEngine::kMaxPitch) << "a play's pitch is clamped";
+        EXPECT_EQ(entries[2].what, What::EffectPitch);
+        EXPECT_EQ(entries[2].id, loop);
+        EXPECT_FLOAT_EQ(entries[2].pitch, 1.3f);
+        EXPECT_FLOAT_EQ(entries[3].pitch, AudioEngine::kMinPitch);
+        EXPECT_EQ(entries[4].what, What::EffectGain);
+        EXPECT_FLOAT_EQ(entries[4].gain, 0.4f);
+        EXPECT_EQ(logLinesMentioning("setEffectPitch"), device ? 1 : 2);
+
+        audio().stopAllEffects();
+        EXPECT_FALSE(audio().isLoopLive(loop));
+        const unsigned again = audio().playEffect("sounds/engine.wav", true);
+        audio().stopEffect(again);
+        EXPECT_FALSE(audio().isLoopLive(again));
+        // A change to a stopped play touches nothing and fails nothing.
+        audio().setEffectPitch(again, 2.0f);
+        audio().setEffectGain(again, 1.0f);
+        EXPECT_FALSE(audio().isEffectPlaying(again));
+    }
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+} // namespace

@@ -94,8 +94,8 @@ TEST_F(ContactRules, EachTagPairHasItsEffectInEitherOrder)
          Then::MonsterStopped},
         {"back on the road", "breakjoint", "road", {"crash2.mp3"}, true, 1, 0, Then::MonsterHeld},
         {"back on the roof", "breakjoint", "terrin", {"crash2.mp3"}, true, 0, 0, Then::MonsterHeld},
-        {"back tyre on the roof", "backtire", "terrin", {}, false, 0, 0, Then::RoofTouch},
-        {"front tyre on the roof", "fronttire", "terrin", {}, false, 0, 0, Then::RoofTouch},
+        {"back tyre on the roof", "backtire", "terrin", {"roof_touch.mp3"}, false, 0, 0, Then::RoofTouch},
+        {"front tyre on the roof", "fronttire", "terrin", {"roof_touch.mp3"}, false, 0, 0, Then::RoofTouch},
         {"back reaches the extend marker", "extend", "breakjoint", {}, false, 0, 0, Then::Extend},
         {"back tyre on the road", "backtire", "road", {}, false, 0, 0, Then::BackOnRoad},
         {"back tyre on spikes", "backtire", "spikes", {"crash2.mp3"}, true, 0, 0, Then::MonsterHeld},
@@ -133,7 +133,10 @@ TEST_F(ContactRules, EachTagPairHasItsEffectInEitherOrder)
             }
             frames(1);
 
-            EXPECT_EQ(playedEffects(), row.sounds);
+            // The monster is driven and close, so the chase's saw starts beside every row.
+            Effects heard = playedEffects();
+            std::erase(heard, "saw.mp3");
+            EXPECT_EQ(heard, row.sounds);
             EXPECT_EQ(ride->view().rideactive(), !row.fatal);
             EXPECT_EQ(ride->view().breakrider(), row.fatal);
             EXPECT_EQ(ride->isScheduled("gameover"), row.fatal);

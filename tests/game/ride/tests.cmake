@@ -3,6 +3,7 @@ rovastel_add_test(NAME ride_tests LABEL game
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/RideContactTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RideCourseTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/RideFeedbackTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RideFixture.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RideFixture.h
         ${CMAKE_CURRENT_LIST_DIR}/RideFollowTest.cpp
