@@ -1,5 +1,5 @@
 # The whole circuit of play on the real rovastel executable, from a fresh data folder: menu, bike
-# selection, store, two rides played by the autopilot, the levels screen, the results, replay and
+# selection, store, two scripted rides, the levels screen, the results, replay and
 # home, the completed-tasks list and the settings; then the saved keys and files.
 rovastel_add_test(NAME circuit_tests LABEL e2e
     SOURCES

@@ -1,7 +1,7 @@
 #include "HudFixture.h"
 
 #include "Classes/HudLayer.h"
-#include "Classes/MainScene.h"
+#include "Classes/MainSceneView.h"
 #include "Classes/SavedKeys.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
@@ -38,7 +38,7 @@ protected:
         hud = runningLayer<HudLayer>();
         ASSERT_NE(ride, nullptr);
         ASSERT_NE(hud, nullptr);
-        ASSERT_NE(ride->chassis, nullptr);
+        ASSERT_NE(ride->view().chassis(), nullptr);
     }
 
     bool stepping() const
@@ -66,8 +66,8 @@ TEST_F(RideHudTest, TheTutorialStepsAsideForThePausePanelAndStillWorksAfterResum
     tapNode(hud->tutorialImage);
     EXPECT_FALSE(hud->tutorialImage->isVisible());
     EXPECT_TRUE(SavedKeys::get(SavedKeys::tutorial));
-    ASSERT_NE(ride->hint, nullptr);
-    EXPECT_TRUE(ride->hint->isVisible());
+    ASSERT_NE(ride->view().hint(), nullptr);
+    EXPECT_TRUE(ride->view().hint()->isVisible());
 }
 
 // Restart from the paused ride, in the middle of a slow motion: a new ride with its own HUD, at
@@ -90,8 +90,8 @@ TEST_F(RideHudTest, RestartBuildsAFreshRideAtFullSpeed)
     EXPECT_NE(hud, oldHud.get());
     EXPECT_FALSE(engine::Director::getInstance()->isPaused());
     EXPECT_FLOAT_EQ(engine::Director::getInstance()->getScheduler()->getTimeScale(), 1.0f);
-    EXPECT_EQ(ride->distance, 0);
-    EXPECT_TRUE(ride->helmetready);
+    EXPECT_EQ(ride->view().distance(), 0);
+    EXPECT_TRUE(ride->view().helmetready());
     EXPECT_EQ(hud->slowMotionCount, 0);
     EXPECT_FALSE(hud->slowMotionButton->isEnabled());
     EXPECT_TRUE(stepping());
