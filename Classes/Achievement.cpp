@@ -9,6 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Saturating.h"
+#include "engine/base/Vec2.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionMoveIn.h"
 #include "engine/render/TextureCache.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/DelayTime.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MoveTo.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/RepeatForever.h"
 #include "engine/scene/ScaleTo.h"
 #include "engine/scene/Sequence.h"
@@ -33,6 +35,8 @@ const char* const kBoldFont = "fonts/RobotoCondensed-Bold.ttf";
 const char* const kRegularFont = "fonts/Roboto-Condensed.ttf";
 const char* const kStarDone = "star.png";
 const char* const kStarOpen = "star_fill.png";
+const char* const kLevelUpSound = "levelup.mp3";
+const char* const kLevelUpBurst = "levelup.plist";
 
 constexpr float kPanelX = 640.0f;
 constexpr std::array<float, 3> kPanelY = {563.0f, 482.0f, 401.0f};
@@ -53,6 +57,20 @@ constexpr float kDividerGrowSeconds = 0.2f;
 constexpr float kResultsTransitionSeconds = 0.1f;
 constexpr float kPulseSeconds = 0.5f;
 
+// A task's progress sits at the right end of its text field, clear of the centred text and left
+// of the tick's well (panel coordinates).
+const engine::Vec2 kProgressPosition(1030.0f, 26.0f);
+constexpr float kProgressFontSize = 24.0f;
+constexpr engine::Color4B kProgressColour{255, 204, 51, 255};
+// The level-up moment: the medal grows and settles back; the sparks fly over everything.
+constexpr float kMedalGrowScale = 1.6f;
+constexpr float kMedalGrowSeconds = 0.18f;
+constexpr float kMedalSettleSeconds = 0.3f;
+constexpr int kBurstZOrder = 10;
+// The last words of the screen: light text with a shadow, on a plate, over the blurred tunnel.
+constexpr engine::Color4B kMessageColour{244, 246, 251, 255};
+constexpr engine::Color4B kMessageShadow{0, 0, 0, 255};
+
 const std::array<const SavedKeys::IntKey*, 3> kSlotKeys = {&SavedKeys::task1, &SavedKeys::task2, &SavedKeys::task3};
 
 int taskCount()
@@ -63,6 +81,30 @@ int taskCount()
         engine::log("task list (task.plist): %s", problem.c_str());
     }
     return static_cast<int>(root.at("Tasks").asValueVector().size());
+}
+
+// How far an open task has come, as the player reads it: "2 / 3" toward its target, or, for a
+// task met by staying under its target, what the last ride came to.
+std::string progressText(int type, int reached, int target)
+{
+    const int shown = std::max(reached, 0);
+    if (AchivementChecker::isAtMost(type))
+    {
+        return "last ride " + std::to_string(shown);
+    }
+    return std::to_string(shown) + " / " + std::to_string(target);
+}
+
+// A task just handed out has met no ride yet: one that adds up over rides starts from what the
+// list carries for it, any other from nothing; one met by staying under its target shows none.
+std::string freshProgressText(const Achivement& task)
+{
+    if (!task.isInList() || task.getIsTaskDone() || AchivementChecker::isAtMost(task.getTaskType()))
+    {
+        return "";
+    }
+    const int reached = AchivementChecker::addsUpOverRides(task) ? task.getTaskStatus() : 0;
+    return progressText(task.getTaskType(), reached, task.getTaskTarget());
 }
 
 } // namespace
@@ -107,14 +149,20 @@ bool Achievement::init()
 
     SavedKeys::set(SavedKeys::GameOver, true);
     std::array<bool, 3> done{};
+    std::array<std::string, 3> progress{};
     for (size_t slot = 0; slot < done.size(); ++slot)
     {
-        done[slot] = AchivementChecker(taskNumbers[slot]).taskCheck();
+        AchivementChecker checker(taskNumbers[slot]);
+        done[slot] = checker.taskCheck();
+        if (!done[slot] && checker.task.isInList())
+        {
+            progress[slot] = progressText(checker.task.getTaskType(), checker.reached, checker.task.getTaskTarget());
+        }
     }
 
     starFillTexture = engine::TextureCache::getInstance()->addImage(kStarOpen);
     starTexture = engine::TextureCache::getInstance()->addImage(kStarDone);
-    buildSlots(done);
+    buildSlots(done, progress);
     SavedKeys::set(SavedKeys::GameOver, false);
     addContinueMenu();
 
@@ -137,6 +185,7 @@ bool Achievement::init()
         updateLevel(0.0f);
         addBackground();
         addCentredMessage("You Completed All Levels", false);
+        celebrateLevelUp(engine::Vec2(visibleSize.width / 2.0f, visibleSize.height / 2.0f));
         continueItem->setEnabled(true);
         return true;
     }
@@ -216,7 +265,7 @@ void Achievement::updateLevel(float /*dt*/)
     levelLabel->setString(std::to_string(SavedKeys::get(SavedKeys::LEVEL)));
 }
 
-void Achievement::buildSlots(const std::array<bool, 3>& done)
+void Achievement::buildSlots(const std::array<bool, 3>& done, const std::array<std::string, 3>& progress)
 {
     addBackground();
     for (size_t k = 0; k < 3; ++k)
@@ -253,6 +302,17 @@ void Achievement::buildSlots(const std::array<bool, 3>& done)
         okIcons[k]->setPosition(1107.0f, 24.0f);
         panels[k]->addChild(okIcons[k]);
 
+        progressLabels[k] = engine::Label::createWithTTF(progress[k], kBoldFont, kProgressFontSize);
+        if (!progressLabels[k])
+        {
+            engine::log("Achievement: cannot make a label in %s; the progress is not shown", kBoldFont);
+            progressLabels[k] = engine::makeAutoreleased<engine::Label>();
+        }
+        progressLabels[k]->setTextColor(kProgressColour);
+        progressLabels[k]->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
+        progressLabels[k]->setPosition(kProgressPosition);
+        panels[k]->addChild(progressLabels[k]);
+
         showSlot(static_cast<int>(k), done[k]);
     }
 }
@@ -276,11 +336,14 @@ void Achievement::refillSlot(int slot)
     okIcons[k]->setVisible(false);
     // The slot's new task, saved with the level-up (one past the last one handed out).
     nextTask = m_nextTasks[k];
-    taskLabels[k]->setString(Achivement(nextTask).getTaskName());
+    const Achivement task(nextTask);
+    taskLabels[k]->setString(task.getTaskName());
+    progressLabels[k]->setString(freshProgressText(task));
     stars[k]->setTexture(starFillTexture.get());
     if (slot == 2)
     {
         updateLevel(0.0f);
+        celebrateLevelUp(m_medal->getPosition());
         if (!continueItem->isEnabled())
         {
             continueItem->setEnabled(true);
@@ -288,10 +351,27 @@ void Achievement::refillSlot(int slot)
     }
 }
 
+// The level's number has risen: a fanfare, sparks bursting over `at`, and the medal grows and
+// settles as it shows the new number.
+void Achievement::celebrateLevelUp(engine::Vec2 at)
+{
+    engine::AudioEngine::getInstance()->playEffect(kLevelUpSound);
+    if (engine::ParticleSystem* burst = engine::ParticleSystem::create(kLevelUpBurst))
+    {
+        burst->setPosition(at);
+        burst->setAutoRemoveOnFinish(true);
+        addChild(burst, kBurstZOrder);
+    }
+    m_medal->runAction(engine::Sequence::create(engine::ScaleTo::create(kMedalGrowSeconds, kMedalGrowScale),
+                                                engine::ScaleTo::create(kMedalSettleSeconds, 1.0f)));
+}
+
 void Achievement::addContinueMenu()
 {
     continueItem = Pictures::menuItem("continue.png", "continue_touch.png",
                                       [this](engine::Ref* sender) { keyBackClicked(sender); });
+    // While the level-up runs the button is drawn as waiting, not as the live amber one.
+    continueItem->setDisabledImage(Pictures::sprite("continue_disabled.png"));
     continueItem->setPosition(640.0f, 56.0f);
     continueItem->setEnabled(false);
     engine::Menu* menu = engine::Menu::create(continueItem);
@@ -301,9 +381,19 @@ void Achievement::addContinueMenu()
 
 void Achievement::addCentredMessage(const char* text, bool pulsing)
 {
+    const engine::Vec2 centre(visibleSize.width / 2.0f, visibleSize.height / 2.0f);
+    engine::Sprite* plate = Pictures::sprite("message_plate.png");
+    plate->setPosition(centre);
+    addChild(plate);
     engine::Label* label = engine::Label::createWithTTF(text, kRegularFont, 60.0f);
-    label->setTextColor(engine::Color4B{0, 0, 0, 255});
-    label->setPosition(visibleSize.width / 2.0f, visibleSize.height / 2.0f);
+    if (!label)
+    {
+        engine::log("Achievement: cannot make a label in %s; \"%s\" is not shown", kRegularFont, text);
+        return;
+    }
+    label->setTextColor(kMessageColour);
+    label->enableShadow(kMessageShadow, engine::Size(3.0f, -3.0f), 1);
+    label->setPosition(centre);
     addChild(label);
     if (pulsing)
     {

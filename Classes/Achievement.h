@@ -7,11 +7,13 @@
 #include "engine/ui/Layer.h"
 
 #include <array>
+#include <string>
 
 namespace engine
 {
 class Label;
 class MenuItemSprite;
+class Node;
 class Ref;
 class Sprite;
 class Texture2D;
@@ -21,8 +23,10 @@ class Texture2D;
 // against the ride that just ended, shows each with a star and a tick, and when all three are
 // done plays the level-up (the medal's number rises and the three panels slide out and come back
 // with the next three tasks). The new level and tasks are saved together the moment the level is
-// won; the animation only shows them. Its one exit is the continue button to the results screen,
-// which stays disabled while the level-up runs.
+// won; the animation only shows them, and ends in the level-up moment: a fanfare, a burst of
+// sparks and the medal growing as its number rises. Every open task shows how far it has come
+// ("2 / 3"). Its one exit is the continue button to the results screen, which stays disabled
+// (and is drawn so) while the level-up runs.
 class Achievement : public engine::Layer
 {
 public:
@@ -47,6 +51,8 @@ public:
     std::array<engine::Sprite*, 3> dividers{};
     engine::Label* levelLabel = nullptr;
     std::array<engine::Label*, 3> taskLabels{};
+    // The progress of each slot's task while it is open ("2 / 3"; empty once it is done).
+    std::array<engine::Label*, 3> progressLabels{};
     engine::RefPtr<engine::Texture2D> starFillTexture;
     engine::RefPtr<engine::Texture2D> starTexture;
     int nextTask = 0;
@@ -56,8 +62,10 @@ private:
     // Saves the new "LEVEL", the next three tasks (none after the last level) and the cleared
     // conditions together; false (logged) when none of them was saved.
     bool saveLevelUp(int level, bool lastLevel);
-    void buildSlots(const std::array<bool, 3>& done);
+    void buildSlots(const std::array<bool, 3>& done, const std::array<std::string, 3>& progress);
     void showSlot(int slot, bool done);
+    // The fanfare, the sparks over `at` (screen points) and the medal's growth.
+    void celebrateLevelUp(engine::Vec2 at);
     void refillSlot(int slot);
     void addContinueMenu();
     void addCentredMessage(const char* text, bool pulsing);

@@ -14,10 +14,21 @@ int displayedDistance()
 
 bool meetsTarget(int type, int value, int target)
 {
-    return type == kbr ? value <= target : value >= target;
+    return AchivementChecker::isAtMost(type) ? value <= target : value >= target;
 }
 
 } // namespace
+
+bool AchivementChecker::addsUpOverRides(const Achivement& task)
+{
+    const int type = task.getTaskType();
+    return task.getTaskMode() == multirun && type != front_flip && type != back_flip;
+}
+
+bool AchivementChecker::isAtMost(int type)
+{
+    return type == kbr;
+}
 
 AchivementChecker::AchivementChecker(int taskNumber) : task(taskNumber)
 {
@@ -61,6 +72,7 @@ int AchivementChecker::rideValue(int type)
 
 bool AchivementChecker::taskCheck()
 {
+    reached = 0;
     if (task.getIsTaskDone())
     {
         completed = true;
@@ -76,10 +88,9 @@ bool AchivementChecker::taskCheck()
     const int type = task.getTaskType();
     const int value = rideValue(type);
     const int target = task.getTaskTarget();
-    const bool singleRun = task.getTaskMode() == singlerun || type == front_flip || type == back_flip;
-
-    if (singleRun)
+    if (!addsUpOverRides(task))
     {
+        reached = value;
         completed = meetsTarget(type, value, target);
         if (completed)
         {
@@ -88,7 +99,8 @@ bool AchivementChecker::taskCheck()
         return completed;
     }
 
-    completed = meetsTarget(type, engine::saturatingAdd(task.getTaskStatus(), value), target);
+    reached = engine::saturatingAdd(task.getTaskStatus(), value);
+    completed = meetsTarget(type, reached, target);
     if (completed)
     {
         task.setTaskDone(true);

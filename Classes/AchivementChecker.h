@@ -25,6 +25,17 @@ public:
     // compare in displayed units (the stored points / 10).
     static int rideValue(int type);
 
+    // True for a task whose rides add up toward its target (a multi-run task of any type but the
+    // two flips); false for one that must be met within a single ride.
+    static bool addsUpOverRides(const Achivement& task);
+    // True when the task is met when its value stays at or under the target ("kbr"), rather than
+    // when it reaches it.
+    static bool isAtMost(int type);
+
     Achivement task;
     bool completed = false;
+    // What the last check judged the task on: this ride's value for a single-run task, the
+    // accumulated total for a multi-run one (0 when nothing was read: a task already done or
+    // outside the list). The levels screen shows it as the task's progress.
+    int reached = 0;
 };

@@ -4,6 +4,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layer.h"
 
+#include "engine/base/Rect.h"
+#include "engine/render/Quad.h"
+
 #include <vector>
 
 // The scenery behind a ride: a fixed sky and three rows of three tiles that scroll left at half,
@@ -13,7 +16,14 @@
 //
 // Tiles are recycled, never made or freed while scrolling: a tile wholly off the left edge is
 // moved to the right end of its row. A row covers the screen when its picture is at least half
-// the visible width wide. Main thread only.
+// the visible width wide.
+//
+// The rows' pictures are trimmed to the pieces of them that can show (see the atlas), some of them
+// wholly opaque. What such a piece covers of the rows behind it and of the sky never shows, so it
+// is left out: the layer cuts the quads of the farther rows and of the sky round the opaque
+// pieces in front of them, and a software rasterizer never shades those pixels. The picture is
+// the same. The layer's children are the sky and the tiles only, and it draws them itself (when a
+// picture is missing from the atlas it draws them one by one, as they are). Main thread only.
 class Background : public engine::Layer
 {
 public:
@@ -29,6 +39,9 @@ public:
     // Places `next` right after `previous`, at the same height.
     void setbgPosition(engine::Sprite* previous, engine::Sprite* next);
 
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform, bool parentDirty) override;
+    void draw(engine::Renderer& renderer, const engine::AffineTransform& worldTransform) override;
+
     static constexpr int kTilesPerRow = 3;
     static constexpr int kZOrder = -2;
 
@@ -41,4 +54,19 @@ public:
 private:
     engine::Sprite* addPicture(const char* file);
     void scrollRow(std::vector<engine::RefPtr<engine::Sprite>>& row, float share);
+    // True when every tile is a trimmed picture of one atlas and the layer is neither turned nor
+    // scaled: then what the opaque pieces hide can be left out.
+    bool canLeaveOutHidden(const engine::AffineTransform& worldTransform) const;
+    // Appends to `out` the parts of `quad` (an upright rectangle) that no occluder covers.
+    void appendUncovered(const engine::Quad& quad, std::vector<engine::Quad>& out);
+
+    // Frame by frame storage, kept: the occluders (opaque pieces of the nearer rows, on screen),
+    // each row's pieces as built and as left after cutting, the sky's parts, and the cutting's
+    // work list.
+    std::vector<engine::Rect> m_occluders;
+    std::vector<engine::Quad> m_pieces;
+    std::vector<bool> m_hides;
+    std::vector<engine::Quad> m_rowQuads[3];
+    std::vector<engine::Quad> m_skyQuads;
+    std::vector<engine::Quad> m_work;
 };

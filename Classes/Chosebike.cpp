@@ -468,13 +468,11 @@ void Chosebike::choose(int index)
     {
         return;
     }
-    engine::Director* director = engine::Director::getInstance();
-    if (engine::Scene* running = director->getRunningScene())
-    {
-        running->removeAllChildrenWithCleanup(true);
-    }
+    // The screen stays whole while the store slides in over it (an emptied scene would show black
+    // beside the store); only a like still waiting to count is dropped, as leaving drops it.
+    unschedule(kLikeKey);
     ExtraStuff::biketype = index;
-    director->replaceScene(
+    engine::Director::getInstance()->replaceScene(
         engine::TransitionSlideIn::createFromLeft(kStoreTransitionSeconds, ExtraStuff::createScene()));
 }
 

@@ -90,6 +90,18 @@ constexpr float kCounterX = 776.0f;
 constexpr float kCounterStep = 75.0f;
 constexpr float kCounterY = 235.0f;
 
+// The player's standing after the ride: the best distance over the distance row, the coin balance
+// at the top right, as the store shows it.
+const engine::Vec2 kBestPosition(900.0f, 478.0f);
+constexpr float kBestFontSize = 30.0f;
+constexpr engine::Color4B kBestColour{125, 138, 165, 255};
+constexpr engine::Color4B kNewBestColour{255, 204, 51, 255};
+const engine::Vec2 kBalanceIcon(1092.0f, 672.0f);
+const engine::Vec2 kBalanceLabel(1122.0f, 672.0f);
+constexpr float kBalanceFontSize = 30.0f;
+constexpr engine::Color4B kBalanceColour{60, 207, 110, 255};
+constexpr int kStandingZOrder = 10;
+
 engine::Label* makeLabel(const std::string& text, float size, bool shadow)
 {
     engine::Label* label = engine::Label::createWithTTF(text, kFont, size);
@@ -179,7 +191,7 @@ bool GameOverScene::init()
     // The pay-out and the best distance are saved before anything of the reveal runs, so leaving
     // early loses nothing; then the leaderboard hears the best.
     earnedCoins = coinsFor(distanceCovered, doubler);
-    payOut();
+    const bool newBest = payOut();
     submitBest();
 
     winSize = engine::Director::getInstance()->getWinSize();
@@ -211,6 +223,7 @@ bool GameOverScene::init()
         }
     }
     addLayerLabels();
+    addStanding(newBest);
 
     // The two menu items on the layer, under the layout.
     auto handler = [this](engine::Ref* sender) { menuCloseCallback(sender); };
@@ -378,18 +391,47 @@ void GameOverScene::addLayerLabels()
 
 // The coins and the best distance in one transaction: a kill between two writes would otherwise
 // keep a ride's record without its coins, or its coins without its record.
-void GameOverScene::payOut()
+bool GameOverScene::payOut()
 {
     SavedKeys::Batch ride;
     ride.set(SavedKeys::coins, engine::saturatingAdd(SavedKeys::get(SavedKeys::coins), earnedCoins));
     const int shownDistance = distanceCovered / 10;
-    if (SavedKeys::get(SavedKeys::bestDistance) < shownDistance)
+    const bool newBest = SavedKeys::get(SavedKeys::bestDistance) < shownDistance;
+    if (newBest)
     {
         ride.set(SavedKeys::bestDistance, shownDistance);
     }
     if (!ride.save())
     {
         engine::log("GameOverScene: the ride's %d coins and its distance could not be saved", earnedCoins);
+        return false;
+    }
+    return newBest;
+}
+
+// What the player holds after the ride, read back from the store so the screen shows what was
+// kept (after a failed save, the standing before the ride).
+void GameOverScene::addStanding(bool newBest)
+{
+    engine::Node* parent = revealParent();
+    const std::string best = std::to_string(SavedKeys::get(SavedKeys::bestDistance)) + " m";
+    bestLabel = makeLabel((newBest ? "NEW BEST " : "BEST ") + best, kBestFontSize, false);
+    if (bestLabel)
+    {
+        bestLabel->setTextColor(newBest ? kNewBestColour : kBestColour);
+        bestLabel->setPosition(kBestPosition);
+        parent->addChild(bestLabel, kStandingZOrder);
+    }
+    engine::Sprite* coin = Pictures::sprite("coins.png");
+    coin->setPosition(kBalanceIcon);
+    parent->addChild(coin, kStandingZOrder);
+    balanceLabel = makeLabel(std::to_string(SavedKeys::get(SavedKeys::coins)), kBalanceFontSize, false);
+    if (balanceLabel)
+    {
+        balanceLabel->setTextColor(kBalanceColour);
+        balanceLabel->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+        balanceLabel->setPosition(kBalanceLabel);
+        parent->addChild(balanceLabel, kStandingZOrder);
     }
 }
 
@@ -578,10 +620,8 @@ void GameOverScene::onButtonClick(engine::Ref* sender, engine::Widget::TouchEven
         NativeUtils::shareText();
         break;
     case kReplayTag:
-        if (engine::Scene* running = director->getRunningScene())
-        {
-            running->removeAllChildrenWithCleanup(true);
-        }
+        // The results stay whole under the store as it moves in (an emptied scene would show
+        // black there); the transition discards them when it ends.
         director->replaceScene(engine::TransitionMoveIn::createFromTop(kTransitionSeconds, ExtraStuff::createScene()));
         break;
     case kHomeTag:
@@ -600,12 +640,9 @@ void GameOverScene::menuCloseCallback(engine::Ref* sender)
     {
         return;
     }
-    engine::Director* director = engine::Director::getInstance();
-    if (engine::Scene* running = director->getRunningScene())
-    {
-        running->removeAllChildrenWithCleanup(true);
-    }
-    director->replaceScene(engine::TransitionMoveIn::createFromRight(kTransitionSeconds, Chosebike::createScene()));
+    // As for the replay: the results stay whole under the incoming screen.
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionMoveIn::createFromRight(kTransitionSeconds, Chosebike::createScene()));
 }
 
 void GameOverScene::onKeyReleased(engine::KeyCode /*key*/, engine::Event* /*event*/)

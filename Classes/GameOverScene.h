@@ -23,7 +23,8 @@ class Texture2D;
 // the best distance, both in one transaction, then submits the best to the leaderboard, so leaving
 // early loses nothing. Then it plays a reveal, from the layout "NewFolder/GameOver.csb": the ride's
 // screenshot flies in spinning, the distance comes in digit by digit, the multiplier is shown, and
-// a five-digit rolling counter spins and stops right to left on the coins earned. Its share, replay
+// a five-digit rolling counter spins and stops right to left on the coins earned. Beside them it
+// shows the best distance (marked when this ride set it) and the coin balance after the ride. Its share, replay
 // and home buttons take touches only once the counter has nearly stopped; the back key works at
 // once. Two times in five it asks the host for a full-screen advertisement.
 //
@@ -66,6 +67,9 @@ public:
     engine::Button* replayButton = nullptr;
     engine::Button* homeButton = nullptr;
     engine::Label* unitLabel = nullptr;
+    // "BEST 1234 m" ("NEW BEST 1234 m" when this ride set it) and the coins held after the ride.
+    engine::Label* bestLabel = nullptr;
+    engine::Label* balanceLabel = nullptr;
     std::vector<int> distanceDigits;
     std::vector<engine::Label*> distanceDigitLabels;
     std::vector<int> coinDigits;
@@ -99,7 +103,9 @@ public:
     static constexpr const char* kScreenshotFile = "screenshot.jpg";
 
 private:
-    void payOut();
+    // Whether this ride's distance became the best.
+    bool payOut();
+    void addStanding(bool newBest);
     void submitBest();
     void placeButtons();
     void showPhoto();

@@ -952,39 +952,23 @@ void Hill::visit(engine::Renderer& renderer, const engine::AffineTransform& pare
                   ChildSpan{seen.to, m_lights.size()});
 }
 
-// One custom command per frame draws both bands; the renderer runs it only when drawing.
+// Each band is a textured strip in the renderer's queue, drawn with its picture repeating along it.
 void Hill::draw(engine::Renderer& renderer, const engine::AffineTransform& worldTransform)
-{
-    renderer.addCustomCommand(getGlobalZOrder(), worldTransform,
-                              [this](const engine::AffineTransform& transform) { onDraw(transform); });
-}
-
-void Hill::onDraw(const engine::AffineTransform& worldTransform)
 {
     if (m_program == nullptr)
     {
         engine::log("No shader program set for this node");
         return;
     }
-    if (!m_program->use())
-    {
-        return;
-    }
-    m_program->setUniformsForBuiltins(worldTransform);
-    glEnableVertexAttribArray(engine::GLProgram::kVertexAttribPosition);
-    glEnableVertexAttribArray(engine::GLProgram::kVertexAttribTexCoord);
-
-    const auto band = [](engine::Sprite* holder, const std::array<engine::Vec2, kBandCapacity>& vertices,
-                         const std::array<engine::Vec2, kBandCapacity>& texCoords, int count)
+    const auto band = [&](engine::Sprite* holder, const std::array<engine::Vec2, kBandCapacity>& vertices,
+                          const std::array<engine::Vec2, kBandCapacity>& texCoords, int count)
     {
         if (count == 0 || holder == nullptr || holder->getTexture() == nullptr)
         {
             return;
         }
-        engine::Renderer::bindTexture(holder->getTexture()->getName());
-        glVertexAttribPointer(engine::GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, vertices.data());
-        glVertexAttribPointer(engine::GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords.data());
-        engine::Renderer::drawArrays(GL_TRIANGLE_STRIP, 0, count);
+        renderer.addTexturedStrip(getGlobalZOrder(), worldTransform, holder->getTexture(), m_program,
+                                  engine::BlendFunc(), vertices.data(), texCoords.data(), static_cast<size_t>(count));
     };
     band(getAttachSprite(), groundVertices, groundTexCoords, groundVertexCount);
     band(getAttachSpriteupper(), roofVertices, roofTexCoords, roofVertexCount);

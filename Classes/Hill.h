@@ -87,7 +87,6 @@ public:
     // Walks only the roof lights that can be on the frame (see `seenLights`).
     void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform, bool parentDirty) override;
     void draw(engine::Renderer& renderer, const engine::AffineTransform& worldTransform) override;
-    void onDraw(const engine::AffineTransform& worldTransform);
 
     virtual engine::Sprite* getAttachSprite() const;
     virtual void setAttachSprite(engine::Sprite* sprite);

@@ -52,6 +52,13 @@ constexpr int kSlowMotionLabelZ = 101;
 // Under the count labels, so that nothing else is drawn between the HUD's labels (they share one
 // glyph sheet and are drawn in one call); the ring overlaps none of them but the slow-motion count.
 constexpr int kSlowMotionRingZ = 5;
+// The tutorial's rows for a keyboard's keys, in the picture's coordinates (y down from its top).
+constexpr engine::Vec2 kTutorialBrakeKeys{240.0f, 386.0f};
+constexpr engine::Vec2 kTutorialThrottleKeys{720.0f, 386.0f};
+constexpr engine::Vec2 kTutorialLeanKeys{480.0f, 470.0f};
+constexpr float kTutorialKeysFontSize = 26.0f;
+constexpr engine::Color4B kTutorialKeysColour{255, 176, 32, 255};
+
 // Tag of the delayed pause on the HUD, so the panel's buttons can call it off.
 constexpr int kPauseActionTag = 4201;
 
@@ -126,6 +133,7 @@ void HudLayer::buildElements()
     tutorialImage = targetSprite("tutorial.png", engine::Size(0.75f * w, 0.75f * h));
     tutorialImage->setPosition(w / 2, h / 2);
     addChild(tutorialImage, kTutorialZ);
+    addKeyboardHints();
 
     pauseButton = Pictures::menuItem("pause.png", "pause_touch.png", callback);
     pauseButton->setTag(kPauseTag);
@@ -180,6 +188,46 @@ void HudLayer::buildElements()
     slowMotionRing = Pictures::sprite("circle.png");
     slowMotionRing->setPosition(0.15f * w, slowY);
     addChild(slowMotionRing, kSlowMotionRingZ);
+}
+
+// The host of a device with keys says which ones ride (the game does not know them); the tutorial
+// picture leaves a blank row under each hand's words and under its lean sentence for them.
+void HudLayer::addKeyboardHints()
+{
+    const std::string brake = SavedKeys::get(SavedKeys::keyboardBrake);
+    const std::string throttle = SavedKeys::get(SavedKeys::keyboardThrottle);
+    const std::string lean = SavedKeys::get(SavedKeys::keyboardLean);
+    if (brake.empty() && throttle.empty() && lean.empty())
+    {
+        return;
+    }
+    const float height = tutorialImage->getContentSize().height;
+    const struct
+    {
+        std::string text;
+        engine::Vec2 position; // picture coordinates, y down
+    } rows[] = {
+        {brake.empty() ? "" : "or hold " + brake, kTutorialBrakeKeys},
+        {throttle.empty() ? "" : "or hold " + throttle, kTutorialThrottleKeys},
+        {lean.empty() || throttle.empty() ? "" : "Keyboard: lean with " + lean + " while you hold " + throttle,
+         kTutorialLeanKeys},
+    };
+    for (const auto& row : rows)
+    {
+        if (row.text.empty())
+        {
+            continue;
+        }
+        engine::Label* label = engine::Label::createWithTTF(row.text, kFont, kTutorialKeysFontSize);
+        if (!label)
+        {
+            engine::log("HUD: cannot make a label in %s; the tutorial does not name the keys", kFont);
+            return;
+        }
+        label->setTextColor(kTutorialKeysColour);
+        label->setPosition(row.position.x, height - row.position.y);
+        tutorialImage->addChild(label);
+    }
 }
 
 // Labels are never left out: the ride writes the distance and helmet labels every frame, so a

@@ -107,6 +107,8 @@ public:
 
 private:
     void buildElements();
+    // On a device with a keyboard, the tutorial names its keys beside the touches.
+    void addKeyboardHints();
     engine::Label* addLabel(int value, const engine::Vec2& position, int localZ);
     void attachOverlayButton(int tag);
     void attachToggle(engine::Sprite* icon, bool isMusic);

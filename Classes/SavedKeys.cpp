@@ -94,5 +94,8 @@ std::vector<SavedKeys::Declaration> SavedKeys::all()
         {MUSIC.name, Type::Float},
         {SOUND.name, Type::Float},
         {time.name, Type::String},
+        {keyboardBrake.name, Type::String},
+        {keyboardThrottle.name, Type::String},
+        {keyboardLean.name, Type::String},
     };
 }

@@ -91,6 +91,12 @@ public:
 
     // Written only by the host; shown on the results screen.
     static constexpr StringKey time{"time", ""};
+    // Written by a host that has a keyboard, on every launch: the keys that brake, ride and lean,
+    // as the player reads them ("DOWN / S"); empty on a device without keys. The ride's tutorial
+    // names them beside the touches.
+    static constexpr StringKey keyboardBrake{"keyboard.brake", ""};
+    static constexpr StringKey keyboardThrottle{"keyboard.throttle", ""};
+    static constexpr StringKey keyboardLean{"keyboard.lean", ""};
 
     // Reads through the settings store, with the declaration's default for a key never written
     // (the read does not create it).

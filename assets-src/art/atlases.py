@@ -16,6 +16,16 @@ the picture's own texture, clamped to its edge. A picture may be stored a quarte
 (`rotate`), which is how the three background rows fit an atlas no wider than 2048 pixels, the
 size every GLES 2 device this game runs on can take.
 
+A large picture that is mostly transparent is trimmed (`TRIMMED`): only the pieces of it that can
+show are packed (see common.visible_pieces), and its frame lists them instead of one place: "w"
+and "h" stay the picture's own size, and "pieces" holds, for each piece, its place in the atlas
+"x", "y", "w", "h", where it lies in the picture, "left" and "top", and "opaque" when it and
+the pixels round it are wholly opaque (whatever is behind it never shows). A sprite of such a picture
+keeps its size and draws only the pieces, so the pixels it would have drawn fully transparent
+are never shaded. Each piece is extruded with the picture's own pixels around it (or its edge
+pixels at the picture's border), so filtering at a piece's edge reads what the whole picture has
+there.
+
 Tools: ImageMagick's convert (the extrusion, rotation and composition); deterministic: the places
 come from a fixed order, and the PNG carries no dates.
 """
@@ -23,6 +33,8 @@ come from a fixed order, and the PNG carries no dates.
 import os
 import subprocess
 import sys
+
+from common import visible_pieces
 
 PAD = 1
 MAX_SIDE = 2048
@@ -47,7 +59,8 @@ ATLASES = {
         "pause_touch.png", "slomo_btn.png", "slomo_btn_touch.png", "circle.png",
     ], set()),
     # The three parallax rows, drawn one after another behind the ride.
-    "atlas/scenery": (1444, ["bg_02.png", "bg_03.png", "bg_04.png"], {"bg_02.png", "bg_03.png"}),
+    # Trimmed, their pieces need no turning to fit.
+    "atlas/scenery": (2048, ["bg_02.png", "bg_03.png", "bg_04.png"], set()),
     # The main menu's pictures over its background photo.
     "atlas/menu": (1024, [
         "NewFolder/divider_main_screen.png", "play_screen_snapshot_01.png", "plays.png", "play.png",
@@ -55,6 +68,17 @@ ATLASES = {
         "share_touch.png", "rate.png", "rate_touch.png",
     ], set()),
 }
+
+
+# The three rows (a cave's roof and floor with nothing between them) and the HUD's touch zones
+# (a ring near their bottom edge): drawn over the whole screen, most of their pixels transparent.
+TRIMMED = {"bg_02.png", "bg_03.png", "bg_04.png", "touch.png"}
+# Columns of the pieces, and the fewest transparent rows worth a cut (fewer pieces, little more
+# area).
+PIECE_COLUMN = 64
+PIECE_GAP = 16
+# The fewest wholly opaque rows worth a piece of their own (what lies behind it is not drawn).
+PIECE_OPAQUE_ROWS = 16
 
 
 def picture_size(path):
@@ -65,9 +89,10 @@ def picture_size(path):
 
 def pack(width, sizes):
     """Shelves, tallest pictures first (then by name, so the result never depends on dict order).
-    sizes: name -> (w, h) as stored (already turned). Returns name -> (x, y) of the picture's
+    sizes: item -> (w, h) as stored (already turned); an item is (picture, None) for a whole
+    picture and (picture, index) for a piece of a trimmed one. Returns item -> (x, y) of its
     top-left corner inside its padding, and the atlas height."""
-    order = sorted(sizes, key=lambda n: (-sizes[n][1], -sizes[n][0], n))
+    order = sorted(sizes, key=lambda n: (-sizes[n][1], -sizes[n][0], n[0], -1 if n[1] is None else n[1]))
     places = {}
     shelf_y = 0
     shelf_h = 0
@@ -75,7 +100,7 @@ def pack(width, sizes):
     for name in order:
         w, h = sizes[name][0] + 2 * PAD, sizes[name][1] + 2 * PAD
         if w > width:
-            raise SystemExit(f"{name} ({w - 2 * PAD} px wide) does not fit an atlas {width} px wide")
+            raise SystemExit(f"{name[0]} ({w - 2 * PAD} px wide) does not fit an atlas {width} px wide")
         if x + w > width:
             shelf_y += shelf_h
             x = 0
@@ -86,14 +111,20 @@ def pack(width, sizes):
     return places, shelf_y + shelf_h
 
 
-def extruded(src, out, rotate):
+def extruded(src, out, rotate, piece=None):
+    """The picture (or its piece (left, top, w, h)) with a border of PAD pixels: the picture's own
+    pixels around a piece, its edge pixels repeated beyond the picture's border."""
     cmd = ["convert", src, "-alpha", "set"]
     if rotate:
         cmd += ["-rotate", "90"]
-    w, h = picture_size(src)
-    if rotate:
-        w, h = h, w
-    cmd += ["-set", "option:distort:viewport", f"{w + 2 * PAD}x{h + 2 * PAD}-{PAD}-{PAD}",
+    if piece is None:
+        w, h = picture_size(src)
+        if rotate:
+            w, h = h, w
+        left, top = 0, 0
+    else:
+        left, top, w, h = piece
+    cmd += ["-set", "option:distort:viewport", f"{w + 2 * PAD}x{h + 2 * PAD}{left - PAD:+d}{top - PAD:+d}",
             "-virtual-pixel", "Edge", "-filter", "point", "-distort", "SRT", "0", "+repage", "PNG32:" + out]
     subprocess.run(cmd, check=True)
 
@@ -106,13 +137,26 @@ def plist(texture, width, height, frames):
              f"\t<key>width</key>\n\t<integer>{width}</integer>",
              f"\t<key>height</key>\n\t<integer>{height}</integer>",
              "\t<key>frames</key>", "\t<dict>"]
+    def integers(indent, pairs):
+        return [f"{indent}<key>{key}</key>\n{indent}<integer>{value}</integer>" for key, value in pairs]
+
     for name in sorted(frames):
-        x, y, w, h, rotated = frames[name]
+        frame = frames[name]
         lines.append(f"\t\t<key>{name}</key>")
         lines.append("\t\t<dict>")
-        for key, value in (("x", x), ("y", y), ("w", w), ("h", h)):
-            lines.append(f"\t\t\t<key>{key}</key>\n\t\t\t<integer>{value}</integer>")
-        lines.append(f"\t\t\t<key>rotated</key>\n\t\t\t<{'true' if rotated else 'false'}/>")
+        if "pieces" in frame:
+            lines += integers("\t\t\t", (("w", frame["w"]), ("h", frame["h"])))
+            lines.append("\t\t\t<key>pieces</key>\n\t\t\t<array>")
+            for x, y, w, h, left, top, opaque in frame["pieces"]:
+                lines.append("\t\t\t\t<dict>")
+                lines += integers("\t\t\t\t\t", (("x", x), ("y", y), ("w", w), ("h", h), ("left", left), ("top", top)))
+                lines.append(f"\t\t\t\t\t<key>opaque</key>\n\t\t\t\t\t<{'true' if opaque else 'false'}/>")
+                lines.append("\t\t\t\t</dict>")
+            lines.append("\t\t\t</array>")
+        else:
+            x, y, w, h, rotated = frame["place"]
+            lines += integers("\t\t\t", (("x", x), ("y", y), ("w", w), ("h", h)))
+            lines.append(f"\t\t\t<key>rotated</key>\n\t\t\t<{'true' if rotated else 'false'}/>")
         lines.append("\t\t</dict>")
     lines += ["\t</dict>", "</dict>", "</plist>", ""]
     return "\n".join(lines)
@@ -120,21 +164,39 @@ def plist(texture, width, height, frames):
 
 def make_atlas(assets_dir, work_dir, name, width, pictures, rotated):
     own = {p: picture_size(os.path.join(assets_dir, p)) for p in pictures}
-    stored = {p: ((h, w) if p in rotated else (w, h)) for p, (w, h) in own.items()}
-    places, height = pack(width, stored)
+    # What is packed: whole pictures by their name, pieces of trimmed ones as (picture, index).
+    items = {}
+    pieces = {}
+    for p in pictures:
+        if p in TRIMMED:
+            pieces[p] = visible_pieces(os.path.join(assets_dir, p), PIECE_COLUMN, PIECE_GAP, PIECE_OPAQUE_ROWS)
+            for i, (_, _, w, h, _) in enumerate(pieces[p]):
+                items[(p, i)] = (w, h)
+        else:
+            w, h = own[p]
+            items[(p, None)] = (h, w) if p in rotated else (w, h)
+    places, height = pack(width, items)
     if width > MAX_SIDE or height > MAX_SIDE:
         raise SystemExit(f"{name} would be {width} x {height}; no side may pass {MAX_SIDE}")
     cmd = ["convert", "-size", f"{width}x{height}", "xc:none", "-compose", "Copy"]
-    for p in sorted(places):
-        piece = os.path.join(work_dir, p.replace("/", "__"))
-        extruded(os.path.join(assets_dir, p), piece, p in rotated)
-        x, y = places[p]
-        cmd += [piece, "-geometry", f"+{x - PAD}+{y - PAD}", "-composite"]
+    for item in sorted(places, key=lambda k: (k[0], -1 if k[1] is None else k[1])):
+        p, i = item
+        piece_file = os.path.join(work_dir, p.replace("/", "__") + ("" if i is None else f".{i}.png"))
+        extruded(os.path.join(assets_dir, p), piece_file, p in rotated, None if i is None else pieces[p][i][:4])
+        x, y = places[item]
+        cmd += [piece_file, "-geometry", f"+{x - PAD}+{y - PAD}", "-composite"]
     out = os.path.join(assets_dir, name + ".png")
     os.makedirs(os.path.dirname(out), exist_ok=True)
     cmd += ["-strip", "-define", "png:exclude-chunks=date,time", "-define", "png:compression-level=9", "PNG32:" + out]
     subprocess.run(cmd, check=True)
-    frames = {p: (places[p][0], places[p][1], own[p][0], own[p][1], p in rotated) for p in pictures}
+    frames = {}
+    for p in pictures:
+        if p in pieces:
+            frames[p] = {"w": own[p][0], "h": own[p][1],
+                         "pieces": [(*places[(p, i)], w, h, left, top, opaque)
+                                    for i, (left, top, w, h, opaque) in enumerate(pieces[p])]}
+        else:
+            frames[p] = {"place": (*places[(p, None)], own[p][0], own[p][1], p in rotated)}
     with open(os.path.join(assets_dir, name + ".plist"), "w", encoding="utf-8") as f:
         f.write(plist(name + ".png", width, height, frames))
     print(f"{name}.png: {width} x {height}, {len(pictures)} pictures")

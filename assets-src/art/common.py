@@ -160,3 +160,66 @@ class Renderer:
                     "PNG32:" + out]
         subprocess.run(cmd, check=True)
         self.made.append(name)
+
+
+def alpha_mask(path):
+    """A picture's size and its alpha channel, one byte a pixel, rows top-down."""
+    out = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True)
+    w, h = (int(v) for v in out.stdout.split())
+    alpha = subprocess.run(["convert", path, "-alpha", "extract", "-depth", "8", "gray:-"], check=True,
+                           capture_output=True).stdout
+    if len(alpha) != w * h:
+        raise SystemExit(f"{path}: alpha channel of {len(alpha)} bytes for {w} x {h} pixels")
+    return w, h, alpha
+
+
+def visible_pieces(path, slice_width, gap, opaque_rows):
+    """The parts of a picture that can show, as rectangles (x, y, w, h, opaque) of its pixels
+    that cover each of its pixels at most once: the picture is cut into columns `slice_width`
+    wide, and each column into the runs of rows that hold a pixel that is not wholly transparent
+    or lies next to one (so bilinear filtering at a piece's edge reads what the whole picture
+    gives there, and what is left out would add nothing to the frame). Runs less than `gap` rows
+    apart are merged, which keeps the number of pieces small. Inside a run, `opaque_rows` or more
+    rows whose pixels and neighbours are all wholly opaque make a piece of their own marked
+    opaque: nothing behind it can show, whatever filtering reads inside it."""
+    w, h, alpha = alpha_mask(path)
+    pieces = []
+    for x0 in range(0, w, slice_width):
+        x1 = min(x0 + slice_width, w)
+        lo, hi = max(x0 - 1, 0), min(x1 + 1, w)
+        row_shows = [any(alpha[y * w + lo:y * w + hi]) for y in range(h)]
+        row_solid = [alpha[y * w + lo:y * w + hi].count(255) == hi - lo for y in range(h)]
+        near = [row_shows[y] or (y > 0 and row_shows[y - 1]) or (y + 1 < h and row_shows[y + 1]) for y in range(h)]
+        # Beyond the picture's border filtering reads its edge row again.
+        solid = [row_solid[y] and row_solid[max(y - 1, 0)] and row_solid[min(y + 1, h - 1)] for y in range(h)]
+        runs = []
+        y = 0
+        while y < h:
+            if not near[y]:
+                y += 1
+                continue
+            start = y
+            while y < h and near[y]:
+                y += 1
+            if runs and start - runs[-1][1] < gap:
+                runs[-1][1] = y
+            else:
+                runs.append([start, y])
+        for a, b in runs:
+            # Solid rows from each row on, within the run.
+            solid_from = [0] * (b - a + 1)
+            for y in range(b - 1, a - 1, -1):
+                solid_from[y - a] = solid_from[y - a + 1] + 1 if solid[y] else 0
+            y = a
+            while y < b:
+                if solid_from[y - a] >= opaque_rows:
+                    pieces.append((x0, y, x1 - x0, solid_from[y - a], True))
+                    y += solid_from[y - a]
+                    continue
+                # Translucent up to where enough solid rows start.
+                end = y + 1
+                while end < b and solid_from[end - a] < opaque_rows:
+                    end += 1
+                pieces.append((x0, y, x1 - x0, end - y, False))
+                y = end
+    return pieces

@@ -31,7 +31,7 @@ def band_strip(kind, y, h, flip=False):
     return group(body, f"translate(0,{y})")
 
 
-def tunnel(seed_shift=0, lamps=True, ground_y=560, roof_y=110):
+def tunnel(seed_shift=0, lamps=True, ground_y=560, roof_y=110, lamp_xs=(180, 520, 860, 1200)):
     """The ride's tunnel: sky, the three cave rows, roof and ground bands, and the lamps."""
     b = nest(ride.sky()[0], 0, 0, W, H)
     for i, row in enumerate((ride.far_row, ride.middle_row, ride.near_row)):
@@ -40,7 +40,7 @@ def tunnel(seed_shift=0, lamps=True, ground_y=560, roof_y=110):
         b += "".join(nest(doc, off + k * 1024, 0, 1024, H) for k in range(3))
     if lamps:
         lamp = ride.light_glow()[0]
-        for x in (180, 520, 860, 1200):
+        for x in lamp_xs:
             b += nest(lamp, x - 48, roof_y - 12, 96, 128)
     b += band_strip("roof", 0, roof_y, flip=True)
     b += band_strip("ground", ground_y, H - ground_y)
@@ -131,17 +131,35 @@ def splash():
     return svg(W, H, b), W, H
 
 
+# Where the menu's ride snapshot comes to rest (the layout's node 17: x 615, y 250 up, at 0.4 of
+# 480 x 270), in picture coordinates (y down): the monitor's screen is drawn exactly there.
+SNAPSHOT_SCREEN = (615 - 96, 720 - 250 - 54, 192, 108)
+
+
+def snapshot_monitor():
+    """A monitor on a stand on the tunnel floor, its screen left dark for the snapshot."""
+    x, y, w, h = SNAPSHOT_SCREEN
+    cx, floor = x + w / 2, 560
+    b = rect(cx - 7, y + h, 14, floor - y - h, STEEL_DK, 2, INK, 3)
+    b += rect(cx - 46, floor - 10, 92, 12, UI_PANEL_HI, 4, INK, 3)
+    b += rect(x - 12, y - 12, w + 24, h + 24, UI_PANEL_HI, 10, INK, 5)
+    b += rect(x - 5, y - 5, w + 10, h + 10, INK, 4)
+    b += circle(x + w + 2, y + h + 6, 2.5, GREEN)
+    return b
+
+
 def menu_background():
     b = tunnel(2)
-    b += monster_art(40, 372, 1.8)
-    b += ride_art(2, 430, 490, 1.6)
+    b += snapshot_monitor()
+    b += monster_art(-90, 372, 1.8)
+    b += ride_art(2, 300, 490, 1.6)
     b += rect(0, 0, W, H, INK, extra='opacity="0.35"')
     b += logo(470, 250, 128)
     return svg(W, H, b), W, H
 
 
-def plain_background(shade=0.45, seed=3):
-    b = tunnel(seed)
+def plain_background(shade=0.45, seed=3, lamp_xs=(180, 520, 860, 1200)):
+    b = tunnel(seed, lamp_xs=lamp_xs)
     b += rect(0, 0, W, H, INK, extra=f'opacity="{shade}"')
     return svg(W, H, b), W, H
 
@@ -200,22 +218,29 @@ def pointing_hand():
             + rect(10, 70, 32, 8, UI_MUTED, 3, INK, 3))                # cuff
 
 
+# Where the ride's tutorial names a keyboard's keys when the device has one (picture coordinates, y
+# down): under each hand's words, and the line under the lean sentence. The picture leaves them
+# blank; the HUD writes the keys there.
+TUTORIAL_KEY_ROWS = {"brake": (240, 386), "throttle": (720, 386), "lean": (480, 470)}
+
+
 def tutorial():
     w, h = 960, 540
     b = rect(4, 4, w - 8, h - 8, UI_PANEL, 28, AMBER, 6, 'fill-opacity="0.92"')
-    b += rect(w / 2 - 2, 90, 4, 330, UI_EDGE)
+    b += rect(w / 2 - 2, 90, 4, 310, UI_EDGE)
     b += text(w / 2, 54, "HOW TO RIDE", 46, AMBER)
 
     def hand(cx, cy, colour):
         return (circle(cx, cy, 58, "none", colour, 6, 'opacity="0.5"') + circle(cx, cy, 36, colour)
                 + group(pointing_hand(), f"translate({cx - 24},{cy - 34}) scale(1.0)"))
-    b += hand(240, 220, RED) + text(240, 330, "HOLD LEFT", 40, UI_TEXT) + text(240, 376, "to brake", 30, UI_MUTED,
+    b += hand(240, 196, RED) + text(240, 298, "HOLD LEFT", 40, UI_TEXT) + text(240, 342, "to brake", 30, UI_MUTED,
                                                                              weight="normal")
-    b += hand(720, 220, GREEN) + text(720, 330, "HOLD RIGHT", 40, UI_TEXT) + text(720, 376, "to ride", 30, UI_MUTED,
+    b += hand(720, 196, GREEN) + text(720, 298, "HOLD RIGHT", 40, UI_TEXT) + text(720, 342, "to ride", 30, UI_MUTED,
                                                                                weight="normal")
-    b += text(w / 2, 460, "Tilt the device to flip. Flips, wheelies and roof touches count.", 28, UI_TEXT,
-              weight="normal")
-    b += text(w / 2, 504, "TAP TO START", 30, AMBER)
+    # Leaning turns the bike only while the throttle is held: say so where the flips are explained.
+    b += text(w / 2, 434, "While you hold right, tilt the device to lean: flip, wheelie, touch the roof.", 27,
+              UI_TEXT, weight="normal")
+    b += text(w / 2, 508, "TAP TO START", 30, AMBER)
     return svg(w, h, b), w, h
 
 
@@ -280,6 +305,27 @@ def task_row(w, h, edge, inset=0):
     """A task row; `inset` leaves that many transparent pixels above and below it."""
     b = rect(2, 2 + inset, w - 4, h - 4 - 2 * inset, UI_PANEL, (h - 2 * inset) * 0.3, edge, 3, 'fill-opacity="0.92"')
     b += rect(14, 6 + inset, w - 28, 3, "#ffffff", 1.5, extra='opacity="0.12"')
+    return svg(w, h, b), w, h
+
+
+def task_panel():
+    """A task row of the levels screen. The screen centres the task's text at x 522 and puts the
+    tick at x 1107, so the row is a text field centred on 522 and, to its right, a round well
+    centred on the tick, where the tick lands once the task is done."""
+    w, h = 1160, 52
+    field = 1044
+    b = rect(2, 2, field - 4, h - 4, UI_PANEL, (h - 4) * 0.3, AMBER_DK, 3, 'fill-opacity="0.92"')
+    b += rect(14, 6, field - 28, 3, "#ffffff", 1.5, extra='opacity="0.12"')
+    b += circle(1107, h / 2, 23, UI_PANEL, AMBER_DK, 3, 'fill-opacity="0.92"')
+    return svg(w, h, b), w, h
+
+
+def message_plate():
+    """The plate behind the levels screen's last words ("You Completed All Levels", "More Levels
+    Coming Soon...."), so the text reads on the blurred tunnel."""
+    w, h = 1000, 180
+    b = rect(4, 4, w - 8, h - 8, UI_PANEL, 30, AMBER, 6, 'fill-opacity="0.94"')
+    b += rect(24, 14, w - 48, 4, "#ffffff", 2, extra='opacity="0.12"')
     return svg(w, h, b), w, h
 
 
@@ -352,7 +398,8 @@ def recipes():
     r = {
         "buried.jpg": splash,
         "NewFolder/bg.jpg": menu_background,
-        "bg.jpg": lambda: plain_background(0.45, 3),
+        # the store's subtitle sits just under the roof line, in the middle: no lamp there
+        "bg.jpg": lambda: plain_background(0.45, 3, lamp_xs=(140, 400, 880, 1140)),
         "blurr.jpg": lambda: blurred(6),
         "blurbg.jpg": lambda: blurred(7, warm=True),
         "achievement_bg.jpg": achievements_background,
@@ -363,7 +410,8 @@ def recipes():
         "framesnap.png": photo_frame,
         # the list's first row reaches 6 points past the top of the list's area: the inset keeps it whole
         "tab.png": lambda: task_row(1180, 80, UI_EDGE, inset=8),
-        "panel.png": lambda: task_row(1160, 52, AMBER_DK),
+        "panel.png": task_panel,
+        "message_plate.png": message_plate,
         "tab2.png": store_card,
         "slide.png": pause_panel,
         "bg_music.png": settings_panel,

@@ -132,6 +132,12 @@ def pill(w, h, label, fill, lip, hi, pressed, icon=None, text_colour=INK, size=N
     return svg(w, h, b), w, h
 
 
+def disabled_pill(w, h, label, icon=None):
+    """The picture of a pill button that does not take a press yet: slate, flat on its lip, the
+    label muted, so it reads as waiting rather than as pressed."""
+    return pill(w, h, label, UI_EDGE, UI_PANEL, UI_EDGE, False, icon, UI_MUTED)
+
+
 def round_button(d, icon, fill, lip, hi, pressed, icon_colour=INK):
     lip_h = max(4, d // 16)
     r = (d - lip_h) / 2 - 3
@@ -223,6 +229,16 @@ def divider():
     return svg(w, h, rect(0, 0, w, h, AMBER, 1)), w, h
 
 
+def levelup_spark():
+    """A four-pointed gold spark with a soft glow, the particle of the level-up burst (white at its
+    heart, so the emitter's colours tint it)."""
+    d = 32
+    defs = radial("g", [(0, "#ffffff", 0.9), (0.45, GLOW_HI, 0.35), (1, GLOW, 0)])
+    b = circle(16, 16, 16, "url(#g)")
+    b += poly([(16, 1), (19, 13), (31, 16), (19, 19), (16, 31), (13, 19), (1, 16), (13, 13)], "#ffffff")
+    return svg(d, d, b, defs), d, d
+
+
 def arrow():
     w, h = 96, 128
     b = path("M30,16 L78,64 L30,112", "none", INK, 30) + path("M30,16 L78,64 L30,112", "none", AMBER, 18)
@@ -268,6 +284,11 @@ def recipes():
     pair("unlock_btn.png", "unlock_touch.png", lambda p: pill(240, 84, "UNLOCK", *cyan, p,
                                                               lambda c: icon_lock(c, c)))
     pair("continue.png", "continue_touch.png", lambda p: pill(280, 84, "CONTINUE", *amber, p))
+    r["continue_disabled.png"] = lambda: disabled_pill(280, 84, "CONTINUE")
+    # The results screen's three buttons, one style: pills like the other screens' buttons.
+    pair("share_btn.png", "share_btn_touch.png", lambda p: pill(220, 84, "SHARE", *slate, p, icon_share, UI_TEXT))
+    pair("home_btn.png", "home_btn_touch.png", lambda p: pill(220, 84, "HOME", *slate, p, icon_home, UI_TEXT))
+    pair("replay_btn.png", "replay_btn_touch.png", lambda p: pill(220, 84, "REPLAY", *amber, p, icon_restart))
     pair("menu.png", "menu_touch.png", lambda p: pill(220, 84, "MENU", *slate, p, icon_home, UI_TEXT))
     pair("play.png", "play_touch.png", lambda p: round_button(200, icon_play, *amber, p))
     pair("restart.png", "restart_touch.png", lambda p: round_button(120, icon_restart, *amber, p))
@@ -282,6 +303,7 @@ def recipes():
     r["home.jpg"] = lambda: tile_button(120, icon_home, UI_PANEL_HI, AMBER)
     r["replay.jpg"] = lambda: tile_button(120, icon_restart, UI_PANEL_HI, AMBER)
     r["arrow.png"] = arrow
+    r["levelup_spark.png"] = levelup_spark
     r["music.png"] = lambda: toggle_icon(96, icon_note, True)
     r["music_off.png"] = lambda: toggle_icon(96, icon_note, False)
     r["sound.png"] = lambda: toggle_icon(96, icon_speaker, True)

@@ -153,6 +153,26 @@ def click(work):
     return normalise(work, process(work, out, "pad", 0, 0.03), -6)
 
 
+def level_up(work):
+    """The level-up fanfare: a quick rising major arpeggio in bright square and sine voices, the top
+    note held and shimmering, over a soft low hit; about a second, ending in its reverb."""
+    steps = [("A", 4), ("C#", 5), ("E", 5), ("A", 5)]
+    step = 0.09
+    notes = []
+    for k, (name, octave) in enumerate(steps):
+        length = 0.55 if k == len(steps) - 1 else 0.16
+        f = freq(name, octave)
+        tone = mix(work, (note(work, "square", f, length, -10, release=length * 0.7), 0.5),
+                   (note(work, "sine", f * 2, length, -6, release=length * 0.8), 0.6))
+        if k == len(steps) - 1:
+            tone = process(work, tone, "tremolo", 14, 40)
+        notes.append(process(work, tone, "pad", f"{k * step:.3f}"))
+    hit = synth(work, 0.35, "sine", "180-70", "fade", "q", 0.002, 0.35, 0.3)
+    out = mix(work, *[(n, 1) for n in notes], (hit, 0.5))
+    out = process(work, out, "lowpass", 6000, "reverb", 35, 50, 60, "pad", 0, 0.25)
+    return normalise(work, out, -4)
+
+
 # --- music -----------------------------------------------------------------------------------------
 # 16 bars at 120 beats a minute in A minor: 32 s. Four voices: bass, arpeggio, pad and drums.
 
@@ -228,6 +248,7 @@ SOUNDS = [  # (file, recipe, kbps, loops)
     ("crash2.mp3", crash, 64, False),
     ("cameracap.mp3", shutter, 64, False),
     ("click3.mp3", click, 64, False),
+    ("levelup.mp3", level_up, 64, False),
     ("bgmusic.mp3", music, 80, True),
 ]
 

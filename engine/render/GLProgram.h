@@ -16,13 +16,9 @@ namespace engine
 // drawing switched off. A failed compile or link is logged with the driver's text and leaves the
 // program unusable (`use` answers false), never a crash.
 //
-// Built-in programs come from the ShaderCache; custom draw commands (the terrain bands) use
-// "position + texture coordinate" like this:
-//
-//     program->use();
-//     program->setUniformsForBuiltins(transform);
-//     glEnableVertexAttribArray(GLProgram::kVertexAttribPosition);
-//     glVertexAttribPointer(GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+// Built-in programs come from the ShaderCache; the renderer draws sprite quads with "position +
+// texture coordinate + colour" and textured strips (the terrain bands) with "position + texture
+// coordinate", their MVP the strip's node transform.
 class GLProgram
 {
 public:
@@ -43,7 +39,7 @@ public:
     bool use();
 
     // Sets the MVP uniform to the renderer's current projection times `modelView` (points of the
-    // design space for batched quads, the node's world transform for custom commands).
+    // design space for batched quads, the node's world transform for strips and custom commands).
     void setUniformsForBuiltins(const AffineTransform& modelView);
 
     // 0 until built (and always with drawing off).

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/CoveredArea.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Texture2D.h"
@@ -16,31 +17,30 @@
 namespace engine
 {
 
-namespace
-{
-
-// The counters and texture binding of the renderer executing its queue, so custom callbacks can
-// count through the static helpers. Set on the main thread, for the duration of one queue.
-Renderer::FrameStats* g_executingStats = nullptr;
-GLuint* g_executingBound = nullptr;
-
-} // namespace
-
 struct Renderer::Command
 {
+    enum class Kind
+    {
+        Quads,
+        Strip,
+        Custom,
+        // Opens the clip rectangle queue.clipRects[first]; closes the innermost one.
+        ClipOpen,
+        ClipClose,
+    };
+
     float globalZ = 0.0f;
-    bool custom = false;
-    // +1 opens the clip rectangle queue.clipRects[first], -1 closes the innermost one.
-    int clip = 0;
+    Kind kind = Kind::Quads;
     const Texture2D* texture = nullptr;
     GLProgram* program = nullptr;
     BlendFunc blend;
-    size_t first = 0; // first quad, or index of the custom entry
-    size_t count = 0;
+    size_t first = 0; // first quad, first strip vertex, or index of the custom entry
+    size_t count = 0; // quads, or strip vertices (a multiple of four)
+    AffineTransform transform; // of a strip
 
     bool batchesWith(const Command& other) const
     {
-        return !custom && !other.custom && clip == 0 && other.clip == 0 && texture == other.texture &&
+        return kind == Kind::Quads && other.kind == Kind::Quads && texture == other.texture &&
                program == other.program && blend == other.blend;
     }
 };
@@ -49,7 +49,8 @@ struct Renderer::Queue
 {
     std::vector<Command> commands;
     std::vector<Quad> quads;
-    std::vector<std::pair<AffineTransform, std::function<void(const AffineTransform&)>>> customs;
+    std::vector<StripVertex> stripVertices;
+    std::vector<std::pair<AffineTransform, std::function<void(RenderContext&, const AffineTransform&)>>> customs;
     std::vector<Rect> clipRects;
     // While the queue is drawn: the open clips, each already cut down to the ones around it, in
     // the target's pixels.
@@ -69,6 +70,7 @@ struct Renderer::Queue
     {
         commands.clear();
         quads.clear();
+        stripVertices.clear();
         customs.clear();
         clipRects.clear();
     }
@@ -230,13 +232,40 @@ void Renderer::addQuads(float globalZ, const Texture2D* texture, GLProgram* prog
     queue.commands.push_back(command);
 }
 
+void Renderer::addTexturedStrip(float globalZ, const AffineTransform& transform, const Texture2D* texture,
+                                GLProgram* program, BlendFunc blend, const Vec2* positions, const Vec2* texCoords,
+                                size_t count)
+{
+    // Whole quads only, and no more of them in one strip than one draw call's indices reach.
+    count = std::min(count - count % 4, kMaxQuadsPerBatch * 4);
+    if (count == 0 || program == nullptr || texture == nullptr)
+    {
+        return;
+    }
+    Queue& queue = m_queues.back();
+    Command command;
+    command.globalZ = globalZ;
+    command.kind = Command::Kind::Strip;
+    command.texture = texture;
+    command.program = program;
+    command.blend = blend;
+    command.first = queue.stripVertices.size();
+    command.count = count;
+    command.transform = transform;
+    for (size_t i = 0; i < count; ++i)
+    {
+        queue.stripVertices.push_back(StripVertex{positions[i].x, positions[i].y, texCoords[i].x, texCoords[i].y});
+    }
+    queue.commands.push_back(command);
+}
+
 void Renderer::addCustomCommand(float globalZ, const AffineTransform& transform,
-                                std::function<void(const AffineTransform& transform)> callback)
+                                std::function<void(RenderContext& context, const AffineTransform& transform)> callback)
 {
     Queue& queue = m_queues.back();
     Command command;
     command.globalZ = globalZ;
-    command.custom = true;
+    command.kind = Command::Kind::Custom;
     command.first = queue.customs.size();
     queue.customs.emplace_back(transform, std::move(callback));
     queue.commands.push_back(command);
@@ -247,7 +276,7 @@ void Renderer::pushClipRect(float globalZ, const Rect& rect)
     Queue& queue = m_queues.back();
     Command command;
     command.globalZ = globalZ;
-    command.clip = 1;
+    command.kind = Command::Kind::ClipOpen;
     command.first = queue.clipRects.size();
     queue.clipRects.push_back(rect);
     queue.commands.push_back(command);
@@ -257,7 +286,7 @@ void Renderer::popClipRect(float globalZ)
 {
     Command command;
     command.globalZ = globalZ;
-    command.clip = -1;
+    command.kind = Command::Kind::ClipClose;
     m_queues.back().commands.push_back(command);
 }
 
@@ -374,8 +403,6 @@ void Renderer::execute(Queue& queue, bool draw)
     }
     m_current.commands += static_cast<unsigned>(queue.commands.size());
 
-    g_executingStats = &m_current;
-    g_executingBound = &m_boundTextureName;
     m_boundTextureKey = nullptr;
     m_boundTextureName = 0;
     if (draw)
@@ -399,18 +426,23 @@ void Renderer::execute(Queue& queue, bool draw)
             batch.clear();
             batchQuads = 0;
         }
-        if (command->clip != 0)
+        switch (command->kind)
         {
-            applyClip(queue, *command, draw);
-            continue;
-        }
-        if (!command->custom)
-        {
+        case Command::Kind::Quads:
             batch.push_back(command);
             batchQuads += command->count;
-            continue;
+            break;
+        case Command::Kind::Strip:
+            drawStrip(queue, *command, draw);
+            break;
+        case Command::Kind::Custom:
+            runCustom(queue, *command, draw);
+            break;
+        case Command::Kind::ClipOpen:
+        case Command::Kind::ClipClose:
+            applyClip(queue, *command, draw);
+            break;
         }
-        runCustom(queue, *command, draw);
     }
     flushBatch(queue, batch, draw);
     if (!queue.openClips.empty())
@@ -422,14 +454,11 @@ void Renderer::execute(Queue& queue, bool draw)
             glDisable(GL_SCISSOR_TEST);
         }
     }
-
-    g_executingStats = nullptr;
-    g_executingBound = nullptr;
 }
 
 void Renderer::applyClip(Queue& queue, const Command& command, bool draw)
 {
-    if (command.clip < 0)
+    if (command.kind == Command::Kind::ClipClose)
     {
         if (queue.openClips.empty())
         {
@@ -495,7 +524,8 @@ void Renderer::runCustom(Queue& queue, const Command& command, bool draw)
         auto& [transform, callback] = queue.customs[command.first];
         if (callback)
         {
-            callback(transform);
+            RenderContext context(m_current, m_boundTextureName);
+            callback(context, transform);
         }
         glDisableVertexAttribArray(GLProgram::kVertexAttribPosition);
         glDisableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
@@ -511,6 +541,64 @@ void Renderer::runCustom(Queue& queue, const Command& command, bool draw)
             m_currentBatches.push_back(BatchRecord{nullptr, 0, true});
         }
     }
+}
+
+void Renderer::drawStrip(const Queue& queue, const Command& command, bool draw)
+{
+    const StripVertex* vertices = queue.stripVertices.data() + command.first;
+    const size_t quads = command.count / 4;
+    ++m_current.drawCalls;
+    m_current.vertices += static_cast<unsigned>(command.count);
+    if (command.texture != m_boundTextureKey)
+    {
+        ++m_current.textureBinds;
+        m_boundTextureKey = command.texture;
+    }
+    double pixels = 0.0;
+    if (m_countPixels)
+    {
+        const AffineTransform& t = command.transform;
+        for (size_t q = 0; q < quads; ++q)
+        {
+            const StripVertex* v = vertices + 4 * q;
+            pixels += pixelsOf(queue, t.apply(Vec2(v[0].x, v[0].y)), t.apply(Vec2(v[1].x, v[1].y)),
+                               t.apply(Vec2(v[2].x, v[2].y)), t.apply(Vec2(v[3].x, v[3].y)));
+        }
+        m_current.pixelsShaded += pixels;
+    }
+    if (m_recordBatches)
+    {
+        m_currentBatches.push_back(BatchRecord{command.texture, static_cast<unsigned>(quads), false, pixels});
+    }
+    if (!draw || !command.program->use())
+    {
+        return;
+    }
+    command.program->setUniformsForBuiltins(command.transform);
+    const GLuint name = command.texture->getName();
+    glBindTexture(GL_TEXTURE_2D, name);
+    m_boundTextureName = name;
+    if (!(command.blend == m_blend))
+    {
+        m_blend = command.blend;
+        glBlendFunc(m_blend.src, m_blend.dst);
+    }
+    drawTexturedStrip(m_vertexBuffer, m_indexBuffer, vertices, quads);
+}
+
+double Renderer::pixelsOf(const Queue& queue, const Vec2& v0, const Vec2& v1, const Vec2& v2, const Vec2& v3) const
+{
+    // Counted in points of the target, then scaled to its pixels: a frame is drawn into the
+    // viewport, a render target one pixel a point.
+    const bool target = queue.target != 0;
+    const float width = target ? static_cast<float>(queue.width) : m_designSize.width;
+    const float height = target ? static_cast<float>(queue.height) : m_designSize.height;
+    const double scale = target ? 1.0
+                                : static_cast<double>(m_viewport.size.width) * m_viewport.size.height /
+                                      (static_cast<double>(width) * height);
+    const double area = coveredArea(v0.x, v0.y, v1.x, v1.y, v2.x, v2.y, width, height) +
+                        coveredArea(v2.x, v2.y, v1.x, v1.y, v3.x, v3.y, width, height);
+    return area * scale;
 }
 
 void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>& batch, bool draw)
@@ -536,9 +624,23 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
         ++m_current.textureBinds;
         m_boundTextureKey = key.texture;
     }
+    double pixels = 0.0;
+    if (m_countPixels)
+    {
+        for (const Command* command : batch)
+        {
+            const auto begin = queue.quads.begin() + static_cast<std::ptrdiff_t>(command->first);
+            for (auto quad = begin; quad != begin + static_cast<std::ptrdiff_t>(command->count); ++quad)
+            {
+                pixels += pixelsOf(queue, Vec2(quad->tl.x, quad->tl.y), Vec2(quad->bl.x, quad->bl.y),
+                                   Vec2(quad->tr.x, quad->tr.y), Vec2(quad->br.x, quad->br.y));
+            }
+        }
+        m_current.pixelsShaded += pixels;
+    }
     if (m_recordBatches)
     {
-        m_currentBatches.push_back(BatchRecord{key.texture, static_cast<unsigned>(quadCount), false});
+        m_currentBatches.push_back(BatchRecord{key.texture, static_cast<unsigned>(quadCount), false, pixels});
     }
     if (!draw)
     {
@@ -630,28 +732,9 @@ unsigned Renderer::getTextureBinds() const
     return m_last.textureBinds;
 }
 
-void Renderer::drawArrays(GLenum mode, GLint first, GLsizei count)
+void Renderer::setPixelCounting(bool enabled)
 {
-    if (g_executingStats)
-    {
-        ++g_executingStats->drawCalls;
-        g_executingStats->vertices += static_cast<unsigned>(std::max(count, 0));
-    }
-    glDrawArrays(mode, first, count);
-}
-
-void Renderer::bindTexture(GLuint texture)
-{
-    if (g_executingBound && *g_executingBound == texture)
-    {
-        return;
-    }
-    if (g_executingStats)
-    {
-        ++g_executingStats->textureBinds;
-        *g_executingBound = texture;
-    }
-    glBindTexture(GL_TEXTURE_2D, texture);
+    m_countPixels = enabled;
 }
 
 std::array<float, 16> Renderer::ortho(float width, float height)

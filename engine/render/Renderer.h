@@ -4,8 +4,12 @@
 #include "engine/base/Color.h"
 #include "engine/base/Rect.h"
 #include "engine/base/Size.h"
+#include "engine/base/Vec2.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/Image.h"
 #include "engine/render/Quad.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/TexturedStrip.h"
 
 #include <GLES2/gl2.h>
 
@@ -24,9 +28,9 @@ class Texture2D;
 // Collects the draw commands of one frame while the scene graph is visited, then sorts them by
 // global z-order (stable: equal z-orders keep the order in which the nodes were visited) and
 // draws them, batching consecutive sprite quads that share texture, program and blend function
-// into one draw call. Custom commands (a callback with the node's world transform) break a batch
-// and issue their own GL calls; they use `drawArrays` / `bindTexture` below so that the frame's
-// counters include them.
+// into one draw call. Textured strips (the terrain bands) are drawn by the renderer too, one call
+// each. Custom commands (a callback with a render context and the node's world transform) break a
+// batch and issue their own GL calls through the context, so that the frame's counters include them.
 //
 // With drawing switched off, or no GL context current (headless logic runs, plain unit tests), the commands
 // are still collected, sorted, batched and counted exactly as they would be drawn, and nothing
@@ -41,22 +45,18 @@ class Renderer
 public:
     // Per-frame figures; `getLastFrameStats` holds those of the last finished frame, including
     // whatever was drawn into render textures since the frame before.
-    struct FrameStats
-    {
-        unsigned drawCalls = 0;
-        unsigned vertices = 0;
-        unsigned textureBinds = 0;
-        unsigned commands = 0;
-    };
+    using FrameStats = engine::FrameStats;
 
     // One draw call of a finished frame, for looking at where batches break (benchmarks, tests):
-    // the texture of a batch of quads and how many quads it drew, or a custom command (its own
-    // GL calls, `texture` null).
+    // the texture of a batch of quads (or of a textured strip) and how many quads it drew, or a
+    // custom command (its own GL calls, `texture` null).
     struct BatchRecord
     {
         const Texture2D* texture = nullptr;
         unsigned quads = 0;
         bool custom = false;
+        // The pixels it shaded, while pixel counting is on.
+        double pixels = 0.0;
     };
 
     Renderer();
@@ -85,10 +85,18 @@ public:
     // program). The quads are copied.
     void addQuads(float globalZ, const Texture2D* texture, GLProgram* program, BlendFunc blend, const Quad* quads,
                   size_t count);
-    // Queues a callback run at its place in the sorted order with `transform` (the node's world
-    // transform), only when drawing.
+    // Queues a strip of textured quads (see TexturedStrip.h for the order of its vertices):
+    // `count` positions in the node's space, moved by `transform`, and their texture
+    // coordinates, drawn with `program` ("position + texture coordinate") and `texture` (its own
+    // GL texture, so its wrapping applies). Every pixel the strip covers is shaded once. The
+    // vertices are copied; those past the last whole quad are ignored.
+    void addTexturedStrip(float globalZ, const AffineTransform& transform, const Texture2D* texture,
+                          GLProgram* program, BlendFunc blend, const Vec2* positions, const Vec2* texCoords,
+                          size_t count);
+    // Queues a callback run at its place in the sorted order with a render context to draw
+    // through and `transform` (the node's world transform), only when drawing.
     void addCustomCommand(float globalZ, const AffineTransform& transform,
-                          std::function<void(const AffineTransform& transform)> callback);
+                          std::function<void(RenderContext& context, const AffineTransform& transform)> callback);
     // Clipping: what is queued after `pushClipRect` and before its `popClipRect` is drawn only
     // inside `rect` (points of the frame's design space, or of the render target the commands go
     // to), and inside every clip rectangle around it. Both are commands in the queue, sorted
@@ -134,10 +142,9 @@ public:
     unsigned getDrawCalls() const;
     unsigned getVertices() const;
     unsigned getTextureBinds() const;
-
-    // For custom commands: draw and bind through the renderer so the frame's counters see them.
-    static void drawArrays(GLenum mode, GLint first, GLsizei count);
-    static void bindTexture(GLuint texture);
+    // Off by default: while on, each frame counts the pixels its quads and strips shade
+    // (FrameStats::pixelsShaded), for measuring overdraw.
+    void setPixelCounting(bool enabled);
 
     // Most quads in one draw call (16-bit indices); longer runs split.
     static constexpr size_t kMaxQuadsPerBatch = 8192;
@@ -152,6 +159,10 @@ private:
     void applyClip(Queue& queue, const Command& command, bool draw);
     // The clip rectangle on top of the queue's clip stack as a scissor box, or none at all.
     void applyScissor(const Queue& queue) const;
+    void drawStrip(const Queue& queue, const Command& command, bool draw);
+    // The pixels of the quad v0 v1 v2 v3 (triangles v0 v1 v2 and v2 v1 v3, in points of the
+    // queue's target) inside the target.
+    double pixelsOf(const Queue& queue, const Vec2& v0, const Vec2& v1, const Vec2& v2, const Vec2& v3) const;
     bool prepareGL();
     static std::array<float, 16> ortho(float width, float height);
 
@@ -170,6 +181,7 @@ private:
     FrameStats m_current;
     FrameStats m_last;
     bool m_recordBatches = false;
+    bool m_countPixels = false;
     std::vector<BatchRecord> m_currentBatches;
     std::vector<BatchRecord> m_lastBatches;
     const void* m_boundTextureKey = nullptr;

@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace engine
 {
@@ -44,6 +46,7 @@ bool Texture2D::initWithImage(const Image& image)
     // A picture of its own from now on.
     m_atlas.reset();
     m_rotated = false;
+    m_pieces.clear();
     m_pixelsWide = image.width();
     m_pixelsHigh = image.height();
     m_hasAlpha = false;
@@ -66,8 +69,25 @@ bool Texture2D::initWithImage(const Image& image)
     }
     glBindTexture(GL_TEXTURE_2D, m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_pixelsWide, m_pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.data().data());
+    if (m_hasAlpha)
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_pixelsWide, m_pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.data().data());
+    }
+    else
+    {
+        // A wholly opaque picture (a photo, the back wall) needs no alpha: stored as RGB, a driver
+        // that keeps three bytes a pixel saves a quarter, and it samples as alpha 1 all the same.
+        std::vector<uint8_t> rgb(static_cast<size_t>(m_pixelsWide) * static_cast<size_t>(m_pixelsHigh) * 3);
+        const std::vector<uint8_t>& rgba = image.data();
+        for (size_t from = 0, to = 0; to < rgb.size(); from += 4, to += 3)
+        {
+            rgb[to] = rgba[from];
+            rgb[to + 1] = rgba[from + 1];
+            rgb[to + 2] = rgba[from + 2];
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, m_pixelsWide, m_pixelsHigh, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    }
     applyParameters();
     return true;
 }
@@ -119,9 +139,54 @@ bool Texture2D::initAsRegion(Texture2D* atlas, const Rect& rect, bool rotated)
     m_atlas = atlas;
     m_region = rect;
     m_rotated = rotated;
+    m_pieces.clear();
     m_pixelsWide = static_cast<int>(rect.size.width);
     m_pixelsHigh = static_cast<int>(rect.size.height);
     m_hasAlpha = atlas->hasAlpha();
+    return true;
+}
+
+bool Texture2D::initAsTrimmedRegion(Texture2D* atlas, int pixelsWide, int pixelsHigh, std::vector<Piece> pieces)
+{
+    const char* name = m_path.empty() ? "a trimmed region" : m_path.c_str();
+    if (atlas == nullptr || atlas->getAtlas() != nullptr)
+    {
+        log("Texture2D: %s needs an atlas that is a texture of its own", name);
+        return false;
+    }
+    if (pixelsWide < 1 || pixelsHigh < 1 || pieces.empty())
+    {
+        log("Texture2D: %s of %d x %d pixels has %zu pieces; a trimmed picture needs a size and pieces", name,
+            pixelsWide, pixelsHigh, pieces.size());
+        return false;
+    }
+    const auto whole = [](float v) { return std::isfinite(v) && v == std::floor(v); };
+    for (const Piece& piece : pieces)
+    {
+        const Rect& p = piece.picture;
+        if (!whole(p.origin.x) || !whole(p.origin.y) || !whole(p.size.width) || !whole(p.size.height) ||
+            !whole(piece.atlas.x) || !whole(piece.atlas.y) || p.size.width < 1.0f || p.size.height < 1.0f ||
+            p.origin.x < 0.0f || p.origin.y < 0.0f || p.maxX() > static_cast<float>(pixelsWide) ||
+            p.maxY() > static_cast<float>(pixelsHigh) || piece.atlas.x < 0.0f || piece.atlas.y < 0.0f ||
+            piece.atlas.x + p.size.width > static_cast<float>(atlas->getPixelsWide()) ||
+            piece.atlas.y + p.size.height > static_cast<float>(atlas->getPixelsHigh()))
+        {
+            log("Texture2D: %s: the piece at (%g, %g) %g x %g, stored at (%g, %g), is not inside the picture (%d x %d) "
+                "and its atlas %s (%d x %d)",
+                name, static_cast<double>(p.origin.x), static_cast<double>(p.origin.y),
+                static_cast<double>(p.size.width), static_cast<double>(p.size.height),
+                static_cast<double>(piece.atlas.x), static_cast<double>(piece.atlas.y), pixelsWide, pixelsHigh,
+                atlas->getPath().c_str(), atlas->getPixelsWide(), atlas->getPixelsHigh());
+            return false;
+        }
+    }
+    m_atlas = atlas;
+    m_region = Rect(0.0f, 0.0f, static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh));
+    m_rotated = false;
+    m_pieces = std::move(pieces);
+    m_pixelsWide = pixelsWide;
+    m_pixelsHigh = pixelsHigh;
+    m_hasAlpha = true;
     return true;
 }
 
@@ -251,6 +316,19 @@ void Texture2D::texCoords(const Rect& rect, bool flippedX, bool flippedY, float 
         out[i] = x / width;
         out[i + 1] = y / height;
     }
+}
+
+const std::vector<Texture2D::Piece>& Texture2D::getPieces() const
+{
+    return m_pieces;
+}
+
+Vec2 Texture2D::pieceTexCoords(const Piece& piece, float x, float y) const
+{
+    const Texture2D* texture = getBatchTexture();
+    const float width = texture->m_pixelsWide > 0 ? static_cast<float>(texture->m_pixelsWide) : 1.0f;
+    const float height = texture->m_pixelsHigh > 0 ? static_cast<float>(texture->m_pixelsHigh) : 1.0f;
+    return Vec2((piece.atlas.x + x - piece.picture.origin.x) / width, (piece.atlas.y + y - piece.picture.origin.y) / height);
 }
 
 const std::string& Texture2D::getPath() const

@@ -8,6 +8,7 @@
 #include <GLES2/gl2.h>
 
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -31,9 +32,25 @@ class Image;
 // atlas. Code that draws with texture coordinates of its own (a repeating band) needs a texture
 // of its own: such pictures are never packed. Particles map their whole picture through
 // `texCoords`, so a packed one shows its region.
+//
+// A region may also be trimmed: only the pieces of the picture that can show are stored in the
+// atlas (`getPieces`), the rest being wholly transparent. It keeps the picture's own size; a
+// sprite draws it piece by piece (`pieceTexCoords`), so what was transparent costs no pixels.
+// `texCoords` cannot map a trimmed picture (its pixels are not side by side in the atlas): the
+// atlas packer trims only pictures that sprites draw.
 class Texture2D : public Ref
 {
 public:
+    // A stored piece of a trimmed picture: where it lies in the picture (its pixels, top-left
+    // origin), where its top-left pixel is in the atlas, and whether it and the pixels round it
+    // are all wholly opaque.
+    struct Piece
+    {
+        Rect picture;
+        Vec2 atlas;
+        bool opaque = false;
+    };
+
     // Uploads `image` when a context is current. Linear filtering, clamp to edge. Called again on
     // the same texture, it replaces the picture (size included) in the GL texture it already has.
     bool initWithImage(const Image& image);
@@ -43,6 +60,10 @@ public:
     // own, so a rotated region covers rect.size.height × rect.size.width of the atlas). False,
     // logged, for a null atlas, one that is itself a region, or a rectangle not wholly inside it.
     bool initAsRegion(Texture2D* atlas, const Rect& rect, bool rotated);
+    // A trimmed picture of `pixelsWide` × `pixelsHigh` whose `pieces` are stored in `atlas`.
+    // False, logged, for a null atlas, one that is itself a region, no pieces, or a piece that is
+    // not whole pixels, not inside the picture or not inside the atlas.
+    bool initAsTrimmedRegion(Texture2D* atlas, int pixelsWide, int pixelsHigh, std::vector<Piece> pieces);
 
     // GL_NEAREST / GL_LINEAR filters, GL_REPEAT / GL_CLAMP_TO_EDGE / GL_MIRRORED_REPEAT wraps.
     // Remembered with drawing off. (GLES 2 repeats only power-of-two textures.)
@@ -67,6 +88,11 @@ public:
     // picture's pixels, top-left origin): top-left, bottom-left, top-right, bottom-right, each
     // (u, v). Flips mirror the picture before the mapping.
     void texCoords(const Rect& rect, bool flippedX, bool flippedY, float out[8]) const;
+    // The stored pieces of a trimmed picture; empty for any other texture.
+    const std::vector<Piece>& getPieces() const;
+    // Texture coordinates (u, v) in the atlas of the point (x, y) of this picture (its pixels,
+    // top-left origin), through `piece`, one of this picture's pieces.
+    Vec2 pieceTexCoords(const Piece& piece, float x, float y) const;
 
     // The file this texture came from (cache key), empty for others.
     const std::string& getPath() const;
@@ -92,6 +118,7 @@ private:
     RefPtr<Texture2D> m_atlas;
     Rect m_region;
     bool m_rotated = false;
+    std::vector<Piece> m_pieces;
 };
 
 } // namespace engine

@@ -461,7 +461,11 @@ void TextureCache::atlasLoaded(const std::string& atlasFile, Texture2D* texture)
         }
         auto* picture = new Texture2D();
         picture->setPath(region.name);
-        if (!picture->initAsRegion(texture, region.rect, region.rotated))
+        const bool placed = region.pieces.empty()
+                                ? picture->initAsRegion(texture, region.rect, region.rotated)
+                                : picture->initAsTrimmedRegion(texture, static_cast<int>(region.rect.size.width),
+                                                               static_cast<int>(region.rect.size.height), region.pieces);
+        if (!placed)
         {
             // Logged by the texture; the name loads from its own file from now on.
             picture->release();

@@ -2,6 +2,7 @@
 
 #include "engine/base/Rect.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -47,12 +48,14 @@ public:
     using Callback = std::function<void(Texture2D* texture)>;
 
     // A picture's place in an atlas, in the atlas's pixels (top-left origin) with the picture's
-    // own size; `rotated` when it is stored a quarter turn clockwise.
+    // own size; `rotated` when it is stored a quarter turn clockwise. A trimmed picture has its
+    // stored `pieces` instead (see Texture2D), and only the size of `rect` counts.
     struct AtlasRegion
     {
         std::string name;
         Rect rect;
         bool rotated = false;
+        std::vector<Texture2D::Piece> pieces;
     };
 
     // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),

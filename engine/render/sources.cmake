@@ -1,13 +1,16 @@
 target_sources(engine PRIVATE
+    render/CoveredArea.cpp
     render/GLDriver.cpp
     render/GLProgram.cpp
     render/FrameBuffer.cpp
     render/Image.cpp
     render/PictureHeader.cpp
+    render/RenderContext.cpp
     render/Renderer.cpp
     render/ShaderCache.cpp
     render/Texture2D.cpp
     render/TextureCache.cpp
+    render/TexturedStrip.cpp
 )
 # Public headers name GL types and enums (texture parameters, blend functions).
 target_link_libraries(engine

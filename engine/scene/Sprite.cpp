@@ -6,7 +6,9 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace engine
 {
@@ -228,10 +230,83 @@ Quad Sprite::makeQuad(const AffineTransform& worldTransform) const
     return quad;
 }
 
+void Sprite::appendPieceQuads(const Renderer& renderer, const AffineTransform& worldTransform,
+                              std::vector<Quad>& quads, std::vector<bool>& hides) const
+{
+    if (!m_texture)
+    {
+        return;
+    }
+    const Rect& rect = m_rect;
+    const Color3B& tint = getDisplayedColor();
+    const Color4B colour{tint.r, tint.g, tint.b, getDisplayedOpacity()};
+    const bool solid = m_blend == BlendFunc::alphaNonPremultiplied() && getDisplayedOpacity() == 255;
+    // The picture's pixels and the node's points map one to one, mirrored by the flips; y runs
+    // down the picture and up the node.
+    const auto nodeX = [&](float x) { return m_flippedX ? rect.maxX() - x : x - rect.minX(); };
+    const auto nodeY = [&](float y) { return m_flippedY ? y - rect.minY() : rect.maxY() - y; };
+    const auto pictureX = [&](float x) { return m_flippedX ? rect.maxX() - x : rect.minX() + x; };
+    const auto pictureY = [&](float y) { return m_flippedY ? rect.minY() + y : rect.maxY() - y; };
+    const AffineTransform& t = worldTransform;
+    for (const Texture2D::Piece& piece : m_texture->getPieces())
+    {
+        const float x0 = std::max(piece.picture.minX(), rect.minX());
+        const float x1 = std::min(piece.picture.maxX(), rect.maxX());
+        const float y0 = std::max(piece.picture.minY(), rect.minY());
+        const float y1 = std::min(piece.picture.maxY(), rect.maxY());
+        if (!(x0 < x1) || !(y0 < y1))
+        {
+            continue;
+        }
+        const float left = std::min(nodeX(x0), nodeX(x1));
+        const float right = std::max(nodeX(x0), nodeX(x1));
+        const float bottom = std::min(nodeY(y0), nodeY(y1));
+        const float top = std::max(nodeY(y0), nodeY(y1));
+        Quad quad;
+        const auto corner = [&](QuadVertex& vertex, float x, float y)
+        {
+            vertex.x = t.a * x + t.c * y + t.tx;
+            vertex.y = t.b * x + t.d * y + t.ty;
+            const Vec2 uv = m_texture->pieceTexCoords(piece, pictureX(x), pictureY(y));
+            vertex.u = uv.x;
+            vertex.v = uv.y;
+            vertex.color = colour;
+        };
+        corner(quad.tl, left, top);
+        corner(quad.bl, left, bottom);
+        corner(quad.tr, right, top);
+        corner(quad.br, right, bottom);
+        if (!renderer.isOutsideTarget(quad))
+        {
+            quads.push_back(quad);
+            // Cut off by the texture rectangle, a piece still holds only its own pixels.
+            hides.push_back(solid && piece.opaque);
+        }
+    }
+}
+
+void Sprite::drawPieces(Renderer& renderer, const AffineTransform& worldTransform) const
+{
+    // Kept from sprite to sprite (main thread), so a steady frame allocates nothing.
+    static std::vector<Quad> quads;
+    static std::vector<bool> hides;
+    quads.clear();
+    hides.clear();
+    appendPieceQuads(renderer, worldTransform, quads, hides);
+    renderer.addQuads(getGlobalZOrder(), m_texture->getBatchTexture(),
+                      ShaderCache::getInstance()->getProgram(ShaderCache::Builtin::PositionTextureColor), m_blend,
+                      quads.data(), quads.size());
+}
+
 void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform)
 {
     if (!m_texture)
     {
+        return;
+    }
+    if (!m_texture->getPieces().empty())
+    {
+        drawPieces(renderer, worldTransform);
         return;
     }
     // Where it lands first: a sprite off the frame (a roof lamp far behind the rider) costs no

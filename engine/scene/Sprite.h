@@ -2,6 +2,8 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/Quad.h"
+
+#include <vector>
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
@@ -64,11 +66,22 @@ public:
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
 
     // The quad `draw` would queue for this transform (benchmarks, and nodes that batch sprites).
+    // A trimmed picture (see Texture2D) is drawn piece by piece instead; for it the quad covers
+    // the sprite but its texture coordinates show nothing meaningful.
     Quad makeQuad(const AffineTransform& worldTransform) const;
+    // For a trimmed picture (see Texture2D): appends a quad for each of its pieces that the
+    // texture rectangle shows and that reaches into the renderer's target, placed by
+    // `worldTransform`, and for each whether it hides what lies behind it (a wholly opaque piece
+    // of a sprite that blends as pictures do, at full opacity). The scenery's rows use it to
+    // leave out what their opaque parts cover.
+    void appendPieceQuads(const Renderer& renderer, const AffineTransform& worldTransform, std::vector<Quad>& quads,
+                          std::vector<bool>& hides) const;
 
 private:
     // Texture coordinates and colour of a quad whose corners are placed.
     void paintQuad(Quad& quad) const;
+    // Queues one quad for each piece of a trimmed picture that the texture rectangle shows.
+    void drawPieces(Renderer& renderer, const AffineTransform& worldTransform) const;
 
     RefPtr<Texture2D> m_texture;
     Rect m_rect;

@@ -8,6 +8,7 @@
 #include "engine/scene/SpriteFrame.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace engine
@@ -30,6 +31,40 @@ int pixels(const Value* value)
         return -1;
     }
     return static_cast<int>(v);
+}
+
+// The pieces of a trimmed frame ("pieces": an array of places); false when the array or one of
+// its pieces is not a whole place.
+bool readPieces(const Value& value, std::vector<Texture2D::Piece>& pieces)
+{
+    if (value.type() != Value::Type::Vector || value.asValueVector().empty())
+    {
+        return false;
+    }
+    for (const Value& entry : value.asValueVector())
+    {
+        if (entry.type() != Value::Type::Map)
+        {
+            return false;
+        }
+        const ValueMap& place = entry.asValueMap();
+        const int x = pixels(place.find("x"));
+        const int y = pixels(place.find("y"));
+        const int w = pixels(place.find("w"));
+        const int h = pixels(place.find("h"));
+        const int left = pixels(place.find("left"));
+        const int top = pixels(place.find("top"));
+        const Value* opaque = place.find("opaque");
+        if (x < 0 || y < 0 || w < 1 || h < 1 || left < 0 || top < 0 ||
+            (opaque != nullptr && opaque->type() != Value::Type::Boolean))
+        {
+            return false;
+        }
+        pieces.push_back(Texture2D::Piece{
+            Rect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(w), static_cast<float>(h)),
+            Vec2(static_cast<float>(x), static_cast<float>(y)), opaque != nullptr && opaque->asBool()});
+    }
+    return true;
 }
 
 } // namespace
@@ -93,13 +128,17 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& descriptionFil
     for (const auto& [name, entry] : framesValue->asValueMap())
     {
         const ValueMap& place = entry.asValueMap();
-        const int x = pixels(place.find("x"));
-        const int y = pixels(place.find("y"));
+        const Value* piecesValue = place.find("pieces");
+        std::vector<Texture2D::Piece> pieces;
+        const bool trimmed = piecesValue != nullptr;
+        const int x = trimmed ? 0 : pixels(place.find("x"));
+        const int y = trimmed ? 0 : pixels(place.find("y"));
         const int w = pixels(place.find("w"));
         const int h = pixels(place.find("h"));
         const Value* rotated = place.find("rotated");
         if (name.empty() || x < 0 || y < 0 || w < 1 || h < 1 ||
-            (rotated != nullptr && rotated->type() != Value::Type::Boolean))
+            (rotated != nullptr && rotated->type() != Value::Type::Boolean) ||
+            (trimmed && (rotated != nullptr || !readPieces(*piecesValue, pieces))))
         {
             log("SpriteFrameCache: atlas description \"%s\": frame \"%s\" has no valid place; it loads from its own "
                 "file",
@@ -110,6 +149,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& descriptionFil
         region.name = name;
         region.rect = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
         region.rotated = rotated != nullptr && rotated->asBool();
+        region.pieces = std::move(pieces);
         regions.push_back(region);
     }
     const size_t served = TextureCache::getInstance()->addAtlas(texture->asString(), width, height, regions);

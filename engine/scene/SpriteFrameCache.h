@@ -17,7 +17,11 @@ class SpriteFrame;
 // An atlas comes with a description: a property list (dictionary) with "texture" (the atlas
 // picture's name), "width" and "height" (its size in pixels) and "frames", a dictionary from
 // each packed name to its place: "x", "y", "w", "h" (whole pixels, top-left origin, the picture's
-// own size) and "rotated" (optional, true when stored a quarter turn clockwise). Reading it
+// own size) and "rotated" (optional, true when stored a quarter turn clockwise); or, for a picture
+// trimmed to the pieces of it that can show, "w" and "h" (its own size) and "pieces", an array
+// of dictionaries with each piece's place in the atlas "x", "y", "w", "h" and where it lies in
+// the picture, "left" and "top" (whole pixels, top-left origin), and "opaque" (optional, true when
+// the piece and the pixels round it are wholly opaque). Reading it
 // decodes nothing: the texture cache loads the atlas picture the first time one of its names is
 // asked for (see TextureCache).
 //

@@ -26,6 +26,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "host/desktop/AutomationDriver.h"
+#include "host/desktop/KeyboardLegend.h"
 #include "host/desktop/RideReader.h"
 #include "host/desktop/SdlGLView.h"
 
@@ -207,6 +208,7 @@ bool DesktopHost::start()
     // Before the game starts, so its first call (the menu's) finds the desktop's answers.
     m_services.install();
     m_application = std::make_unique<AppDelegate>();
+    KeyboardLegend::tellTheGame();
 
     // The application makes its own view, as on a phone; the factory turns it into our window,
     // made after initGLContextAttrs so the surface gets the attributes the game asked for.
@@ -278,9 +280,11 @@ bool DesktopHost::start()
         };
         m_driver = std::make_unique<AutomationDriver>(*input, std::cout, m_input, std::move(services));
     }
-    if (m_options.demo && m_options.tasks)
+    if (m_options.demo && (m_options.tasks || !m_options.bike))
     {
-        // The task bot starts from the main menu as a player does, with taps.
+        // The demo is the circuit a player meets (menu, bike selection, store, ride, levels,
+        // results, and round again): the task bot plays it from the main menu, as a player does,
+        // with taps. Only a demo given a bike starts straight in a ride on it.
         m_taskPilot.setEnabled(true);
     }
     else if (m_options.demo)

@@ -84,7 +84,7 @@ private:
     Autopilot m_autopilot;
     // --demo --tasks and `autopilot tasks`: the bot that plays the circuit for the tasks.
     TaskPilot m_taskPilot;
-    // --demo: the ride starts as soon as the game's start-up reaches the menu.
+    // --demo --bike N: the ride starts as soon as the game's start-up reaches the menu.
     bool m_demoPending = false;
     std::unique_ptr<std::istream> m_scriptFile;
     std::unique_ptr<AutomationDriver> m_driver;

@@ -24,7 +24,7 @@ struct HostOptions
     std::optional<uint64_t> frames; // exit after this many frames
     std::string script;             // automation script file, "-" for standard input
     std::string timedemo;           // a script played with every frame drawn and timed (implies --fixed-dt)
-    bool demo = false;              // start straight in a ride played by the autopilot
+    bool demo = false;              // the bots play the circuit; with --bike, straight in a ride
     std::optional<int> bike;        // the bike of that ride, 0..2
     bool tasks = false;             // with --demo: the task bot plays the circuit for the tasks
     std::string javaClassPath;      // non-empty: start a Java VM with this class path for the bridge

@@ -121,6 +121,23 @@ int InputMapper::fingerIdFor(SDL_FingerID finger, bool allocate)
     return id;
 }
 
+// Kept beside controlForKey: a key moved there must be renamed here.
+const char* InputMapper::keysFor(Control control)
+{
+    switch (control)
+    {
+    case Control::Throttle:
+        return "UP / W";
+    case Control::Brake:
+        return "DOWN / S";
+    case Control::TiltBack:
+        return "LEFT / A";
+    case Control::TiltForward:
+        return "RIGHT / D";
+    }
+    return "";
+}
+
 // The keys of each held control (two keys may drive one: the arrow and its letter).
 std::optional<InputMapper::Control> InputMapper::controlForKey(SDL_Keycode key)
 {

@@ -103,6 +103,10 @@ public:
     // The events collected since the last call.
     std::vector<Event> takeEvents();
 
+    // The keys that drive a control, as a player reads them ("UP / W"): what the game's tutorial
+    // is told to name (see KeyboardLegend).
+    static const char* keysFor(Control control);
+
     static constexpr float kFullTiltG = 0.25f;
     static constexpr int kMouseFingerId = 0;
     static constexpr int kThrottleFingerId = 101;

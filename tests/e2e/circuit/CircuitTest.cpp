@@ -45,6 +45,47 @@ constexpr const char* kStatKeys[] = {"distancecovered", "kbd",    "kbc",       "
 
 using Stats = std::map<std::string, int>;
 
+// The number a task is judged on, from the saved statistics of the ride that just ended.
+int rideValue(const std::string& code, const Stats& stats)
+{
+    static const std::map<std::string, std::string> kDirect = {
+        {"front_flip", "frontflip"}, {"back_flip", "backflip"}, {"roof_touch", "rooftouch"},
+        {"wheelie", "wheely"},       {"stopie", "stoppie"},     {"kbd", "kbd"},
+        {"kbc", "kbc"},              {"helmet", "usehelmet"},   {"slow_motion", "useslowmo"},
+        {"wwd", "wwd"},              {"coinmulti", "avaldoubler"}};
+    const int shown = stats.at("distancecovered") / 10;
+    if (const auto it = kDirect.find(code); it != kDirect.end())
+    {
+        return stats.at(it->second);
+    }
+    if (code == "nmbd")
+    {
+        return stats.at("kbd") == 0 ? shown : 0;
+    }
+    return shown; // "running" and "kbr"
+}
+
+// What a slot shows of its task's progress: nothing once it is done; for an open task what it has
+// reached toward its target ("2 / 3"): the ride's value, or the total so far of a task that adds
+// up over rides (flips never do); for one met by staying under its target ("kbr"), the last ride's
+// distance. A task just handed out by a level-up (`ride` null) has met no ride: it starts from
+// what the list carries for it, and a "kbr" task shows nothing.
+std::string progressText(const json& task, const Stats* ride)
+{
+    if (task["IsDone"].get<bool>())
+    {
+        return "";
+    }
+    const std::string code = task["Dependent"].get<std::string>();
+    if (code == "kbr")
+    {
+        return ride ? "last ride " + std::to_string(rideValue(code, *ride)) : "";
+    }
+    const bool addsUp = task["Mode"] == "multirun" && code != "front_flip" && code != "back_flip";
+    const int reached = addsUp ? task["Status"].get<int>() : (ride ? rideValue(code, *ride) : 0);
+    return std::to_string(reached) + " / " + std::to_string(task["Target"].get<int>());
+}
+
 // Where the player stands: the level, the task numbers of its three slots and the task list.
 struct Progress
 {
@@ -288,9 +329,9 @@ protected:
         return stats;
     }
 
-    // The levels screen after a ride: the three slots, the ticks and the medal as `expected` says
-    // (a level-up already played), then continue to the results.
-    void levelsScreen(const std::string& name, const Progress& before, const Progress& expected)
+    // The levels screen after a ride: the three slots with their progress, the ticks and the
+    // medal as `expected` says (a level-up already played), then continue to the results.
+    void levelsScreen(const std::string& name, const Progress& before, const Progress& expected, const Stats& ride)
     {
         step("wait " + std::to_string(kLevelsFrames));
         shot(name + "-levels");
@@ -303,8 +344,9 @@ protected:
         for (size_t k = 0; k < 3; ++k)
         {
             const json& task = expected.tasks["Tasks"][expected.slots[k]];
-            EXPECT_EQ(labelTexts(*panels[k]), std::vector<std::string>{task["Discription"].get<std::string>()})
-                << "slot " << k + 1;
+            const std::vector<std::string> shown{task["Discription"].get<std::string>(),
+                                                 progressText(task, levelUp ? nullptr : &ride)};
+            EXPECT_EQ(labelTexts(*panels[k]), shown) << "slot " << k + 1;
             const std::vector<const json*> ticks = withTexture(*panels[k], "ok_icon.png");
             ASSERT_EQ(ticks.size(), 1u);
             EXPECT_EQ((*ticks[0])["visible"].get<bool>(), !levelUp && task["IsDone"].get<bool>()) << "slot " << k + 1;
@@ -371,6 +413,14 @@ protected:
 
         EXPECT_EQ(getInt("coins"), coinsBefore + earned);
         EXPECT_EQ(getInt("bestDistance"), std::max(bestBefore, shown));
+        // Beside the reveal, the standing after the ride: the best (marked when this ride set it)
+        // and the coins now held.
+        const std::vector<std::string> texts = labelTexts(*layout);
+        const std::string bestText =
+            (shown > bestBefore ? "NEW BEST " : "BEST ") + std::to_string(std::max(bestBefore, shown)) + " m";
+        EXPECT_NE(std::find(texts.begin(), texts.end(), bestText), texts.end()) << bestText << " in " << layout->dump();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), std::to_string(coinsBefore + earned)), texts.end())
+            << "the balance after the ride";
         // With no Java host the desktop's own leaderboard took the submitted best: first in its list.
         const std::string best = std::to_string(std::max(bestBefore, shown));
         const std::string kept = step("get string desktop.bestRides.leaderboardid").value("value", "?");
@@ -478,7 +528,7 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     EXPECT_EQ(first.at("avaldoubler"), 1);
     EXPECT_EQ(getInt("avalhelemet"), 1);
     const Progress afterFirst = withDone(progress, {kCaughtTask});
-    levelsScreen("ride1", progress, afterFirst);
+    levelsScreen("ride1", progress, afterFirst, first);
     resultsScreen("ride1", first, 0, 0);
     const std::string firstPicture = readFile(m_dir / "screenshot.jpg");
     EXPECT_FALSE(firstPicture.empty()) << "no picture of the first ride";
@@ -514,7 +564,7 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     EXPECT_GT(second.at("distancecovered"), 0);
     EXPECT_LT(second.at("distancecovered"), 2500) << "short of the 250 m task";
     const Progress afterSecond = withDone(progress, {});
-    levelsScreen("ride2", progress, afterSecond);
+    levelsScreen("ride2", progress, afterSecond, second);
     resultsScreen("ride2", second, coinsAfterFirst, first.at("distancecovered") / 10);
     progress = afterSecond;
     step("tap-tag 77");

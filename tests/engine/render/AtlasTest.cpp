@@ -463,6 +463,167 @@ TEST_F(Atlas, BadDataLeavesThePicturesToTheirOwnFiles)
     EXPECT_EQ(Sprite::create("nowhere.png"), nullptr);
 }
 
+// "ring.png", 8 × 8, wholly transparent but for a blue 2 × 2 block at (1, 1) and a half-clear red
+// one at (5, 5), trimmed to two pieces (each block with a pixel of clear round it) and packed
+// into "trimmed.png" (12 × 6, magenta where nothing is packed), each piece framed by the
+// picture's own pixels round it. `pieces` describes them; the defaults are right.
+struct TrimmedAtlas
+{
+    static constexpr uint32_t kClear = 0x00000000u;
+    static constexpr uint32_t kHalfRed = 0xFF000080u;
+
+    static uint32_t ringPixel(int x, int y)
+    {
+        if (x >= 1 && x <= 2 && y >= 1 && y <= 2)
+        {
+            return kBlue;
+        }
+        return x >= 5 && x <= 6 && y >= 5 && y <= 6 ? kHalfRed : kClear;
+    }
+
+    static void write(const std::string& dir)
+    {
+        Image ring(8, 8);
+        for (int y = 0; y < 8; ++y)
+        {
+            for (int x = 0; x < 8; ++x)
+            {
+                put(ring, x, y, ringPixel(x, y));
+            }
+        }
+        ASSERT_TRUE(ring.saveToFile(dir + "ring.png", Image::Format::Png));
+        Image atlas(12, 6);
+        for (int y = 0; y < 6; ++y)
+        {
+            for (int x = 0; x < 12; ++x)
+            {
+                put(atlas, x, y, kMagenta);
+            }
+        }
+        // Piece (0, 0) 4 × 4 at atlas (1, 1), piece (4, 4) 4 × 4 at (7, 1), framed.
+        const struct
+        {
+            int left, top, atX, atY;
+        } placed[] = {{0, 0, 1, 1}, {4, 4, 7, 1}};
+        for (const auto& p : placed)
+        {
+            for (int dy = -1; dy <= 4; ++dy)
+            {
+                for (int dx = -1; dx <= 4; ++dx)
+                {
+                    put(atlas, p.atX + dx, p.atY + dy,
+                        ringPixel(std::clamp(p.left + dx, 0, 7), std::clamp(p.top + dy, 0, 7)));
+                }
+            }
+        }
+        ASSERT_TRUE(atlas.saveToFile(dir + "trimmed.png", Image::Format::Png));
+    }
+
+    static std::string piece(int x, int y, int left, int top)
+    {
+        return "<dict><key>x</key><integer>" + std::to_string(x) + "</integer><key>y</key><integer>" +
+               std::to_string(y) + "</integer><key>w</key><integer>4</integer><key>h</key><integer>4</integer>"
+               "<key>left</key><integer>" + std::to_string(left) + "</integer><key>top</key><integer>" +
+               std::to_string(top) + "</integer></dict>";
+    }
+    static std::string description(const std::string& pieces = piece(1, 1, 0, 0) + piece(7, 1, 4, 4))
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+               "<key>texture</key><string>trimmed.png</string><key>width</key><integer>12</integer>"
+               "<key>height</key><integer>6</integer><key>frames</key><dict><key>ring.png</key><dict>"
+               "<key>w</key><integer>8</integer><key>h</key><integer>8</integer><key>pieces</key><array>" +
+               pieces + "</array></dict></dict></dict></plist>";
+    }
+};
+
+// A trimmed picture keeps its own size (what the touch zones hit-test) and shows what its own
+// file shows, upright, flipped, cut and at fractional places and scales, pixel for pixel within
+// filtering's rounding; nothing of the atlas's empty space shows; it shades only its pieces.
+TEST_F(Atlas, ATrimmedPictureDrawsOnlyItsPiecesAndLooksAsItsOwnFile)
+{
+    TrimmedAtlas::write(assets.path());
+    writeText("trimmed.plist", TrimmedAtlas::description());
+    engine::Renderer* renderer = Director::getInstance()->getRenderer();
+    const auto frameOf = [&](bool packed, const std::function<void(Sprite*)>& dress)
+    {
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        TextureCache::getInstance()->removeAllTextures();
+        if (packed)
+        {
+            EXPECT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("trimmed.plist"));
+        }
+        engine::Scene* scene = run();
+        Sprite* sprite = placed(scene, "ring.png", 100.37f, 80.61f, 41.3f, 0);
+        EXPECT_EQ(sprite->getContentSize().width, 8.0f);
+        EXPECT_EQ(sprite->getContentSize().height, 8.0f);
+        EXPECT_EQ(sprite->getTexture()->getAtlas() != nullptr, packed);
+        dress(sprite);
+        return step();
+    };
+    const std::vector<std::pair<const char*, std::function<void(Sprite*)>>> looks = {
+        {"upright", [](Sprite*) {}},
+        {"flipped in x", [](Sprite* s) { s->setFlippedX(true); }},
+        {"flipped in y", [](Sprite* s) { s->setFlippedY(true); }},
+        {"cut through the red block", [](Sprite* s) { s->setTextureRect(Rect(2, 0, 4, 6)); }},
+    };
+    for (const auto& [look, dress] : looks)
+    {
+        SCOPED_TRACE(look);
+        // Grey behind, so the half-clear red blends with something.
+        renderer->setClearColor({0.3f, 0.3f, 0.3f, 1.0f});
+        const Image own = frameOf(false, dress);
+        renderer->setPixelCounting(true);
+        const Image trimmed = frameOf(true, dress);
+        renderer->setPixelCounting(false);
+        renderer->setClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+        ASSERT_FALSE(own.empty());
+        ASSERT_EQ(own.width(), trimmed.width());
+        int differ = 0;
+        for (int y = 0; y < own.height(); ++y)
+        {
+            for (int x = 0; x < own.width(); ++x)
+            {
+                EXPECT_FALSE(nearColour(trimmed.pixelRGBA(x, y), kMagenta, 60)) << "bleeding at " << x << "," << y;
+                if (!nearColour(own.pixelRGBA(x, y), trimmed.pixelRGBA(x, y), 2) && differ++ < 3)
+                {
+                    ADD_FAILURE() << x << "," << y << ": " << colourText(trimmed.pixelRGBA(x, y)) << " where its own "
+                                  << "file shows " << colourText(own.pixelRGBA(x, y));
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0);
+        // At most the two pieces, 4 × 4 pixels each at 41.3 points a pixel, of the sprite's 8 × 8.
+        EXPECT_LE(renderer->getLastFrameStats().pixelsShaded, 2 * 16 * 41.3 * 41.3 + 1.0);
+        EXPECT_GT(renderer->getLastFrameStats().pixelsShaded, 0.0);
+    }
+}
+
+// Trimmed frames with bad pieces load from their own file, logged.
+TEST_F(Atlas, ATrimmedFrameWithBadPiecesLeavesThePictureToItsOwnFile)
+{
+    TrimmedAtlas::write(assets.path());
+    const std::vector<std::pair<std::string, const char*>> cases = {
+        {TrimmedAtlas::piece(1, 1, 0, 0) + TrimmedAtlas::piece(10, 1, 4, 4), "is not inside the picture"},
+        {TrimmedAtlas::piece(1, 1, 0, 0) + TrimmedAtlas::piece(7, 1, 6, 4), "is not inside the picture"},
+        {TrimmedAtlas::piece(1, 1, 0, 0) + "<dict><key>x</key><string>one</string></dict>", "has no valid place"},
+        {"", "has no valid place"},
+    };
+    for (const auto& [pieces, mentions] : cases)
+    {
+        SCOPED_TRACE(mentions);
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        TextureCache::getInstance()->removeAllTextures();
+        writeText("trimmed.plist", TrimmedAtlas::description(pieces));
+        logged.clear();
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("trimmed.plist");
+        Sprite* sprite = Sprite::create("ring.png");
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getTexture()->getAtlas(), nullptr);
+        EXPECT_EQ(sprite->getContentSize().width, 8.0f);
+        EXPECT_TRUE(loggedAbout(mentions)) << "log lacks: " << mentions;
+    }
+}
+
 // Sprites wholly outside the frame are not queued; one that reaches into it is.
 TEST_F(Atlas, SpritesOutsideTheFrameAreNotQueued)
 {
@@ -513,13 +674,13 @@ TEST_F(Atlas, ParticlesOfAPackedPictureShowItsRegion)
     EXPECT_EQ(Director::getInstance()->getRenderer()->getDrawCalls(), 1u);
 }
 
-// A node drawing itself with a custom command, as the terrain does.
+// A node drawing itself with a custom command.
 class CustomDrawn : public engine::Node
 {
 public:
     void draw(engine::Renderer& renderer, const engine::AffineTransform& transform) override
     {
-        renderer.addCustomCommand(getGlobalZOrder(), transform, [this](const engine::AffineTransform&) { ++drawn; });
+        renderer.addCustomCommand(getGlobalZOrder(), transform, [this](engine::RenderContext&, const engine::AffineTransform&) { ++drawn; });
     }
     int drawn = 0;
 };

@@ -219,10 +219,10 @@ TEST_F(RendererGL, BatchesConsecutiveQuadsAndCountsTheSameWithDrawingOff)
                 if (s.kind == 'c')
                 {
                     renderer.addCustomCommand(s.z, engine::AffineTransform::identity(),
-                                              [&](const engine::AffineTransform&)
+                                              [&](engine::RenderContext& through, const engine::AffineTransform&)
                                               {
                                                   ++customCalls;
-                                                  Renderer::drawArrays(GL_TRIANGLE_STRIP, 0, 0);
+                                                  through.drawArrays(GL_TRIANGLE_STRIP, 0, 0);
                                               });
                     continue;
                 }
@@ -241,10 +241,10 @@ TEST_F(RendererGL, BatchesConsecutiveQuadsAndCountsTheSameWithDrawingOff)
     }
 }
 
-// The terrain's way of drawing: a custom command with the built-in "position + texture
-// coordinate" program, its own client-side arrays and a nearest-filtered texture repeating
-// in u, moved by the node's transform; it lands between the quads in z-order.
-TEST_F(RendererGL, CustomCommandDrawsATexturedStripWithTheBuiltInProgram)
+// The terrain's way of drawing: a textured strip with the built-in "position + texture
+// coordinate" program and a nearest-filtered texture repeating in u, moved by the node's
+// transform; it lands between the quads in z-order.
+TEST_F(RendererGL, TexturedStripDrawsARepeatingBandBetweenQuads)
 {
     // 2 × 1 texture: red, green; repeated every 100 points along the strip.
     engine::Image stripe(2, 1);
@@ -255,9 +255,10 @@ TEST_F(RendererGL, CustomCommandDrawsATexturedStripWithTheBuiltInProgram)
     ASSERT_TRUE(texture->initWithImage(stripe));
     texture->setTexParameters(GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_CLAMP_TO_EDGE);
 
-    // A band from x = 0 to 400, y = 0 to 100 in node space; u runs 0..4.
-    const float vertices[8] = {0, 100, 400, 100, 0, 0, 400, 0};
-    const float texCoords[8] = {0, 0, 4, 0, 0, 1, 4, 1};
+    // A band from x = 0 to 400, y = 0 to 100 in node space; u runs 0..4. Two stray vertices
+    // after the quad are no quad and are left out.
+    const engine::Vec2 vertices[6] = {{0, 100}, {400, 100}, {0, 0}, {400, 0}, {500, 0}, {500, 100}};
+    const engine::Vec2 texCoords[6] = {{0, 0}, {4, 0}, {0, 1}, {4, 1}, {5, 1}, {5, 0}};
     engine::GLProgram* program = engine::ShaderCache::getInstance()->getProgram(engine::ShaderCache::kPositionTexture);
     ASSERT_NE(program, nullptr);
 
@@ -266,19 +267,8 @@ TEST_F(RendererGL, CustomCommandDrawsATexturedStripWithTheBuiltInProgram)
     const Quad over = rectQuad(80, 330, 60, 40, {255, 255, 255, 255});
     renderer.addQuads(-1.0f, nullptr, colourProgram(), BlendFunc(), &under, 1);
     renderer.addQuads(1.0f, nullptr, colourProgram(), BlendFunc(), &over, 1);
-    renderer.addCustomCommand(
-        0.0f, engine::AffineTransform::translation(100, 300),
-        [&](const engine::AffineTransform& t)
-        {
-            ASSERT_TRUE(program->use());
-            program->setUniformsForBuiltins(t);
-            glEnableVertexAttribArray(engine::GLProgram::kVertexAttribPosition);
-            glEnableVertexAttribArray(engine::GLProgram::kVertexAttribTexCoord);
-            Renderer::bindTexture(texture->getName());
-            glVertexAttribPointer(engine::GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-            glVertexAttribPointer(engine::GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-            Renderer::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        });
+    renderer.addTexturedStrip(0.0f, engine::AffineTransform::translation(100, 300), texture.get(), program, BlendFunc(),
+                              vertices, texCoords, 6);
     renderer.endFrame();
     const engine::Image frame = renderer.readPixels();
 
@@ -305,6 +295,120 @@ TEST_F(RendererGL, CustomCommandDrawsATexturedStripWithTheBuiltInProgram)
     }
     EXPECT_EQ(renderer.getDrawCalls(), 3u);
     EXPECT_EQ(renderer.getVertices(), 4u + 4u + 4u);
+}
+
+// A picture with no transparent pixel is stored without alpha; its colours come out exactly and
+// it covers what is under it, whatever its row length (3 pixels: rows of 9 bytes).
+TEST_F(RendererGL, AnOpaquePictureStoredWithoutAlphaShowsItsOwnColours)
+{
+    engine::Image opaque(3, 2);
+    const uint8_t texels[24] = {200, 10, 20, 255, 30, 220, 40, 255, 50, 60, 230, 255,
+                                90, 80, 70, 255, 255, 255, 0, 255, 1, 2, 3, 255};
+    std::copy(texels, texels + 24, opaque.data().begin());
+    engine::RefPtr<engine::Texture2D> texture(new engine::Texture2D());
+    texture->release();
+    ASSERT_TRUE(texture->initWithImage(opaque));
+    EXPECT_FALSE(texture->hasAlpha());
+    texture->setTexParameters(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    renderer.setClearColor({0.0f, 0.0f, 1.0f, 1.0f});
+    renderer.beginFrame();
+    const Quad q = rectQuad(0, 0, 300, 200, {255, 255, 255, 255});
+    renderer.addQuads(0.0f, texture.get(), textureColourProgram(), BlendFunc(), &q, 1);
+    renderer.endFrame();
+    renderer.setClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+    const engine::Image frame = renderer.readPixels();
+    const uint32_t expected[2][3] = {{0x5A5046FFu, 0xFFFF00FFu, 0x010203FFu}, {0xC80A14FFu, 0x1EDC28FFu, 0x323CE6FFu}};
+    for (int row = 0; row < 2; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            const uint32_t actual = designPixel(frame, 50 + 100 * column, 50 + 100 * row);
+            EXPECT_EQ(actual, expected[row][column]) << column << "," << row << ": " << colourText(actual);
+        }
+    }
+}
+
+// A strip of several quads, drawn additively with half alpha over black: a pixel shaded twice
+// (as a triangle strip through the same vertices would shade it) shows twice as bright.
+TEST_F(RendererGL, TexturedStripShadesEachPixelOnce)
+{
+    engine::Image half(1, 1);
+    const uint8_t texel[4] = {200, 0, 0, 128};
+    std::copy(texel, texel + 4, half.data().begin());
+    engine::RefPtr<engine::Texture2D> texture(new engine::Texture2D());
+    texture->release();
+    ASSERT_TRUE(texture->initWithImage(half));
+    engine::GLProgram* program = engine::ShaderCache::getInstance()->getProgram(engine::ShaderCache::kPositionTexture);
+
+    // Three columns 100 points wide along a sloping line, 200 points deep.
+    std::vector<engine::Vec2> vertices;
+    for (int c = 0; c < 3; ++c)
+    {
+        const float x0 = 100.0f * static_cast<float>(c);
+        const float x1 = x0 + 100.0f;
+        const float y0 = 400.0f + 0.3f * x0;
+        const float y1 = 400.0f + 0.3f * x1;
+        for (const engine::Vec2 v : {engine::Vec2(x0, y0), engine::Vec2(x1, y1), engine::Vec2(x0, y0 - 200.0f),
+                                     engine::Vec2(x1, y1 - 200.0f)})
+        {
+            vertices.push_back(v);
+        }
+    }
+    const std::vector<engine::Vec2> texCoords(vertices.size(), engine::Vec2(0.5f, 0.5f));
+    renderer.setPixelCounting(true);
+    renderer.beginFrame();
+    renderer.addTexturedStrip(0.0f, engine::AffineTransform::identity(), texture.get(), program, BlendFunc::additive(),
+                              vertices.data(), texCoords.data(), vertices.size());
+    renderer.endFrame();
+    renderer.setPixelCounting(false);
+    const engine::Image frame = renderer.readPixels();
+    for (const int x : {10, 99, 101, 150, 199, 201, 290})
+    {
+        SCOPED_TRACE(x);
+        const uint32_t actual = designPixel(frame, x, 380);
+        EXPECT_TRUE(nearColour(actual, 0x640000FF)) << colourText(actual);
+    }
+    // Three parallelograms of 100 × 200 points: 60 000 pixels, each once.
+    EXPECT_NEAR(renderer.getLastFrameStats().pixelsShaded, 60000.0, 1.0);
+    EXPECT_EQ(renderer.getDrawCalls(), 1u);
+}
+
+// The pixel count follows what is shaded: overlapping quads count twice, the parts off the frame
+// not at all, and a viewport larger than the design space scales points to its pixels.
+TEST_F(RendererGL, PixelCountingCountsOverdrawInsideTheTarget)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Quad> quads;
+        engine::Rect viewport;
+        double pixels;
+    };
+    const Color4B white{255, 255, 255, 255};
+    const std::vector<Case> cases = {
+        {"two overlapping quads", {rectQuad(0, 0, 100, 100, white), rectQuad(50, 50, 100, 100, white)},
+         engine::Rect(0, 0, 1280, 720), 20000.0},
+        {"half off the left edge", {rectQuad(-50, 0, 100, 100, white)}, engine::Rect(0, 0, 1280, 720), 5000.0},
+        {"wholly off the top", {rectQuad(0, 800, 100, 100, white)}, engine::Rect(0, 0, 1280, 720), 0.0},
+        {"the whole screen at twice the size", {rectQuad(0, 0, 1280, 720, white)}, engine::Rect(0, 0, 2560, 1440),
+         4.0 * 1280 * 720},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        renderer.setViewport(static_cast<int>(c.viewport.size.width), static_cast<int>(c.viewport.size.height),
+                             c.viewport);
+        renderer.setPixelCounting(true);
+        renderer.beginFrame();
+        renderer.addQuads(0.0f, nullptr, colourProgram(), BlendFunc(), c.quads.data(), c.quads.size());
+        renderer.endFrame();
+        EXPECT_NEAR(renderer.getLastFrameStats().pixelsShaded, c.pixels, 0.5);
+        renderer.setPixelCounting(false);
+        renderer.beginFrame();
+        renderer.addQuads(0.0f, nullptr, colourProgram(), BlendFunc(), c.quads.data(), c.quads.size());
+        renderer.endFrame();
+        EXPECT_EQ(renderer.getLastFrameStats().pixelsShaded, 0.0) << "counted only while asked";
+    }
 }
 
 } // namespace

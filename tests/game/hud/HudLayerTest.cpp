@@ -13,6 +13,8 @@
 #include <climits>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -66,6 +68,33 @@ TEST_F(HudLayerTest, ShowsTheSavedCountsAndDisablesSlowMotionWithoutACharge)
         EXPECT_EQ(hud->slowMotionButton->isEnabled(), c.slowEnabled);
         EXPECT_TRUE(hud->slowMotionButton->isVisible());
     }
+}
+
+// The tutorial names a keyboard's keys only on a device whose host says which keys ride (a phone
+// says nothing): under each hand's words and under the lean line, naming the throttle's keys there
+// too, since leaning works only while riding.
+TEST_F(HudLayerTest, TutorialNamesTheKeysOnlyWhenTheHostTellsThem)
+{
+    const auto texts = [](const engine::Node* node)
+    {
+        std::vector<std::string> found;
+        for (const engine::Node* child : node->getChildren())
+        {
+            if (const auto* label = dynamic_cast<const engine::Label*>(child))
+            {
+                found.push_back(label->getString());
+            }
+        }
+        return found;
+    };
+    EXPECT_TRUE(texts(runHud()->tutorialImage).empty());
+
+    SavedKeys::set(SavedKeys::keyboardBrake, "DOWN / S");
+    SavedKeys::set(SavedKeys::keyboardThrottle, "UP / W");
+    SavedKeys::set(SavedKeys::keyboardLean, "LEFT / A and RIGHT / D");
+    const std::vector<std::string> expected{"or hold DOWN / S", "or hold UP / W",
+                                            "Keyboard: lean with LEFT / A and RIGHT / D while you hold UP / W"};
+    EXPECT_EQ(texts(runHud()->tutorialImage), expected);
 }
 
 // The ride hangs its brake and accelerator listeners on the two halves: between them they

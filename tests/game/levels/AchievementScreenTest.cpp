@@ -130,6 +130,46 @@ TEST_F(AchievementScreenTest, TwoOfThreeDoneShowsTwoTicksAndNoLevelUp)
     EXPECT_FALSE(Achivement(2).getIsTaskDone());
 }
 
+// Every open task says how far it has come: the ride's count toward a one-ride target, the total
+// so far of a task that adds up over rides (flips never add up), and what the last ride came to
+// for a task met by staying under its target; a done task says nothing.
+TEST_F(AchievementScreenTest, EachOpenTaskShowsItsProgress)
+{
+    struct Case
+    {
+        const char* name;
+        const char* code;
+        const char* mode;
+        int target;
+        int status;
+        const SavedKeys::IntKey* statistic;
+        int value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a count in one ride", "back_flip", "singlerun", 3, 0, &SavedKeys::backflip, 1, "1 / 3"},
+        {"a total over rides", "roof_touch", "multirun", 10, 6, &SavedKeys::rooftouch, 3, "9 / 10"},
+        {"flips do not add up", "front_flip", "multirun", 2, 5, &SavedKeys::frontflip, 1, "1 / 2"},
+        {"staying under a distance", "kbr", "singlerun", 200, 0, &SavedKeys::distancecovered, 3409,
+         "last ride 340"},
+        {"a negative statistic reaches nothing", "wheelie", "singlerun", 2, 0, &SavedKeys::wheely, -4, "0 / 2"},
+        {"done", "wheelie", "singlerun", 1, 0, &SavedKeys::wheely, 1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        install(ValueMap{{"Tasks", ValueVector{entry(c.code, c.mode, c.target, c.status),
+                                               entry("kbd", "singlerun", 1), entry("kbd", "singlerun", 1)}}});
+        SavedKeys::set(*c.statistic, c.value);
+        Achievement* screen = open();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->progressLabels[0]->getString(), c.shown);
+        EXPECT_EQ(screen->progressLabels[1]->getString(), "0 / 1");
+    }
+}
+
 // The level-up is saved whole the moment the level is won (a player who quits during the
 // animation keeps it); the animation then shows it slot by slot, and only its end lets the
 // player go on.

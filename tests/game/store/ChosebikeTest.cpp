@@ -186,18 +186,34 @@ TEST_F(BikeSelection, TheLikeCountsHalfASecondAfterTheRequest)
     EXPECT_FALSE(Chosebike::isSecondBikeAvailable());
 }
 
-// Leaving within the half second drops the like, and a later notification reaches no screen.
+// Leaving within the half second drops the like, whichever way the screen is left (the store's
+// slide-in keeps the screen on show for half a second more), and a later notification reaches no
+// screen.
 TEST_F(BikeSelection, LeavingBeforeTheLikeCountsDropsIt)
 {
-    Chosebike* screen = runSelection(0, false);
-    screen->pageView->setCurrentPageIndex(1);
-    tapNode(picture(screen, 1));
-    backKey();
-    ASSERT_NE(waitFor<MainMenu>(1.0f), nullptr);
-    seconds(1.0f);
-    EXPECT_FALSE(SavedKeys::get(SavedKeys::isliked));
-    EXPECT_EQ(engine::NotificationCenter::getInstance()->postNotification(Chosebike::kLikeNotification), 0u);
-    EXPECT_FALSE(SavedKeys::get(SavedKeys::isliked));
+    for (const bool toTheStore : {false, true})
+    {
+        SCOPED_TRACE(toTheStore ? "the first bike chosen" : "the back key");
+        Chosebike* screen = runSelection(0, false);
+        screen->pageView->setCurrentPageIndex(1);
+        tapNode(picture(screen, 1));
+        if (toTheStore)
+        {
+            screen->pageView->setCurrentPageIndex(0);
+            tapBegin(screen);
+            ASSERT_NE(waitFor<ExtraStuff>(1.0f), nullptr);
+        }
+        else
+        {
+            backKey();
+            ASSERT_NE(waitFor<MainMenu>(1.0f), nullptr);
+        }
+        seconds(1.0f);
+        EXPECT_FALSE(SavedKeys::get(SavedKeys::isliked));
+        EXPECT_EQ(engine::NotificationCenter::getInstance()->postNotification(Chosebike::kLikeNotification), 0u);
+        EXPECT_FALSE(SavedKeys::get(SavedKeys::isliked));
+        engine::Director::getInstance()->reset();
+    }
 }
 
 // At level 4 without the like the begin button asks for the like instead of choosing; once the

@@ -78,18 +78,19 @@ TEST_F(Results, PayOutBestDistanceAndTheRevealedRows)
         int bestAfter;
         std::string distanceShown;
         std::string counterShown;
+        std::string bestShown;
     };
     const Case cases[] = {
-        {"no ride saved", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 100, 0, "0", "00000"},
-        {"12345 with the doubler at 2", 12345, 2, 50, 1000, 296, 1234, "01234", "00246"},
-        {"coins absent", 12345, 2, std::nullopt, std::nullopt, 346, 1234, "01234", "00246"},
-        {"a greater best stays", 12345, 1, 0, 5000, 123, 5000, "01234", "00123"},
-        {"a short ride", 75, std::nullopt, 10, std::nullopt, 10, 7, "07", "00000"},
-        {"only five digits on the counter", 12345678, 1, 0, std::nullopt, 123456, 1234567, "01234567", "23456"},
-        {"a negative distance pays nothing", -5000, 3, 40, 20, 40, 20, "0", "00000"},
-        {"a multiplier below 1 pays at 1", 1000, 0, 0, std::nullopt, 10, 100, "0100", "00010"},
+        {"no ride saved", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 100, 0, "0", "00000", "BEST 0 m"},
+        {"12345 with the doubler at 2", 12345, 2, 50, 1000, 296, 1234, "01234", "00246", "NEW BEST 1234 m"},
+        {"coins absent", 12345, 2, std::nullopt, std::nullopt, 346, 1234, "01234", "00246", "NEW BEST 1234 m"},
+        {"a greater best stays", 12345, 1, 0, 5000, 123, 5000, "01234", "00123", "BEST 5000 m"},
+        {"a short ride", 75, std::nullopt, 10, std::nullopt, 10, 7, "07", "00000", "NEW BEST 7 m"},
+        {"only five digits on the counter", 12345678, 1, 0, std::nullopt, 123456, 1234567, "01234567", "23456", "NEW BEST 1234567 m"},
+        {"a negative distance pays nothing", -5000, 3, 40, 20, 40, 20, "0", "00000", "BEST 20 m"},
+        {"a multiplier below 1 pays at 1", 1000, 0, 0, std::nullopt, 10, 100, "0100", "00010", "NEW BEST 100 m"},
         {"a balance near the top stays at the top", 12345, 1, INT_MAX - 100, std::nullopt, INT_MAX, 1234, "01234",
-         "00123"},
+         "00123", "NEW BEST 1234 m"},
     };
     for (const Case& c : cases)
     {
@@ -116,6 +117,10 @@ TEST_F(Results, PayOutBestDistanceAndTheRevealedRows)
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(SavedKeys::get(SavedKeys::coins), c.coinsAfter);
         EXPECT_EQ(SavedKeys::get(SavedKeys::bestDistance), c.bestAfter);
+        ASSERT_NE(screen->bestLabel, nullptr);
+        ASSERT_NE(screen->balanceLabel, nullptr);
+        EXPECT_EQ(screen->bestLabel->getString(), c.bestShown);
+        EXPECT_EQ(screen->balanceLabel->getString(), std::to_string(c.coinsAfter));
 
         seconds(0.3f * static_cast<float>(c.distanceShown.size()) + 3.0f);
         EXPECT_EQ(distanceRow(screen), c.distanceShown);
@@ -136,12 +141,17 @@ TEST_F(Results, APayOutThatCannotBeSavedKeepsNeitherHalf)
         SavedKeys::set(SavedKeys::distancecovered, 12345);
         SavedKeys::set(SavedKeys::coins, 50);
         SavedKeys::set(SavedKeys::bestDistance, 1000);
+        GameOverScene* screen = nullptr;
         {
             RefusedKey failing(refused);
-            ASSERT_NE(runResults(), nullptr);
+            screen = runResults();
+            ASSERT_NE(screen, nullptr);
         }
         EXPECT_EQ(SavedKeys::get(SavedKeys::coins), 50);
         EXPECT_EQ(SavedKeys::get(SavedKeys::bestDistance), 1000);
+        // The screen shows the standing that was kept, not the one that could not be saved.
+        EXPECT_EQ(screen->bestLabel->getString(), "BEST 1000 m");
+        EXPECT_EQ(screen->balanceLabel->getString(), "50");
     }
 }
 

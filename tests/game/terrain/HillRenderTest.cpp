@@ -7,8 +7,10 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Layer.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +199,70 @@ TEST_F(TerrainRender, SceneryFramesAtASeriesOfOffsets)
     EXPECT_TRUE(spikesShown) << "spikes were placed along the way";
     EXPECT_GT(hill.view().nextObstacle(), 1);
     worldLayer->removeChild(&hill, false);
+}
+
+// The sky and rows drawn from the scenery atlas (trimmed pieces, the opaque ones without
+// blending, a row at a time) show what the whole pictures from their own files show, pixel for
+// pixel within filtering's rounding, at fractional scroll positions; in four draw calls.
+TEST_F(TerrainRender, TheBackgroundFromItsAtlasLooksAsItsWholePictures)
+{
+    const char* assets = std::getenv("ROVASTEL_ASSETS");
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string previousRoot = files->getAssetsRoot();
+    files->setAssetsRoot(assets != nullptr ? assets : ROVASTEL_SOURCE_DIR "/assets");
+    engine::Renderer* renderer = Director::getInstance()->getRenderer();
+    renderer->setPixelCounting(true);
+    const auto draw = [renderer](bool fromAtlas, float scrolled, unsigned* drawCalls, double* pixels)
+    {
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        if (fromAtlas)
+        {
+            EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas/scenery.plist"));
+        }
+        engine::Scene* scene = engine::Scene::create();
+        Background* background = Background::create();
+        scene->addChild(background);
+        Director::getInstance()->runWithScene(scene);
+        background->bg_update(scrolled);
+        EXPECT_EQ(background->nearRow[0]->getTexture()->getAtlas() != nullptr, fromAtlas);
+        const Image image = frame();
+        *drawCalls = renderer->getDrawCalls();
+        *pixels = renderer->getLastFrameStats().pixelsShaded;
+        return image;
+    };
+    for (const float scrolled : {0.0f, 537.3f, 1811.55f})
+    {
+        SCOPED_TRACE(scrolled);
+        unsigned wholeCalls = 0;
+        unsigned atlasCalls = 0;
+        double wholePixels = 0.0;
+        double atlasPixels = 0.0;
+        const Image whole = draw(false, scrolled, &wholeCalls, &wholePixels);
+        const Image packed = draw(true, scrolled, &atlasCalls, &atlasPixels);
+        ASSERT_FALSE(whole.empty());
+        ASSERT_EQ(whole.width(), packed.width());
+        int differ = 0;
+        for (int y = 0; y < whole.height(); ++y)
+        {
+            for (int x = 0; x < whole.width(); ++x)
+            {
+                if (!nearColour(packed.pixelRGBA(x, y), whole.pixelRGBA(x, y), 2) && differ++ < 3)
+                {
+                    ADD_FAILURE() << x << "," << y << ": " << std::hex << packed.pixelRGBA(x, y) << " where the whole "
+                                  << "pictures show " << whole.pixelRGBA(x, y);
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(atlasCalls, 2u) << "the sky, then the three rows";
+        // The whole pictures shade four screens; trimmed and cut, the sky and rows well under two.
+        EXPECT_NEAR(wholePixels, 4.0 * 1280 * 720, 1280.0 * 720 * 0.05);
+        EXPECT_LT(atlasPixels, 1.8 * 1280 * 720);
+    }
+    renderer->setPixelCounting(false);
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    files->setAssetsRoot(previousRoot);
 }
 
 // Only the lights that can be on the frame are walked. The frame must stay what walking every
