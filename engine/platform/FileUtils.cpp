@@ -17,6 +17,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Plist.h"
+#include "engine/platform/WriteObserver.h"
 
 namespace engine
 {
@@ -321,6 +322,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         return false;
     }
     syncFolderOf(target);
+    WriteObserver::notify(target);
     return true;
 }
 

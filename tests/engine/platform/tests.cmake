@@ -4,6 +4,7 @@ rovastel_add_test(NAME platform_tests LABEL unit
         ${CMAKE_CURRENT_LIST_DIR}/PlistTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SettingsStoreTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SettingsStoreBatchTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WriteObserverTest.cpp
     LIBS engine nlohmann_json::nlohmann_json)
 
 # libFuzzer target for the property-list reader (clang only), built from the reader's own sources
