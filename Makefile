@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test test-sanitize play bench fuzz clean
+.PHONY: all deps configure build test test-sanitize play bench fuzz clean web web-serve
 
 all: build
 
@@ -49,6 +49,26 @@ play: configure
 
 bench: build
 	@scripts/run-bench $(BUILD)
+
+# The browser build: Debian's Emscripten, every library built for WebAssembly from Debian's own
+# sources (scripts/web-deps, kept in $(WEB_BUILD)/deps and reused while the versions hold), then
+# the game's page into $(WEB_BUILD)/page. Nothing of it is needed by the desktop goals above.
+WEB_BUILD ?= build-web
+WEB_JOBS  ?= 6
+WEB_ENV   := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+
+web:
+	@scripts/web-bootstrap
+	@scripts/web-deps $(WEB_BUILD)
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release \
+		-DROVASTEL_WEB_PREFIX=$(abspath $(WEB_BUILD))/deps/prefix \
+		-DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(WEB_BUILD))/page > $(WEB_BUILD).configure.log 2>&1 \
+		|| (cat $(WEB_BUILD).configure.log; exit 1)
+	@$(WEB_ENV) cmake --build $(WEB_BUILD)/cmake -j$(WEB_JOBS) --target rovastel
+	@echo "web: the page is $(WEB_BUILD)/page/rovastel.html (make web-serve serves it)"
+
+web-serve: web
+	@scripts/web-serve $(WEB_BUILD)/page
 
 clean:
 	rm -rf build build-sanitize build.configure.log build-sanitize.configure.log build.play.log
