@@ -76,8 +76,6 @@ bool WebHost::start()
     {
         engine::Random::shared().seed(*m_options.seed);
     }
-    // Keys go to the page (the canvas takes no focus of its own on every browser).
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#window");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
         engine::log("host: SDL cannot start: %s", SDL_GetError());

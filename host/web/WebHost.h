@@ -30,7 +30,7 @@ class SdlGLView;
 // page's tilt, the automation driver's commands), then one Director frame, then the picture,
 // then saved progress copied to IndexedDB when the frame wrote any.
 //
-// The page (shell.html) owns what only JavaScript reaches: the canvas's size, full screen and the
+// The page (rovastel.html) owns what only JavaScript reaches: the canvas's size, full screen and the
 // sound on the first tap, `devicemotion` turned into a tilt in g, the page hidden or shown, and
 // the browser's share sheet. It hands them over through the functions below.
 //

@@ -6,7 +6,7 @@ namespace host
 {
 
 // Saved progress in the browser. The writable folder is an in-memory folder that the page fills
-// from IndexedDB before the game starts (see shell.html); every completed write of saved
+// from IndexedDB before the game starts (see rovastel.html); every completed write of saved
 // progress (engine::WriteObserver) marks it changed, and at the end of that frame the folder is
 // copied back to IndexedDB while the main loop waits, so the game goes on only once what it
 // wrote is kept: a reload after that frame finds it. When IndexedDB refuses (a private window,

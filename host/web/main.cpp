@@ -24,7 +24,7 @@ void runFrame()
 
 } // namespace
 
-// What the page calls (shell.html).
+// What the page calls (rovastel.html).
 extern "C"
 {
 

@@ -15,7 +15,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         ${CMAKE_CURRENT_LIST_DIR}/PlistFuzzer.cpp
         ${PROJECT_SOURCE_DIR}/engine/platform/Plist.cpp
         ${PROJECT_SOURCE_DIR}/engine/base/Log.cpp
-        ${PROJECT_SOURCE_DIR}/engine/base/Value.cpp)
+        ${PROJECT_SOURCE_DIR}/engine/base/Value.cpp
+        ${PROJECT_SOURCE_DIR}/engine/base/ShortestText.cpp)
     target_include_directories(fuzz_plist PRIVATE "${PROJECT_SOURCE_DIR}")
     target_compile_options(fuzz_plist PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
     target_link_options(fuzz_plist PRIVATE -fsanitize=fuzzer,address,undefined)
