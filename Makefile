@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test test-sanitize play bench fuzz clean web web-serve
+.PHONY: all deps configure build test test-sanitize play bench fuzz clean web web-serve test-web
 
 all: build
 
@@ -69,6 +69,17 @@ web:
 
 web-serve: web
 	@scripts/web-serve $(WEB_BUILD)/page
+
+# The browser tests: Debian's Chromium, headless, driven by puppeteer-core (installed from the npm
+# registry into $(WEB_BUILD)/node), on the page served from 127.0.0.1; the circuit is compared
+# with the desktop build's, which is built first. Pictures: $(WEB_BUILD)/test-shots.
+test-web: web build
+	@scripts/web-bootstrap test
+	@mkdir -p $(WEB_BUILD)/node && cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/node/
+	@cd $(WEB_BUILD)/node && npm ci --no-audit --no-fund --loglevel=error
+	@ROVASTEL_WEB_PAGE=$(abspath $(WEB_BUILD))/page ROVASTEL_WEB_NODE=$(abspath $(WEB_BUILD))/node \
+		ROVASTEL_WEB_SHOTS=$(abspath $(WEB_BUILD))/test-shots ROVASTEL_DESKTOP=$(abspath $(BUILD))/host/desktop/rovastel \
+		node --test --test-reporter=spec tests/web/
 
 clean:
 	rm -rf build build-sanitize build.configure.log build-sanitize.configure.log build.play.log

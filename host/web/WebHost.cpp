@@ -185,16 +185,19 @@ void WebHost::frame()
         runGameFrame(delta);
         return;
     }
-    // Fixed delta: a driver's wait runs its frames back to back, drawing only the last one.
+    // Fixed delta: the driver's frames only, as a script from a pipe holds the desktop's game
+    // still between commands, so the same commands give the same run whenever they arrive. A
+    // wait runs its frames back to back, drawing only the last one of a browser frame.
     const double started = emscripten_get_now();
     engine::Director* director = engine::Director::getInstance();
     uint64_t commandedFrames = 0;
-    for (;;)
+    bool drewLast = true;
+    while (m_driver->beginFrame())
     {
-        const bool commanded = m_driver->beginFrame();
-        commandedFrames += commanded ? 1 : 0;
-        const bool more = commanded && emscripten_get_now() - started < kFixedFrameBudgetMs;
-        director->setDrawingEnabled(!more || m_drawEveryFrame);
+        ++commandedFrames;
+        const bool more = emscripten_get_now() - started < kFixedFrameBudgetMs;
+        drewLast = !more || m_drawEveryFrame;
+        director->setDrawingEnabled(drewLast);
         runGameFrame(static_cast<float>(director->getAnimationInterval()));
         if (!more)
         {
@@ -202,6 +205,11 @@ void WebHost::frame()
         }
     }
     director->setDrawingEnabled(true);
+    // The wait ended inside the budget: what it came to is still to be shown.
+    if (!drewLast)
+    {
+        director->drawScene();
+    }
     if (m_drawEveryFrame && commandedFrames > 0)
     {
         // The GPU's share of the frames counts too, as the desktop's glFinish makes it count.

@@ -2,17 +2,19 @@
 // by puppeteer-core, the game's automation driver called through the page's `rovastel.command`,
 // and the desktop build run on the same script for comparison.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import readline from 'node:readline';
 import { createRequire } from 'node:module';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
+export const here = path.dirname(fileURLToPath(import.meta.url));
 export const repo = path.resolve(here, '../..');
 export const pageDir = process.env.ROVASTEL_WEB_PAGE || path.join(repo, 'build-web/page');
-export const desktopGame = process.env.ROVASTEL_DESKTOP || path.join(repo, 'build/host/desktop/rovastel');
+const desktopPath = process.env.ROVASTEL_DESKTOP || path.join(repo, 'build/host/desktop/rovastel');
+// The desktop build to compare with; null when there is none.
+export const desktopGame = existsSync(desktopPath) ? desktopPath : null;
 export const shotsDir = process.env.ROVASTEL_WEB_SHOTS || path.join(repo, 'build-web/test-shots');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 // puppeteer-core is installed into the web build folder (make test-web), not the source tree.
