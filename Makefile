@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test test-sanitize play bench fuzz clean web web-serve test-web
+.PHONY: all deps configure build test test-sanitize play bench fuzz clean web web-serve test-web web-bench
 
 all: build
 
@@ -80,6 +80,12 @@ test-web: web build
 	@ROVASTEL_WEB_PAGE=$(abspath $(WEB_BUILD))/page ROVASTEL_WEB_NODE=$(abspath $(WEB_BUILD))/node \
 		ROVASTEL_WEB_SHOTS=$(abspath $(WEB_BUILD))/test-shots ROVASTEL_DESKTOP=$(abspath $(BUILD))/host/desktop/rovastel \
 		node --test --test-reporter=spec tests/web/
+
+# The browser build's figures (frame time against the desktop's, download size, cold start) into
+# bench/results/.
+web-bench: test-web
+	@ROVASTEL_WEB_PAGE=$(abspath $(WEB_BUILD))/page ROVASTEL_WEB_NODE=$(abspath $(WEB_BUILD))/node \
+		ROVASTEL_DESKTOP=$(abspath $(BUILD))/host/desktop/rovastel node scripts/web-bench.mjs
 
 clean:
 	rm -rf build build-sanitize build.configure.log build-sanitize.configure.log build.play.log
