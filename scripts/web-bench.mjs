@@ -15,6 +15,9 @@ import { desktopGame, launchBrowser, openGame, pageDir, repo, scriptLines, serve
 
 const script = path.join(repo, 'bench/web-ride.script');
 const coldLoads = 5;
+// Unthrottled browser frames, so that the page's frame time is the game's and the browser's, not
+// the display's 60 Hz.
+const unthrottled = ['--disable-frame-rate-limit', '--disable-gpu-vsync'];
 const lines = [];
 const say = (line) => { lines.push(line); console.log(line); };
 
@@ -58,7 +61,7 @@ say('## Ride frame time (bench/web-ride.script, seed 5, 1280x720, every frame dr
 const desktop = desktopFrameTime();
 say('desktop ' + desktop);
 const server = await servePage();
-const { browser, close } = await launchBrowser();
+const { browser, close } = await launchBrowser(unthrottled);
 try {
   const web = await webFrameTime(browser, server.address);
   const webMs = web.ms / web.frames;

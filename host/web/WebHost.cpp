@@ -195,11 +195,11 @@ void WebHost::frame()
     while (m_driver->beginFrame())
     {
         ++commandedFrames;
-        const bool more = emscripten_get_now() - started < kFixedFrameBudgetMs;
+        // Timed, each frame gets a browser frame of its own, as a page playing at full speed.
+        const bool more = !m_drawEveryFrame && emscripten_get_now() - started < kFixedFrameBudgetMs;
         drewLast = !more || m_drawEveryFrame;
         director->setDrawingEnabled(drewLast);
-        runGameFrame(static_cast<float>(director->getAnimationInterval()));
-        if (!more)
+        if (!runGameFrame(static_cast<float>(director->getAnimationInterval())) || !more)
         {
             break;
         }
@@ -212,10 +212,15 @@ void WebHost::frame()
     }
     if (m_drawEveryFrame && commandedFrames > 0)
     {
-        // The GPU's share of the frames counts too, as the desktop's glFinish makes it count.
-        glFinish();
+        // From the first timed frame to the end of the last, the time between browser frames
+        // included: the browser offers the next one only when it has drawn the last (the GPU's
+        // share, which a call here cannot wait for), so this is what the page's frames cost.
+        if (m_timedFrames == 0)
+        {
+            m_timedStartMs = started;
+        }
         m_timedFrames += commandedFrames;
-        m_timedMs += emscripten_get_now() - started;
+        m_timedMs = emscripten_get_now() - m_timedStartMs;
     }
 }
 
@@ -230,7 +235,7 @@ double WebHost::timedMs() const
 }
 
 // One Director frame with the bots' and the player's input, in the desktop host's order.
-void WebHost::runGameFrame(float delta)
+bool WebHost::runGameFrame(float delta)
 {
     m_taskPilot.update();
     const std::optional<RideView> ride = readRide();
@@ -246,7 +251,7 @@ void WebHost::runGameFrame(float delta)
         engine::TextureCache::getInstance()->waitForLoader();
     }
     engine::Director::getInstance()->mainLoop(delta);
-    m_storage.flushIfChanged();
+    return !m_storage.flushIfChanged();
 }
 
 float WebHost::realDelta()

@@ -41,7 +41,8 @@ class WebHost
 {
 public:
     // `drawEveryFrame` (the page's ?timed, with --fixed-dt): a driver's waits draw every frame they
-    // run, and the time spent in them is counted, for comparison with the desktop's --timedemo.
+    // run, one to a browser frame, and the time they take is counted, for comparison with the
+    // desktop's --timedemo.
     WebHost(HostOptions options, bool drawEveryFrame);
     ~WebHost();
     WebHost(const WebHost&) = delete;
@@ -56,12 +57,14 @@ public:
     void setInBackground(bool background);
     // Whether a ride is on the screen (the page asks for the tilt permission on a ride's tap).
     bool rideOnScreen() const;
-    // The frames run and the milliseconds spent in them (GPU work included) while timed.
+    // While timed: the frames run, and the milliseconds from the first one's start to the last
+    // one's end.
     uint64_t timedFrames() const;
     double timedMs() const;
 
 private:
-    void runGameFrame(float delta);
+    // False when the frame wrote saved progress: the next frame waits for its copy.
+    bool runGameFrame(float delta);
     void dispatchInput();
     void sendAcceleration();
     void syncViewport();
@@ -84,6 +87,7 @@ private:
     double m_lastMs = 0.0;
     bool m_drawEveryFrame = false;
     uint64_t m_timedFrames = 0;
+    double m_timedStartMs = 0.0;
     double m_timedMs = 0.0;
 };
 

@@ -33,15 +33,16 @@ void WebStorage::uninstall()
     engine::WriteObserver::set({});
 }
 
-void WebStorage::flushIfChanged()
+bool WebStorage::flushIfChanged()
 {
     if (!m_changed)
     {
-        return;
+        return false;
     }
     m_changed = false;
     emscripten_pause_main_loop();
     rovastel_flush_storage();
+    return true;
 }
 
 } // namespace host

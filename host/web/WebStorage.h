@@ -22,8 +22,8 @@ public:
     void install();
     void uninstall();
     // At the end of a frame: copies the folder out when it changed, and holds the main loop until
-    // that is done.
-    void flushIfChanged();
+    // that is done. True when a copy started: no further frame may run in this browser frame.
+    bool flushIfChanged();
 
 private:
     bool m_changed = false;

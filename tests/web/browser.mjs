@@ -35,14 +35,14 @@ export function servePage() {
 }
 
 // A browser with a profile of its own (so IndexedDB starts empty), removed by close().
-export async function launchBrowser() {
+export async function launchBrowser(extraArgs = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'rovastel-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
     userDataDir: profile,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
-      '--autoplay-policy=no-user-gesture-required'],
+      '--autoplay-policy=no-user-gesture-required', ...extraArgs],
   });
   return {
     browser,
