@@ -63,22 +63,11 @@ describe('the circuit', () => {
     const answers = [];
     for (const line of scriptLines(circuitScript)) answers.push(await step(page, line));
 
-    // Every value read back, in order, and the frames at which the scenes came. The ride's length
-    // may differ by a hair: the browser's maths library rounds some functions differently in the
-    // last bit, and a ride's physics carries that on (distance in tenths, the best in units).
-    const reads = (list) => list.filter((a) => a.cmd === 'get');
-    const desktopReads = reads(desktop.answers);
-    const webReads = reads(answers);
-    assert.deepEqual(webReads.map((a) => a.key), desktopReads.map((a) => a.key));
-    webReads.forEach((a, i) => {
-      const expected = desktopReads[i].value;
-      if (a.key === 'distancecovered' || a.key === 'bestDistance') {
-        assert.ok(Math.abs(a.value - expected) <= Math.max(1, expected * 0.01), `${a.key}: ${a.value}, desktop ${expected}`);
-      } else {
-        assert.equal(a.value, expected, a.key);
-      }
-    });
-    const arrivals = (list) => list.filter((a) => a.cmd === 'wait-scene').map((a) => a.class);
+    // Every value read back, in order, and the frame at which each scene came: the same physics,
+    // the same frames, the same saves.
+    const reads = (list) => list.filter((a) => a.cmd === 'get').map((a) => `${a.key}=${a.value}`);
+    const arrivals = (list) => list.filter((a) => a.cmd === 'wait-scene').map((a) => `${a.class}@${a.frame}`);
+    assert.deepEqual(reads(answers), reads(desktop.answers));
     assert.deepEqual(arrivals(answers), arrivals(desktop.answers));
     const taskList = await page.evaluate(() => atob(window.rovastel.readFile('/data/task.plist')));
     assert.equal(taskList, desktop.taskList);
@@ -93,6 +82,70 @@ describe('the circuit', () => {
     assert.equal((await step(page, 'get int coins')).value, coins);
     assert.equal((await step(page, 'get int avalhelemet')).value, 0);
     assert.equal(await page.evaluate(() => atob(window.rovastel.readFile('/data/task.plist'))), taskList);
+  });
+});
+
+describe('saved progress', () => {
+  const browser = withBrowser();
+
+  test('a reload in the middle of a ride keeps what was bought before it', async () => {
+    const page = await openGame(browser.browser, server.address, '?seed=4&fixed-dt');
+    for (const line of ['wait-scene MainMenu 600', 'tap-tag 4/7', 'wait-scene Chosebike 60', 'wait 30',
+      'tap-tag 2', 'wait-scene ExtraStuff 60', 'tap-tag 22', 'wait 1', 'tap-tag 20', 'wait 1',
+      'wait-scene MainScene 120', 'autopilot on', 'wait 120']) {
+      await step(page, line);
+    }
+    assert.equal((await step(page, 'stats')).bodies.active, true);
+    await page.reload();
+    await page.evaluate(() => window.rovastel.ready);
+    await step(page, 'wait-scene MainMenu 600');
+    // A new player has 100 coins and no helmet: the helmet bought took them all.
+    assert.equal((await step(page, 'get int coins')).value, 0);
+    assert.equal((await step(page, 'get int avalhelemet')).value, 1);
+  });
+});
+
+describe('services', () => {
+  const browser = withBrowser();
+
+  // The menu's share button with the browser's share sheet stubbed (or absent, with the
+  // clipboard stubbed): what the page was given, and the game's boxes.
+  async function shareFromMenu(stub) {
+    const context = await browser.browser.createBrowserContext();
+    const page = await openGame(context, server.address, '?fixed-dt', (p) => p.evaluateOnNewDocument(stub));
+    await step(page, 'wait-scene MainMenu 600');
+    await step(page, 'tap-tag 12');
+    await step(page, 'wait 2');
+    const shared = await page.evaluate(() => window.sharedTexts);
+    const boxes = (await step(page, 'messages')).messages;
+    await context.close();
+    return { shared, boxes };
+  }
+
+  test("a share goes to the browser's share sheet, with no box of the game's", async () => {
+    const { shared, boxes } = await shareFromMenu(() => {
+      window.sharedTexts = [];
+      navigator.share = (data) => { window.sharedTexts.push(data.text); return Promise.resolve(); };
+    });
+    assert.equal(shared.length, 1);
+    assert.match(shared[0], /Rovastel\. Can you get further\?$/);
+    assert.deepEqual(boxes, []);
+  });
+
+  test('without a share sheet the clipboard takes it, and the box says so only once it has', async () => {
+    for (const [accepts, said] of [[true, /^Copied to the clipboard:/], [false, /^The clipboard cannot be reached\./]]) {
+      const { shared, boxes } = await shareFromMenu(new Function(`
+        window.sharedTexts = [];
+        Object.defineProperty(navigator, 'share', { value: undefined });
+        Object.defineProperty(navigator, 'clipboard', { value: { writeText: (text) => {
+          window.sharedTexts.push(text);
+          return ${accepts} ? Promise.resolve() : Promise.reject(new Error('refused'));
+        } } });`));
+      assert.equal(shared.length, 1);
+      assert.equal(boxes.length, 1, JSON.stringify(boxes));
+      assert.equal(boxes[0].title, 'Share');
+      assert.match(boxes[0].text, said);
+    }
   });
 });
 
