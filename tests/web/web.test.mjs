@@ -39,6 +39,23 @@ describe('start-up', () => {
     assert.equal(scene.children.some((c) => c.class === 'MainMenu'), true);
   });
 
+  test('a hidden page is the game in the background: no frame runs until it is shown again', async () => {
+    const page = await openGame(browser.browser, server.address, '?fixed-dt');
+    const before = (await step(page, 'wait-scene MainMenu 600')).frame;
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    // A wait sent while hidden is answered only once the page is shown again.
+    let answered = false;
+    const waited = page.evaluate(() => window.rovastel.command('wait 5')).then((a) => { answered = true; return a; });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    assert.equal(answered, false, 'frames ran while the page was hidden');
+    await setHidden(false);
+    assert.equal((await waited).frame, before + 5);
+  });
+
   test('a tall window (a phone held upright) shows the design area whole with bars above and below', async () => {
     const page = await openGame(browser.browser, server.address, '?fixed-dt', (p) =>
       p.setViewport({ width: 400, height: 800 }));
