@@ -54,12 +54,13 @@ bench: build
 # sources (scripts/web-deps, kept in $(WEB_BUILD)/deps and reused while the versions hold), then
 # the game's page into $(WEB_BUILD)/page. Nothing of it is needed by the desktop goals above.
 WEB_BUILD ?= build-web
-WEB_JOBS  ?= 6
+# At most six jobs: the library builds share the machine with everything else.
+WEB_JOBS  ?= $(shell n=$$(nproc); [ $$n -gt 6 ] && echo 6 || echo $$n)
 WEB_ENV   := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
 web:
 	@scripts/web-bootstrap
-	@scripts/web-deps $(WEB_BUILD)
+	@WEB_DEPS_JOBS=$(WEB_JOBS) scripts/web-deps $(WEB_BUILD)
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release \
 		-DROVASTEL_WEB_PREFIX=$(abspath $(WEB_BUILD))/deps/prefix \
 		-DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(WEB_BUILD))/page > $(WEB_BUILD).configure.log 2>&1 \
