@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/base/ShortestText.h"
+
 namespace engine
 {
 
@@ -195,9 +197,7 @@ std::string Value::asString() const
     case Type::Real:
     {
         // Shortest text that reads back as the same double.
-        char buffer[64];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(m_storage));
-        return std::string(buffer, result.ptr);
+        return shortestText(std::get<double>(m_storage));
     }
     case Type::String:
         return std::get<std::string>(m_storage);

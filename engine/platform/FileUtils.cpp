@@ -17,6 +17,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Plist.h"
+#include "engine/platform/WriteObserver.h"
 
 namespace engine
 {
@@ -337,6 +338,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         return false;
     }
     syncFolderOf(target);
+    WriteObserver::notify(target);
     return true;
 }
 
@@ -362,7 +364,13 @@ bool FileUtils::writeNewFile(const std::string& path, const std::string& bytes)
     }
     // A hard link, unlike a rename, fails when the name is taken, even by something that
     // appeared after the check above: the new name is never anything but the whole new file.
+#ifdef __EMSCRIPTEN__
+    // A browser's file system has no hard links. It is this page's own memory, so nothing else
+    // can take the name between the check above and the rename.
+    const bool linked = ::rename(temporary.c_str(), target.c_str()) == 0;
+#else
     const bool linked = ::link(temporary.c_str(), target.c_str()) == 0;
+#endif
     const int error = errno;
     ::unlink(temporary.c_str());
     if (!linked)

@@ -16,6 +16,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/WriteObserver.h"
 
 namespace engine
 {
@@ -554,6 +555,7 @@ void SettingsStore::write(const std::string& key, const Value& value)
         sqlite3_clear_bindings(m_upsert);
         if (code == SQLITE_DONE)
         {
+            WriteObserver::notify(m_path);
             return;
         }
         log("SettingsStore: could not set \"%s\": %s", key.c_str(), sqlite3_errstr(code));
@@ -584,6 +586,7 @@ bool SettingsStore::setTogether(const Batch& values)
         const int code = writeTogether(values);
         if (code == SQLITE_OK)
         {
+            WriteObserver::notify(m_path);
             return true;
         }
         log("SettingsStore: could not set %zu keys together (none was stored): %s", values.size(),

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/ShortestText.h"
 #include "engine/director/Director.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
@@ -67,9 +68,7 @@ bool parseOnOff(const std::string& text, bool& on)
 // A float as JSON with the fewest digits that read back as the same float (0.3f prints 0.3).
 double shortest(float value)
 {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::strtod(std::string(text, result.ptr).c_str(), nullptr);
+    return std::strtod(engine::shortestText(value).c_str(), nullptr);
 }
 
 std::vector<std::string> splitWords(const std::string& line)

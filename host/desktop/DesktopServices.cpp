@@ -130,10 +130,26 @@ void DesktopServices::showLeaderboard(const std::string& id)
     engine::MessageBox::show("Best rides", lines);
 }
 
+DesktopServices::ShareHandler& DesktopServices::shareHandler()
+{
+    static ShareHandler handler;
+    return handler;
+}
+
+void DesktopServices::setShareHandler(ShareHandler handler)
+{
+    shareHandler() = std::move(handler);
+}
+
 // The clipboard gets the text on one line, ready to paste; the box shows it as it fits.
 void DesktopServices::share()
 {
     const std::string shown = boast() + "\n" + kDare;
+    if (shareHandler())
+    {
+        shareHandler()(shareText(), shown);
+        return;
+    }
     if (SDL_SetClipboardText(shareText().c_str()) != 0)
     {
         engine::log("host: the clipboard cannot be written: %s", SDL_GetError());

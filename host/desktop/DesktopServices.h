@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/desktop/NativeJavaVM.h"
@@ -34,9 +35,15 @@ public:
     // The text a share puts on the clipboard: the best ride kept, if there is one, and a dare.
     static std::string shareText();
 
+    // A host with a share of its own (a browser's share sheet or clipboard) takes the text from
+    // there on, with the lines the box shows; it tells the player itself. Empty: SDL's clipboard.
+    using ShareHandler = std::function<void(const std::string& text, const std::string& shown)>;
+    static void setShareHandler(ShareHandler handler);
+
 private:
     static void showLeaderboard(const std::string& id);
     static void share();
+    static ShareHandler& shareHandler();
 
     NativeJavaVM m_vm;
 };
