@@ -83,24 +83,22 @@ def gl_call_faults(root, path, text):
     return faults
 
 
-def check(root, gl_exempt):
+def check(root):
     faults = []
     for folder in ("engine", "Classes", "host"):
         for path in sources(root / folder):
             text = path.read_text(encoding="utf-8", errors="replace")
             faults += include_faults(root, path, text.split("\n"))
-            if path.relative_to(root).as_posix() not in gl_exempt:
-                faults += gl_call_faults(root, path, text)
+            faults += gl_call_faults(root, path, text)
     return faults
 
 
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[3])
-    gl_exempt = set(sys.argv[2:])
     if not (root / "engine").is_dir():
         print(f"check-layers: no engine folder under {root}", file=sys.stderr)
         return 2
-    faults = check(root, gl_exempt)
+    faults = check(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -1,9 +1,7 @@
 # The source tree keeps its layers: each engine folder includes only the folders under it, the
-# game never includes the host, and only engine/render calls GL (check-layers.py). Hill.cpp
-# draws the terrain's bands through GL itself and is the one file let off the GL rule.
+# game never includes the host, and only engine/render calls GL (check-layers.py).
 add_test(NAME layer_rules
-         COMMAND ${Python3_EXECUTABLE} "${CMAKE_CURRENT_LIST_DIR}/check-layers.py" "${PROJECT_SOURCE_DIR}"
-                 Classes/Hill.cpp)
+         COMMAND ${Python3_EXECUTABLE} "${CMAKE_CURRENT_LIST_DIR}/check-layers.py" "${PROJECT_SOURCE_DIR}")
 set_tests_properties(layer_rules PROPERTIES LABELS unit)
 
 # The check itself, on a small tree that breaks each rule once: every breach is named, and a GL
