@@ -1,4 +1,4 @@
-// Draw calls per frame of the main menu and of a ride, as the real renderer counts them with a real
+// Draw calls per frame of every screen of the game, as the real renderer counts them with a real
 // GLES2 context behind it (SDL's offscreen driver): the budget is 12 a frame. Each screen is built
 // from the shipped assets, run for a while so its actions and loads settle, and then one frame is
 // timed per iteration; the counters are the figures of the last finished frame. With
@@ -8,7 +8,6 @@
 // screens are built the way the game builds them after its start-up: with the atlases registered.
 #include "Classes/LoadingScene.h"
 #include "Classes/MainMenu.h"
-#include "Classes/MainScene.h"
 #include "Classes/Pictures.h"
 #include "Classes/SavedKeys.h"
 #include "engine/base/AutoreleasePool.h"
@@ -23,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "tests/game/common/EveryScreen.h"
 #include "tests/game/common/ScreenDriver.h"
 #include "tests/support/OffscreenGL.h"
 
@@ -180,21 +180,37 @@ void reportFrame(benchmark::State& state)
     state.counters["within_budget"] = stats.drawCalls <= kDrawCallBudget ? 1 : 0;
 }
 
-void measureScreen(benchmark::State& state, const char* screenName, const std::function<engine::Scene*()>& make,
-                   int settleFrames)
+// Two seconds let a screen's entrance actions, transitions and picture loads settle; a screen that
+// moves on by itself is measured on its first frames.
+constexpr int kSettleFrames = 120;
+constexpr int kFirstFrames = 3;
+
+void measureScreen(benchmark::State& state, const EveryScreen& screen)
 {
     if (OffscreenGL::get() == nullptr)
     {
         state.SkipWithError("no GLES2 context on the offscreen driver");
         return;
     }
-    Screen screen;
-    engine::Director::getInstance()->runWithScene(make());
-    for (int i = 0; i < settleFrames; ++i)
+    Screen fresh;
+    engine::Director::getInstance()->runWithScene(screen.make());
+    const int settle = screen.movesOn ? kFirstFrames : kSettleFrames;
+    for (int i = 0; i < settle; ++i)
     {
         Screen::frame();
     }
-    engine::TextureCache::getInstance()->waitForLoader();
+    if (screen.then)
+    {
+        screen.then();
+        for (int i = 0; i < kSettleFrames; ++i)
+        {
+            Screen::frame();
+        }
+    }
+    if (!screen.movesOn)
+    {
+        engine::TextureCache::getInstance()->waitForLoader();
+    }
     engine::Director::getInstance()->getRenderer()->setBatchRecording(std::getenv("ROVASTEL_BUDGET_LIST") != nullptr);
     Screen::frame();
     for (auto _ : state)
@@ -202,22 +218,25 @@ void measureScreen(benchmark::State& state, const char* screenName, const std::f
         Screen::frame();
     }
     reportFrame(state);
-    listDrawn(screenName);
+    listDrawn(screen.name.c_str());
 }
 
-void BM_MenuFrameDrawCalls(benchmark::State& state)
+void BM_ScreenDrawCalls(benchmark::State& state, const EveryScreen& screen)
 {
-    measureScreen(state, "menu", [] { return MainMenu::scene(); }, 120);
+    measureScreen(state, screen);
 }
-BENCHMARK(BM_MenuFrameDrawCalls)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
-void BM_RideFrameDrawCalls(benchmark::State& state)
+const bool g_screensRegistered = []
 {
-    MainScene::biketype = static_cast<int>(state.range(0));
-    measureScreen(state, "ride", [] { return MainScene::createScene(); }, 120);
-    state.SetLabel("bike " + std::to_string(state.range(0)));
-}
-BENCHMARK(BM_RideFrameDrawCalls)->DenseRange(0, 2)->Iterations(60)->Unit(benchmark::kMicrosecond);
+    for (const EveryScreen& screen : EveryScreen::all())
+    {
+        benchmark::RegisterBenchmark(("BM_ScreenDrawCalls/" + screen.name).c_str(),
+                                     [&screen](benchmark::State& state) { BM_ScreenDrawCalls(state, screen); })
+            ->Iterations(60)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 // The first layer of the running scene of type T, or nullptr (also while a transition runs).
 template <typename T>

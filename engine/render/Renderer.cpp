@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/render/BatchPlanner.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Texture2D.h"
 
@@ -37,10 +38,6 @@ struct Renderer::Command
     size_t first = 0; // first quad, or index of the custom entry
     size_t count = 0;
 
-    bool batchesWith(const Command& other) const
-    {
-        return !custom && !other.custom && texture == other.texture && program == other.program && blend == other.blend;
-    }
 };
 
 struct Renderer::Queue
@@ -52,6 +49,8 @@ struct Renderer::Queue
     // so the frame's queue reuses their storage every frame instead of allocating it again.
     std::vector<const Command*> order;
     std::vector<const Command*> batch;
+    BatchPlanner planner;
+    std::vector<size_t> planned;
     GLuint framebuffer = 0;
     int width = 0;
     int height = 0;
@@ -131,6 +130,7 @@ void Renderer::beginFrame()
         endRenderTarget();
     }
     m_queues.front().reset();
+    m_pages.beginFrame(m_drawingEnabled && SDL_GL_GetCurrentContext() != nullptr);
 }
 
 bool Renderer::prepareGL()
@@ -227,12 +227,16 @@ void Renderer::addQuads(float globalZ, const Texture2D* texture, GLProgram* prog
     Queue& queue = m_queues.back();
     Command command;
     command.globalZ = globalZ;
-    command.texture = texture;
     command.program = program;
     command.blend = blend;
     command.first = queue.quads.size();
     command.count = count;
     queue.quads.insert(queue.quads.end(), quads, quads + count);
+    // A small picture of its own is drawn from its copy on the batch page, so it batches with
+    // the other such pictures.
+    command.texture = m_batchMerging ? m_pages.redirect(texture, queue.quads.data() + command.first, count,
+                                                        m_drawingEnabled && SDL_GL_GetCurrentContext() != nullptr)
+                                     : texture;
     queue.commands.push_back(command);
 }
 
@@ -372,29 +376,39 @@ void Renderer::execute(Queue& queue, bool draw)
         glActiveTexture(GL_TEXTURE0);
     }
 
-    std::vector<const Command*>& batch = queue.batch;
-    batch.clear();
-    size_t batchQuads = 0;
+    // Plan the draw calls first (see BatchPlanner), then draw them in the planned order.
+    BatchPlanner& planner = queue.planner;
+    planner.reset();
+    planner.setLooksBack(m_batchMerging);
     const size_t total = queue.commands.size();
     for (size_t i = 0; i < total; ++i)
     {
         const Command* command = inOrder ? &queue.commands[i] : order[i];
-        if (!batch.empty() &&
-            (!command->batchesWith(*batch.front()) || batchQuads + command->count > kMaxQuadsPerBatch))
+        if (command->custom)
         {
-            flushBatch(queue, batch, draw);
-            batch.clear();
-            batchQuads = 0;
-        }
-        if (!command->custom)
-        {
-            batch.push_back(command);
-            batchQuads += command->count;
+            planner.addBarrier(i);
             continue;
         }
-        runCustom(queue, *command, draw);
+        planner.add(i, BatchPlanner::Key{command->texture, command->program, command->blend},
+                    BatchPlanner::Bounds::of(queue.quads.data() + command->first, command->count), command->count,
+                    kMaxQuadsPerBatch);
     }
-    flushBatch(queue, batch, draw);
+    std::vector<const Command*>& batch = queue.batch;
+    for (size_t b = 0; b < planner.batchCount(); ++b)
+    {
+        planner.items(b, queue.planned);
+        batch.clear();
+        for (size_t i : queue.planned)
+        {
+            batch.push_back(inOrder ? &queue.commands[i] : order[i]);
+        }
+        if (planner.isBarrier(b))
+        {
+            runCustom(queue, *batch.front(), draw);
+            continue;
+        }
+        flushBatch(queue, batch, draw);
+    }
 
     g_executingStats = nullptr;
     g_executingBound = nullptr;
@@ -526,6 +540,11 @@ Image Renderer::readPixels() const
 const Renderer::FrameStats& Renderer::getLastFrameStats() const
 {
     return m_last;
+}
+
+void Renderer::setBatchMerging(bool enabled)
+{
+    m_batchMerging = enabled;
 }
 
 void Renderer::setBatchRecording(bool enabled)

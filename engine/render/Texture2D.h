@@ -7,6 +7,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
 #include <string>
 
 namespace engine
@@ -48,7 +49,9 @@ public:
     // Remembered with drawing off. (GLES 2 repeats only power-of-two textures.)
     void setTexParameters(GLenum minFilter, GLenum magFilter, GLenum wrapS, GLenum wrapT);
     GLenum getMinFilter() const;
+    GLenum getMagFilter() const;
     GLenum getWrapS() const;
+    GLenum getWrapT() const;
 
     int getPixelsWide() const;
     int getPixelsHigh() const;
@@ -67,6 +70,11 @@ public:
     // picture's pixels, top-left origin): top-left, bottom-left, top-right, bottom-right, each
     // (u, v). Flips mirror the picture before the mapping.
     void texCoords(const Rect& rect, bool flippedX, bool flippedY, float out[8]) const;
+
+    // Changes whenever `initWithImage` replaces the pixels, unique over the process; 0 for a
+    // texture whose pixels come from elsewhere (empty, a render target, a region). What keeps a
+    // copy of the pixels (the renderer's batch pages) knows by it that the copy is still true.
+    uint64_t contentId() const;
 
     // The file this texture came from (cache key), empty for others.
     const std::string& getPath() const;
@@ -92,6 +100,7 @@ private:
     RefPtr<Texture2D> m_atlas;
     Rect m_region;
     bool m_rotated = false;
+    uint64_t m_contentId = 0;
 };
 
 } // namespace engine

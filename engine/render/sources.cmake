@@ -1,4 +1,6 @@
 target_sources(engine PRIVATE
+    render/BatchPages.cpp
+    render/BatchPlanner.cpp
     render/GLProgram.cpp
     render/Image.cpp
     render/PictureHeader.cpp
