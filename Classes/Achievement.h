@@ -3,8 +3,8 @@
 #include "Classes/SceneExit.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Layer.h"
 
 #include <array>
 

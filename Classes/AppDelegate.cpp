@@ -2,12 +2,12 @@
 
 #include "Classes/LoadingScene.h"
 #include "Classes/SavedKeys.h"
-#include "engine/core/Director.h"
-#include "engine/core/GLView.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/MessageBox.h"
+#include "engine/platform/GLView.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/MessageBox.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Application.h"
+#include "engine/director/Application.h"
 
 // The game's application object, the first game code that runs: the host makes exactly one and
 // calls its four hooks. They fix the GL surface format, the 1280 × 720 design space (show-all:

@@ -1,8 +1,8 @@
 #include "Classes/Background.h"
 
 // The layer's input listeners must be complete types where its destructor is made.
-#include "engine/core/EventListenerAcceleration.h"
-#include "engine/core/EventListenerKeyboard.h"
+#include "engine/events/EventListenerAcceleration.h"
+#include "engine/events/EventListenerKeyboard.h"
 
 #include <cmath>
 

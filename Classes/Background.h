@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Layer.h"
 
 #include <vector>
 

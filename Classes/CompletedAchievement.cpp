@@ -5,11 +5,11 @@
 #include "Classes/SavedKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Saturating.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Menu.h"
-#include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/ScrollView.h"
 
 #include <algorithm>

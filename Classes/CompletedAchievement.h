@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Classes/SceneExit.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Layer.h"
 
 #include <string>
 #include <vector>

@@ -8,13 +8,13 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Saturating.h"
-#include "engine/core/Director.h"
-#include "engine/platform/MessageBox.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionSlideIn.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TransitionSlideIn.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/MessageBox.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 
 #include "Classes/SceneExit.h"
 #include "engine/base/Size.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Layer.h"
 #include "engine/ui/Widget.h"
 
 namespace engine

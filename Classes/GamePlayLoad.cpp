@@ -4,7 +4,7 @@
 #include "Classes/MainScene.h"
 #include "Classes/Pictures.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 

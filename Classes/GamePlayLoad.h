@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Layer.h"
 
 // The short screen between the store and a ride. Building a ride (two physics scene files, the
 // terrain, every sprite) takes a noticeable moment on the one game thread, so this screen puts a

@@ -4,7 +4,7 @@
 #include "Classes/SegmentLibraryValidator.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/physics/BodyTag.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLProgram.h"

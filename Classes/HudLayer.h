@@ -4,7 +4,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
-#include "engine/scene/Layer.h"
+#include "engine/ui/Layer.h"
 #include "engine/ui/Widget.h"
 
 namespace engine

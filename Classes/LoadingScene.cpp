@@ -8,11 +8,11 @@
 #include "Classes/WritableCopy.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionFade.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TransitionFade.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Layer.h"
 
 #include <array>
 #include <string>

@@ -5,9 +5,9 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
-#include "engine/core/Acceleration.h"
-#include "engine/scene/Layer.h"
+#include "engine/events/Acceleration.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Layer.h"
 
 #include <box2d/box2d.h>
 

@@ -1,8 +1,8 @@
 #include "Classes/Pictures.h"
 
-#include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/MenuItemImage.h"
 
 engine::Sprite* Pictures::sprite(const std::string& file)
 {

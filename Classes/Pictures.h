@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/MenuItem.h"
+#include "engine/ui/MenuItem.h"
 
 #include <array>
 #include <string>

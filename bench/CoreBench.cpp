@@ -3,9 +3,9 @@
 // autorelease pool) with a scene of 200 nodes, 50 running actions and 20 schedules, as a ratio
 // to a frame of an empty scene measured in the same run, just before and just after.
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/HeadlessGLView.h"
+#include "engine/director/Director.h"
+#include "engine/platform/HeadlessGLView.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 

@@ -8,7 +8,7 @@
 //    thread and delivering them through the per-frame poll, against SDL2_image decoding the
 //    same files in a plain loop.
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"

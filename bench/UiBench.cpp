@@ -3,7 +3,7 @@
 // per entry, with its pictures already in the texture cache as they are after start-up) against
 // reading and verifying the same file without building anything.
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/LayoutLoader.h"

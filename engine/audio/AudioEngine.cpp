@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine

@@ -1,5 +1,7 @@
 target_sources(engine PRIVATE
     platform/FileUtils.cpp
+    platform/GLView.cpp
+    platform/HeadlessGLView.cpp
     platform/Plist.cpp
     platform/SettingsStore.cpp
 )

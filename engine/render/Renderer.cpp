@@ -1,8 +1,8 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/core/GLView.h"
+#include "engine/director/Director.h"
+#include "engine/platform/GLView.h"
 #include "engine/render/BatchPlanner.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Texture2D.h"

@@ -1,8 +1,8 @@
 #include "engine/render/TextureCache.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
-#include "engine/core/ActionInterval.h"
+#include "engine/scene/ActionInterval.h"
 #include "engine/scene/Animation.h"
 
 namespace engine

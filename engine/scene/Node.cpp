@@ -1,12 +1,12 @@
 #include "engine/scene/Node.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Action.h"
-#include "engine/core/ActionManager.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/NotificationCenter.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/ActionManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/scene/RenderTexture.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"

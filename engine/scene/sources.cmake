@@ -1,5 +1,35 @@
 target_sources(engine PRIVATE
-    scene/Layer.cpp
+    scene/Action.cpp
+    scene/ActionInstant.cpp
+    scene/ActionInterval.cpp
+    scene/ActionManager.cpp
+    scene/Animate.cpp
+    scene/Animation.cpp
+    scene/CallFunc.cpp
+    scene/CallFuncN.cpp
+    scene/ColorRect.cpp
+    scene/DelayTime.cpp
+    scene/FadeIn.cpp
+    scene/FadeOut.cpp
+    scene/FadeTo.cpp
+    scene/FiniteTimeAction.cpp
+    scene/GlyphCache.cpp
+    scene/Label.cpp
+    scene/MoveBy.cpp
+    scene/MoveTo.cpp
     scene/Node.cpp
+    scene/ParticleSystem.cpp
+    scene/RenderTexture.cpp
+    scene/Repeat.cpp
+    scene/RepeatForever.cpp
+    scene/RotateBy.cpp
+    scene/RotateTo.cpp
+    scene/ScaleBy.cpp
+    scene/ScaleTo.cpp
     scene/Scene.cpp
+    scene/Sequence.cpp
+    scene/Spawn.cpp
+    scene/Sprite.cpp
+    scene/SpriteFrame.cpp
+    scene/SpriteFrameCache.cpp
 )

@@ -1,7 +1,7 @@
 #include "engine/ui/PageView.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/MoveTo.h"
+#include "engine/scene/MoveTo.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "engine/ui/ScrollingContainer.h"
 
-#include "engine/core/Touch.h"
+#include "engine/events/Touch.h"
 
 #include <cmath>
 

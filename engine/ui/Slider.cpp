@@ -1,6 +1,6 @@
 #include "engine/ui/Slider.h"
 
-#include "engine/core/Touch.h"
+#include "engine/events/Touch.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "engine/ui/Widget.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerTouchOneByOne.h"
-#include "engine/core/Touch.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
 #include "engine/render/Renderer.h"
 
 #include <GLES2/gl2.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
-#include "engine/core/EventListenerTouchOneByOne.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/scene/Node.h"
 
 #include <functional>

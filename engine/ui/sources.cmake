@@ -14,10 +14,15 @@ add_dependencies(engine layout_schema)
 target_sources(engine PRIVATE
     "${ROVASTEL_UI_GENERATED_DIR}/engine/ui/Layout_generated.h"
     ui/Button.cpp
-    ui/ColorRect.cpp
     ui/ImageView.cpp
+    ui/Layer.cpp
     ui/LayoutLoader.cpp
     ui/LayoutReader.cpp
+    ui/Menu.cpp
+    ui/MenuItem.cpp
+    ui/MenuItemImage.cpp
+    ui/MenuItemSprite.cpp
+    ui/MessageBox.cpp
     ui/PageView.cpp
     ui/Reachability.cpp
     ui/Panel.cpp

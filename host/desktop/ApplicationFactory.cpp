@@ -1,6 +1,6 @@
 #include "host/desktop/ApplicationFactory.h"
 
-#include "engine/core/Application.h"
+#include "engine/director/Application.h"
 #include "host/desktop/ShowcaseApplication.h"
 
 #if ROVASTEL_HOST_RUNS_GAME

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/platform/MessageBox.h"
+#include "engine/director/Director.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/MessageBox.h"
 #include "host/desktop/InputMapper.h"
 #include "host/desktop/RideCensus.h"
 #include "host/desktop/RideGoalsText.h"

@@ -1,6 +1,6 @@
 #include "host/desktop/CircuitReader.h"
 
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/SceneInspector.h"
 
@@ -14,8 +14,8 @@
 #include "Classes/MainMenu.h"
 #include "Classes/MainScene.h"
 #include "Classes/SavedKeys.h"
-#include "engine/scene/MenuItemSprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/MenuItemSprite.h"
 #endif
 
 namespace host::CircuitReader

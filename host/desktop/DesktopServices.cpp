@@ -5,7 +5,7 @@
 #include "Classes/NativeUtils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/JavaBridge.h"
-#include "engine/platform/MessageBox.h"
+#include "engine/ui/MessageBox.h"
 #include "host/desktop/LocalLeaderboard.h"
 
 namespace host

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 
 #if ROVASTEL_HOST_RUNS_GAME

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/SceneInspector.h"
 
@@ -19,7 +19,7 @@
 #include "Classes/MainScene.h"
 #include "Classes/SavedKeys.h"
 #include "Classes/TrickJudge.h"
-#include "engine/scene/MenuItemSprite.h"
+#include "engine/ui/MenuItemSprite.h"
 #endif
 
 namespace host

@@ -7,7 +7,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"

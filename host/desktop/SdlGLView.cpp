@@ -3,7 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 
 #if defined(__SANITIZE_ADDRESS__)

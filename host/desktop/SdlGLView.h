@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/GLView.h"
+#include "engine/platform/GLView.h"
 #include "engine/render/Image.h"
 
 namespace host

@@ -1,7 +1,7 @@
 #include "host/desktop/ShowcaseApplication.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/GLView.h"
+#include "engine/director/Director.h"
+#include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/ShowcaseScene.h"
 

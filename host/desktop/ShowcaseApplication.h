@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Application.h"
+#include "engine/director/Application.h"
 
 namespace host
 {

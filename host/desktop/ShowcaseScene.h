@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/base/Vec2.h"
-#include "engine/scene/Layer.h"
+#include "engine/ui/Layer.h"
 
 namespace engine
 {

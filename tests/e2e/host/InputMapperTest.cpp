@@ -8,7 +8,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/HeadlessGLView.h"
+#include "engine/platform/HeadlessGLView.h"
 
 namespace
 {

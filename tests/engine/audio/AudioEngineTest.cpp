@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 
 namespace

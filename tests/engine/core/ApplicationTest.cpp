@@ -1,9 +1,9 @@
 #include "CoreFixture.h"
 
-#include "engine/core/Application.h"
-#include "engine/core/GLView.h"
-#include "engine/core/HeadlessGLView.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/Application.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/HeadlessGLView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
-#include "engine/core/GLView.h"
-#include "engine/core/HeadlessGLView.h"
+#include "engine/director/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/HeadlessGLView.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>

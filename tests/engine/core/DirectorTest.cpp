@@ -1,11 +1,11 @@
 #include "CoreFixture.h"
 
-#include "engine/core/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/HeadlessGLView.h"
-#include "engine/core/NotificationCenter.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/HeadlessGLView.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 #include "CoreFixture.h"
 
-#include "engine/core/Event.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerAcceleration.h"
-#include "engine/core/EventListenerKeyboard.h"
-#include "engine/core/EventListenerTouchOneByOne.h"
-#include "engine/core/ListenerRanking.h"
-#include "engine/core/Touch.h"
-#include "engine/scene/Layer.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerAcceleration.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/ListenerRanking.h"
+#include "engine/events/Touch.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Layer.h"
 
 #include <gtest/gtest.h>
 

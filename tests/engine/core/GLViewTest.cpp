@@ -1,5 +1,5 @@
-#include "engine/core/GLView.h"
-#include "engine/core/HeadlessGLView.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/HeadlessGLView.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"

@@ -2,13 +2,13 @@
 
 #include "engine/base/AutoreleasePool.h"
 
-#include "engine/core/Actions.h"
-#include "engine/core/Director.h"
-#include "engine/core/NotificationCenter.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Layer.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Layer.h"
 
 #include <gtest/gtest.h>
 

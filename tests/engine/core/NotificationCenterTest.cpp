@@ -1,4 +1,4 @@
-#include "engine/core/NotificationCenter.h"
+#include "engine/base/NotificationCenter.h"
 
 #include "engine/base/Ref.h"
 

@@ -1,7 +1,7 @@
 #include "CoreFixture.h"
 
-#include "engine/core/Actions.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/Scheduler.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>

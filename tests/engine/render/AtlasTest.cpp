@@ -6,9 +6,9 @@
 #include "GLTestContext.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/core/HeadlessGLView.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HeadlessGLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"

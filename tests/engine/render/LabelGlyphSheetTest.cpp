@@ -1,8 +1,8 @@
 #include "GLTestContext.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/HeadlessGLView.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HeadlessGLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"

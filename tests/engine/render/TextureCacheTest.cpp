@@ -1,7 +1,7 @@
 #include "GLTestContext.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/PictureHeader.h"
 #include "engine/render/Renderer.h"

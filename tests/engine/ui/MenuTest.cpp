@@ -1,9 +1,9 @@
 #include "tests/engine/ui/UiFixture.h"
 
-#include "engine/scene/Menu.h"
-#include "engine/scene/MenuItemImage.h"
-#include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "engine/ui/MenuItemSprite.h"
 
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "tests/engine/ui/UiFixture.h"
 
-#include "engine/core/EventListenerKeyboard.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Layer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Layer.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 #include "tests/engine/ui/UiFixture.h"
 
 #include "engine/base/RefPtr.h"
-#include "engine/core/EventListenerKeyboard.h"
-#include "engine/scene/Layer.h"
-#include "engine/scene/TransitionFade.h"
-#include "engine/scene/TransitionMoveIn.h"
-#include "engine/scene/TransitionSlideIn.h"
+#include "engine/director/TransitionFade.h"
+#include "engine/director/TransitionMoveIn.h"
+#include "engine/director/TransitionSlideIn.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/ui/Layer.h"
 
 #include <functional>
 #include <string>

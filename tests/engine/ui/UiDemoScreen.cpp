@@ -1,10 +1,10 @@
 #include "tests/engine/ui/UiDemoScreen.h"
 
-#include "engine/platform/MessageBox.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/MessageBox.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Slider.h"

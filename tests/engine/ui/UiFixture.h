@@ -2,13 +2,13 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerTouchOneByOne.h"
-#include "engine/core/HeadlessGLView.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/MessageBox.h"
+#include "engine/platform/HeadlessGLView.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/MessageBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "tests/engine/render/GLTestContext.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/HeadlessGLView.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionFade.h"
+#include "engine/director/TransitionMoveIn.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/MessageBox.h"
+#include "engine/platform/HeadlessGLView.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/ColorRect.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/TransitionFade.h"
-#include "engine/scene/TransitionMoveIn.h"
-#include "engine/ui/ColorRect.h"
+#include "engine/ui/MessageBox.h"
 #include "engine/ui/ScrollView.h"
 
 #include <gtest/gtest.h>

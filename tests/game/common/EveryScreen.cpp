@@ -13,7 +13,7 @@
 #include "Classes/Settings.h"
 #include "ScreenDriver.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/scene/MenuItemSprite.h"
+#include "engine/ui/MenuItemSprite.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,8 +1,8 @@
 #include "ScreenDriver.h"
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/HeadlessGLView.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/HeadlessGLView.h"
 #include "engine/render/TextureCache.h"
 
 #include <cstdlib>

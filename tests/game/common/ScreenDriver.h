@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Vec2.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 

@@ -11,11 +11,11 @@
 #include "Classes/SavedKeys.h"
 #include "Classes/Settings.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/Director.h"
-#include "engine/platform/MessageBox.h"
-#include "engine/scene/Menu.h"
-#include "engine/scene/MenuItemSprite.h"
+#include "engine/director/Director.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "engine/ui/MessageBox.h"
 #include "engine/ui/PageView.h"
 
 #include <functional>

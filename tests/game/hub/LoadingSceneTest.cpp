@@ -6,7 +6,7 @@
 #include "Classes/SavedKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 

@@ -2,9 +2,9 @@
 
 #include "Classes/HudLayer.h"
 #include "Classes/ListManager.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/scene/MenuItemSprite.h"
+#include "engine/ui/MenuItemSprite.h"
 
 ScaledClock::ScaledClock(engine::Node* parent)
 {

@@ -3,12 +3,12 @@
 
 #include "Classes/HudLayer.h"
 #include "Classes/SavedKeys.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/MenuItemSprite.h"
 
 #include <climits>
 #include <filesystem>

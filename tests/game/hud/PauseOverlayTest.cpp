@@ -5,13 +5,13 @@
 #include "Classes/MainScene.h"
 #include "Classes/SavedKeys.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerTouchOneByOne.h"
-#include "engine/core/Scheduler.h"
-#include "engine/core/Touch.h"
+#include "engine/base/Scheduler.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/MenuItemSprite.h"
 
 #include <algorithm>
 #include <memory>

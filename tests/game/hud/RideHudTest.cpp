@@ -3,10 +3,10 @@
 #include "Classes/HudLayer.h"
 #include "Classes/MainScene.h"
 #include "Classes/SavedKeys.h"
-#include "engine/core/Scheduler.h"
+#include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/MenuItemSprite.h"
 
 #include "RideRig.h"
 

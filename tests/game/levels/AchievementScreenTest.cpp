@@ -7,8 +7,8 @@
 #include "Classes/SavedKeys.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/MenuItemSprite.h"
 
 #include <algorithm>
 #include <array>

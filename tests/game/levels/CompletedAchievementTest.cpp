@@ -2,8 +2,8 @@
 
 #include "Classes/CompletedAchievement.h"
 #include "Classes/SavedKeys.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ScrollView.h"
 

@@ -5,7 +5,7 @@
 #include "Classes/Hill.h"
 #include "Classes/SavedKeys.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 

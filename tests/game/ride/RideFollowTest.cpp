@@ -3,8 +3,8 @@
 #include "Classes/MainScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SoundLog.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
+#include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 

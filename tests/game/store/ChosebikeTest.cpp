@@ -4,11 +4,11 @@
 #include "Classes/ExtraStuff.h"
 #include "Classes/MainMenu.h"
 #include "Classes/SavedKeys.h"
-#include "engine/core/NotificationCenter.h"
-#include "engine/platform/MessageBox.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "engine/ui/MessageBox.h"
 #include "engine/ui/PageView.h"
 
 #include <string>

@@ -6,10 +6,10 @@
 #include "Classes/GamePlayLoad.h"
 #include "Classes/MainScene.h"
 #include "Classes/SavedKeys.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/platform/MessageBox.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/MessageBox.h"
 
 #include <climits>
 #include <optional>

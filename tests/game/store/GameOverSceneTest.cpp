@@ -10,9 +10,9 @@
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Menu.h"
 
 #include <climits>
 #include <cmath>

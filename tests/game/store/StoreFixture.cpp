@@ -1,8 +1,8 @@
 #include "StoreFixture.h"
 
 #include "engine/base/Random.h"
-#include "engine/platform/MessageBox.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/MessageBox.h"
 
 StoreFixture::StoreFixture() : GameScreenFixture("store") {}
 

@@ -3,7 +3,7 @@
 #include "Classes/Hill.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/core/NotificationCenter.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/physics/BodyTag.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"

@@ -3,13 +3,13 @@
 
 #include "Classes/Background.h"
 #include "Classes/Hill.h"
-#include "engine/core/Director.h"
-#include "engine/core/HeadlessGLView.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HeadlessGLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Layer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,90 @@
+#include "engine/base/NotificationCenter.h"
+
+#include "engine/base/Log.h"
+
+#include <algorithm>
+
+namespace engine
+{
+
+NotificationCenter* NotificationCenter::getInstance()
+{
+    static NotificationCenter* const instance = new NotificationCenter();
+    return instance;
+}
+
+void NotificationCenter::addObserver(const void* target, const std::string& name, Callback callback)
+{
+    const bool exists = std::any_of(m_observers.begin(), m_observers.end(),
+                                    [&](const auto& o) { return o->alive && o->target == target && o->name == name; });
+    if (exists)
+    {
+        log("NotificationCenter: the target already observes \"%s\"", name.c_str());
+        return;
+    }
+    auto observer = std::make_shared<Observer>();
+    observer->target = target;
+    observer->name = name;
+    observer->callback = std::move(callback);
+    m_observers.push_back(std::move(observer));
+}
+
+void NotificationCenter::removeObserver(const void* target, const std::string& name)
+{
+    std::erase_if(m_observers,
+                  [&](const std::shared_ptr<Observer>& o)
+                  {
+                      if (o->target == target && o->name == name)
+                      {
+                          o->alive = false;
+                          return true;
+                      }
+                      return false;
+                  });
+}
+
+void NotificationCenter::removeAllObservers(const void* target)
+{
+    std::erase_if(m_observers,
+                  [&](const std::shared_ptr<Observer>& o)
+                  {
+                      if (o->target == target)
+                      {
+                          o->alive = false;
+                          return true;
+                      }
+                      return false;
+                  });
+}
+
+void NotificationCenter::removeAllObservers()
+{
+    for (auto& observer : m_observers)
+    {
+        observer->alive = false;
+    }
+    m_observers.clear();
+}
+
+size_t NotificationCenter::postNotification(const std::string& name, Ref* object)
+{
+    // A snapshot: callbacks may add and remove observers.
+    const std::vector<std::shared_ptr<Observer>> observers = m_observers;
+    size_t called = 0;
+    for (const auto& observer : observers)
+    {
+        if (observer->alive && observer->name == name)
+        {
+            observer->callback(object);
+            ++called;
+        }
+    }
+    return called;
+}
+
+size_t NotificationCenter::getObserverCount() const
+{
+    return m_observers.size();
+}
+
+} // namespace engine

@@ -1,0 +1,8 @@
+target_sources(engine PRIVATE
+    director/Application.cpp
+    director/Director.cpp
+    director/TransitionFade.cpp
+    director/TransitionMoveIn.cpp
+    director/TransitionScene.cpp
+    director/TransitionSlideIn.cpp
+)

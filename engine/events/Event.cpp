@@ -1,0 +1,33 @@
+#include "engine/events/Event.h"
+
+namespace engine
+{
+
+Event::Event(Type type) : m_type(type) {}
+
+Event::Type Event::getType() const
+{
+    return m_type;
+}
+
+Node* Event::getCurrentTarget() const
+{
+    return m_currentTarget;
+}
+
+void Event::setCurrentTarget(Node* node)
+{
+    m_currentTarget = node;
+}
+
+void Event::stopPropagation()
+{
+    m_stopped = true;
+}
+
+bool Event::isStopped() const
+{
+    return m_stopped;
+}
+
+} // namespace engine

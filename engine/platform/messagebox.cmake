@@ -1,3 +1,0 @@
-target_sources(engine PRIVATE
-    platform/MessageBox.cpp
-)
