@@ -12,6 +12,8 @@
 
 #include <box2d/box2d.h>
 
+class OriginShift;
+
 #include <array>
 #include <limits>
 #include <vector>
@@ -120,6 +122,9 @@ public:
 
     // Course state. The body lists are first-in first-out (oldest first) and hold three or so.
     b2World* world = nullptr;
+    // Where Box2D's origin is (the ride's, null: at the world's origin). The course's points are
+    // world coordinates; bodies are made and read through it.
+    const OriginShift* originshift = nullptr;
     engine::Size winSize;
     std::vector<engine::Vec2> groundPoints;
     std::vector<engine::Vec2> roofPoints;
@@ -167,6 +172,8 @@ protected:
     ~Hill() override;
 
 private:
+    // Box2D's origin in world metres (0 without an origin shift).
+    float physicsOriginX() const;
     // One line of the course and its streaming state, so ground and roof share one code path.
     struct Line
     {

@@ -314,6 +314,10 @@ bool MainScene::init()
     }
     loadmonster();
     setHill(Hill::terrainWithWorld(world.get()));
+    if (getHill() != nullptr)
+    {
+        getHill()->originshift = &originshift;
+    }
     addbikedust();
     monsteranimation();
     addChild(getHill(), 0);
@@ -554,6 +558,7 @@ bool MainScene::loadbike(const std::string& file)
     engine::setBodyTag(*backtyre, kBackTyreTag);
 
     world = std::move(loaded);
+    originshift.attach(world.get());
     engine::log("Loaded JSON ok");
     world->SetContactListener(this);
     afterLoadProcessing(loader);
@@ -585,7 +590,7 @@ template <typename Info> void MainScene::makeSprites(const engine::RubeScene& lo
     }
 }
 
-template <typename Info> void MainScene::placeSprites(const std::set<Info*>& infos)
+template <typename Info> void MainScene::placeSprites(const std::set<Info*>& infos) const
 {
     for (const Info* info : infos)
     {
@@ -594,7 +599,7 @@ template <typename Info> void MainScene::placeSprites(const std::set<Info*>& inf
         if (info->body != nullptr)
         {
             // The body's transform holds the sine and cosine of its angle already.
-            p = kPointsPerMetre * b2Mul(info->body->GetTransform(), info->center);
+            p = kPointsPerMetre * originshift.toWorld(b2Mul(info->body->GetTransform(), info->center));
             angle -= info->body->GetAngle();
         }
         info->sprite->setRotation(angle * kDegreesPerRadian);
@@ -679,7 +684,7 @@ void MainScene::loadmonster()
     }
     monsjoint0 = loader.getJointByName("joint0");
     monsjoint1 = loader.getJointByName("joint1");
-    monsterkeeper.record(loader, monsmainbody, monsjoint0, monsjoint1);
+    monsterkeeper.record(loader, monsmainbody, monsjoint0, monsjoint1, &originshift);
     afterLoadProcessingmons(loader);
     engine::log("Loaded JSON ok");
 }
@@ -723,14 +728,14 @@ void MainScene::monsteranimation()
     // monster put back on the course must be wholly off the screen.
     if (monsmainbody != nullptr)
     {
-        monstersprite->setPosition(monscutter->GetPosition().x * kPointsPerMetre,
-                                   monscutter->GetPosition().y * kPointsPerMetre);
+        const b2Vec2 cutter = originshift.toWorld(monscutter->GetPosition());
+        monstersprite->setPosition(cutter.x * kPointsPerMetre, cutter.y * kPointsPerMetre);
         float right = monstersprite->getBoundingBox().maxX();
         for (const RUBEImageInfomons* info : imageinfosmons)
         {
             right = std::max(right, info->sprite->getBoundingBox().maxX());
         }
-        monsterkeeper.setReach(right - monsmainbody->GetPosition().x * kPointsPerMetre);
+        monsterkeeper.setReach(right - originshift.toWorld(monsmainbody->GetPosition()).x * kPointsPerMetre);
     }
 }
 
@@ -784,21 +789,23 @@ void MainScene::update(float dt)
     {
         world->Step(step, kVelocityIterations, kPositionIterations);
     }
-    const b2Vec2 p = back->GetPosition();
+    originshift.follow(*back);
+    const b2Vec2 p = originshift.toWorld(back->GetPosition());
     setOfset(engine::Vec2(p.x * kPointsPerMetre, p.y * kPointsPerMetre));
     hill->setOffsetX(p);
     keepmonsteroncourse();
     endrideoffcourse();
 
-    helmet->setPosition(head->GetPosition().x * kPointsPerMetre, head->GetPosition().y * kPointsPerMetre);
+    const b2Vec2 headAt = originshift.toWorld(head->GetPosition());
+    helmet->setPosition(headAt.x * kPointsPerMetre, headAt.y * kPointsPerMetre);
     helmet->setRotation(-head->GetAngle() * kDegreesPerRadian);
     setImagePositionsFromPhysicsBodies();
     setImagePositionsFromPhysicsBodiesmons();
 
     if (dust)
     {
-        dust->setPosition(backtyre->GetPosition().x * kPointsPerMetre + kDustOffsetX,
-                          backtyre->GetPosition().y * kPointsPerMetre + kDustOffsetY);
+        const b2Vec2 tyreAt = originshift.toWorld(backtyre->GetPosition());
+        dust->setPosition(tyreAt.x * kPointsPerMetre + kDustOffsetX, tyreAt.y * kPointsPerMetre + kDustOffsetY);
         if (back->GetLinearVelocity().x > 0.0f)
         {
             dust->setVisible(backonroad);
@@ -850,7 +857,7 @@ void MainScene::update(float dt)
         monsmainbody->SetAngularVelocity(kMonsterSpinBack);
     }
 
-    m_tricks.judge(*chassis, *back, frontoffroad, backonroad);
+    m_tricks.judge(*chassis, originshift.toWorld(back->GetPosition()), frontoffroad, backonroad);
 
     if (rooftouched)
     {
@@ -864,8 +871,8 @@ void MainScene::update(float dt)
     }
     if (monstersprite != nullptr)
     {
-        monstersprite->setPosition(monscutter->GetPosition().x * kPointsPerMetre,
-                                   monscutter->GetPosition().y * kPointsPerMetre);
+        const b2Vec2 cutter = originshift.toWorld(monscutter->GetPosition());
+        monstersprite->setPosition(cutter.x * kPointsPerMetre, cutter.y * kPointsPerMetre);
         monstersprite->setRotation(-monscutter->GetAngle() * kDegreesPerRadian);
     }
 }
@@ -1028,7 +1035,7 @@ void MainScene::endrideoffcourse()
         return;
     }
     const CourseProbe course(*hill);
-    const b2Vec2 p = chassis->GetPosition();
+    const b2Vec2 p = originshift.toWorld(chassis->GetPosition());
     const float x = p.x * kPointsPerMetre;
     const std::optional<float> ground = course.groundHeightAt(x);
     const bool overGround = x >= course.liveGroundStartX() && ground;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/MonsterKeeper.h"
+#include "Classes/OriginShift.h"
 #include "Classes/TrickJudge.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
@@ -191,6 +192,8 @@ public:
     int tiltfactor = 0;
     int killedbycrash = 0;
     std::unique_ptr<b2World> world;
+    // Box2D's origin as the rider goes (bodies read through it are in world coordinates).
+    OriginShift originshift;
     int killedbymonster = 0;
     int wheelies = 0;
     int stoppiedistance = 0;
@@ -266,7 +269,7 @@ private:
     void showHint(bool pulse);
     static bool inside(engine::Node* zone, engine::Touch* touch);
     template <typename Info> void makeSprites(const engine::RubeScene& loader, std::set<Info*>& infos);
-    template <typename Info> static void placeSprites(const std::set<Info*>& infos);
+    template <typename Info> void placeSprites(const std::set<Info*>& infos) const;
 
     // The distance (tens of points) the HUD's counter was last given; -1 before the first frame.
     int m_shownDistance = -1;

@@ -84,7 +84,7 @@ void TrickJudge::countFlips(b2Body& chassis)
     m_lastAirborneDegrees = now;
 }
 
-void TrickJudge::judge(b2Body& chassis, const b2Body& back, bool frontoffroad, bool backonroad)
+void TrickJudge::judge(b2Body& chassis, const b2Vec2& back, bool frontoffroad, bool backonroad)
 {
     if (frontoffroad && !backonroad)
     {
@@ -94,7 +94,7 @@ void TrickJudge::judge(b2Body& chassis, const b2Body& back, bool frontoffroad, b
     {
         m_lastAirborneDegrees.reset();
     }
-    const b2Vec2 sample = MainScene::kPointsPerMetre * back.GetPosition();
+    const b2Vec2 sample = MainScene::kPointsPerMetre * back;
 
     const int a = chassisDegrees(chassis);
     std::vector<b2Vec2>& wheeliepoints = m_tally.wheeliepoints;

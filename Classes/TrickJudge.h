@@ -42,8 +42,9 @@ public:
     // chassis back to 0 so that the next one is counted from upright.
     void countFlips(b2Body& chassis);
 
-    // One frame's judging. `back` is the rider's back, whose position (in points) is sampled.
-    void judge(b2Body& chassis, const b2Body& back, bool frontoffroad, bool backonroad);
+    // One frame's judging. `back` is the rider's back in world metres; its position in points is
+    // sampled.
+    void judge(b2Body& chassis, const b2Vec2& back, bool frontoffroad, bool backonroad);
 
 private:
     // The chassis' unbounded angle in whole degrees (truncated, not taken modulo 360).

@@ -412,6 +412,105 @@ TEST_F(RideStep, TheCameraFollowsTheRiderAndCountsWholePoints)
     EXPECT_EQ(hud()->distanceLabel->getString(), std::to_string(ride->distance / 10));
 }
 
+// Far out Box2D's origin follows the rider (its floats would grow coarse there); the player sees
+// nothing of it: the camera, the distance and the pictures go on frame by frame as before, and
+// the course built after the move still carries the bike.
+// The origin moves only once the rider is past its mark, by whole steps, and every body keeps its
+// world position to the last bit (the step is a power of two near the rider's x); with no world
+// nothing moves.
+TEST(OriginShift, MovesPastItsMarkByAnExactStep)
+{
+    struct Case
+    {
+        const char* name;
+        float riderX;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"near the start", 100.0f, false},
+        {"on the mark", OriginShift::kShiftAtMetres, false},
+        {"just past it", OriginShift::kShiftAtMetres + 0.001f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        b2World world(b2Vec2(0.0f, -10.0f));
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(c.riderX, 3.25f);
+        b2Body* rider = world.CreateBody(&def);
+        def.position.Set(c.riderX - 37.125f, 1.0f / 3.0f);
+        b2Body* behind = world.CreateBody(&def);
+        const b2Vec2 behindAt = behind->GetPosition();
+        OriginShift shift;
+        EXPECT_FALSE(shift.follow(*rider)) << "no world attached";
+        shift.attach(&world);
+        EXPECT_EQ(shift.follow(*rider), c.moves);
+        EXPECT_EQ(shift.originX(), c.moves ? OriginShift::kShiftMetres : 0.0f);
+        if (c.moves)
+        {
+            EXPECT_EQ(rider->GetPosition().x, c.riderX - OriginShift::kShiftMetres);
+            EXPECT_EQ(shift.toWorld(rider->GetPosition()).x, c.riderX);
+            EXPECT_EQ(shift.toWorld(behind->GetPosition()).x, behindAt.x);
+            EXPECT_EQ(shift.toWorld(behind->GetPosition()).y, behindAt.y);
+            EXPECT_EQ(shift.toPhysics(behindAt).x, behind->GetPosition().x);
+            EXPECT_FALSE(shift.follow(*rider)) << "once is enough";
+        }
+    }
+}
+
+TEST_F(RideStep, BoxTwoDsOriginFollowsTheRiderWithoutAJumpOnTheScreen)
+{
+    // The rig floats between ground and roof, driven along at a steady speed.
+    writeRig(ridetest::RigPlacement{});
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    constexpr float kSpeed = 30.0f; // metres per second: 16 points a frame
+    // Up to speed, with the camera following.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        setRigVelocity(b2Vec2(kSpeed, 0.0f));
+        frames(1);
+    }
+    float layerBefore = ride->getPositionX();
+    int distanceBefore = ride->distance;
+    float worldXBefore = ride->originshift.toWorld(ride->back->GetPosition()).x;
+    int shiftFrame = -1;
+    for (int frame = 0; frame < 4000 && (shiftFrame < 0 || frame < shiftFrame + 300); ++frame)
+    {
+        setRigVelocity(b2Vec2(kSpeed, 0.0f));
+        frames(1);
+        ASSERT_EQ(ride, RideFixture::ride()) << "the ride ended at frame " << frame;
+        if (shiftFrame < 0 && ride->originshift.originX() > 0.0f)
+        {
+            shiftFrame = frame;
+            EXPECT_EQ(ride->originshift.originX(), OriginShift::kShiftMetres);
+            EXPECT_LT(ride->back->GetPosition().x, OriginShift::kShiftAtMetres - OriginShift::kShiftMetres + 1.0f);
+        }
+        // Every frame alike, the one of the move too: the rider goes on where he was (a move seen
+        // on the screen would be 1024 m), the camera keeps his back at the middle, the distance
+        // counts the camera's move, and his pictures stay with him.
+        const float worldX = ride->originshift.toWorld(ride->back->GetPosition()).x;
+        EXPECT_NEAR(worldX - worldXBefore, kSpeed / 60.0f, 0.01f) << frame;
+        EXPECT_NEAR(ride->getPositionX(), 640.0f - worldX * 32.0f, 0.5f) << frame;
+        EXPECT_NEAR(ride->distance - distanceBefore, layerBefore - ride->getPositionX(), 1.0f) << frame;
+        EXPECT_NEAR(ride->helmet->getPositionX() + ride->getPositionX(), 640.0f, 64.0f) << frame;
+        layerBefore = ride->getPositionX();
+        distanceBefore = ride->distance;
+        worldXBefore = worldX;
+    }
+    ASSERT_GE(shiftFrame, 0) << "the rider never went far enough";
+
+    // The ground built after the move is under the rider: let go under gravity, the bike comes
+    // down on it within two seconds (5 m down it is; with nothing there it would fall 20 m).
+    const float groundY = 5.0f;
+    setRigVelocity(b2Vec2(0.0f, 0.0f));
+    ride->world->SetGravity(b2Vec2(0.0f, -10.0f));
+    frames(120);
+    ASSERT_EQ(ride, RideFixture::ride());
+    EXPECT_GT(ride->backtyre->GetPosition().y, groundY - 0.5f) << "the back tyre fell through the course";
+}
+
 } // namespace
 
 // On the real terrain under gravity: the wheels find the road through its tags, the held
