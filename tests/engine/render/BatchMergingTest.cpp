@@ -126,8 +126,9 @@ struct BatchMergingGL : ::testing::Test
         // Turned about its lower-left corner.
         const float c = std::cos(d.turnDegrees * 3.14159265f / 180.0f);
         const float s = std::sin(d.turnDegrees * 3.14159265f / 180.0f);
-        const auto at = [&](float px, float py, float u, float v)
-        { return engine::QuadVertex{d.x + px * c - py * s, d.y + px * s + py * c, u, v, {255, 255, 255, 255}}; };
+        const auto at = [&](float px, float py, float u, float v) {
+            return engine::QuadVertex{d.x + px * c - py * s, d.y + px * s + py * c, u, v, {255, 255, 255, 255}};
+        };
         return Quad{at(0, d.high, 0, 0), at(0, 0, 0, 1), at(d.wide, d.high, 1, 0), at(d.wide, 0, 1, 1)};
     }
 
@@ -138,9 +139,10 @@ struct BatchMergingGL : ::testing::Test
         for (const Drawn& d : drawn)
         {
             const Quad quad = quadOf(d);
-            renderer.addQuads(0.0f, d.texture,
-                              engine::ShaderCache::getInstance()->getProgram(engine::ShaderCache::kPositionTextureColor),
-                              engine::BlendFunc::alphaNonPremultiplied(), &quad, 1);
+            renderer.addQuads(
+                0.0f, d.texture,
+                engine::ShaderCache::getInstance()->getProgram(engine::ShaderCache::kPositionTextureColor),
+                engine::BlendFunc::alphaNonPremultiplied(), &quad, 1);
         }
         renderer.endFrame();
         return renderer.readPixels();
@@ -191,7 +193,9 @@ TEST_F(BatchMergingGL, SmallPicturesShareThePageAndDrawTheSamePixels)
         {"the repeating one apart: the others join past it",
          {{a.get(), 100, 100, 8, 6, 0}, {repeating.get(), 500, 500, 8, 8, 0}, {b.get(), 200, 100, 5, 9, 0}},
          2},
-        {"too big for the page", {{a.get(), 10, 10, 8, 6, 0}, {big.get(), 12, 12, 600, 4, 0}, {a.get(), 14, 10, 8, 6, 0}}, 3},
+        {"too big for the page",
+         {{a.get(), 10, 10, 8, 6, 0}, {big.get(), 12, 12, 600, 4, 0}, {a.get(), 14, 10, 8, 6, 0}},
+         3},
     };
     for (const Case& c : cases)
     {
@@ -237,8 +241,8 @@ TEST_F(BatchMergingGL, NewPixelsShowAndAFullPageStartsAgain)
     for (int i = 0; i < 12; ++i)
     {
         many.push_back(picture(256, 256, static_cast<uint8_t>(i * 19)));
-        drawn.push_back({many.back().get(), static_cast<float>(i % 4) * 300.0f, static_cast<float>(i / 4) * 230.0f,
-                         256, 230, 0});
+        drawn.push_back(
+            {many.back().get(), static_cast<float>(i % 4) * 300.0f, static_cast<float>(i / 4) * 230.0f, 256, 230, 0});
     }
     const engine::Image unmerged = draw(drawn, false);
     for (int frame = 0; frame < 3; ++frame)
