@@ -1,6 +1,6 @@
 #include "Classes/CourseProbe.h"
 
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 
 #include <algorithm>
 
@@ -10,16 +10,16 @@ float CourseProbe::liveGroundStartX() const
 {
     // Until the first ground body goes, the ground begins at the course's first point, which the
     // terrain still keeps; afterwards at the first point of the oldest body left.
-    if (m_hill.groundPoints.empty())
+    if (m_hill.view().groundPoints().empty())
     {
-        return m_hill.groundClearedToX;
+        return m_hill.view().groundClearedToX();
     }
-    return std::max(m_hill.groundClearedToX, m_hill.groundPoints.front().x);
+    return std::max(m_hill.view().groundClearedToX(), m_hill.view().groundPoints().front().x);
 }
 
 std::optional<float> CourseProbe::groundHeightAt(float x) const
 {
-    const auto& points = m_hill.groundPoints;
+    const auto& points = m_hill.view().groundPoints();
     if (points.empty() || x < points.front().x || x > points.back().x)
     {
         return std::nullopt;

@@ -7,7 +7,7 @@ class Hill;
 // What the ride needs to know about where its terrain still holds a body up: the left end of the
 // live ground (the terrain destroys ground bodies a screen and a half behind the rider and never
 // rebuilds them, so nothing left of this point has anything under it) and the height of the
-// ground line at a given x. Reads the terrain's public point lists; writes nothing.
+// ground line at a given x. Reads the terrain through its view; writes nothing.
 //
 // Positions are points of the world layer (32 to the metre). Main thread only; the terrain must
 // outlive the probe.

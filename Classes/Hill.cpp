@@ -1,5 +1,6 @@
 #include "Classes/Hill.h"
 
+#include "Classes/HillView.h"
 #include "Classes/ListManager.h"
 #include "Classes/OriginShift.h"
 #include "Classes/SegmentLibraryValidator.h"
@@ -64,19 +65,33 @@ Hill::Hill() = default;
 Hill::~Hill()
 {
     setAttachSprite(nullptr);
-    // The terrain is discarded with its ride, and takes the ride's bodies with it: each body's
-    // successor is read before the body goes, since destroying it unlinks it from the list.
+    // A terrain discarded while its world lives on (replaced in a running ride) takes only the
+    // bodies it made; the rig, the monster and whatever else is in the world stay.
     if (world != nullptr)
     {
-        b2Body* body = world->GetBodyList();
-        while (body != nullptr)
+        for (const std::vector<b2Body*>* bodies : {&groundBodies, &roofBodies, &spikeBodies, &extendSensors})
         {
-            b2Body* next = body->GetNext();
-            world->DestroyBody(body);
-            body = next;
+            for (b2Body* body : *bodies)
+            {
+                world->DestroyBody(body);
+            }
         }
     }
     setAttachSpriteupper(nullptr);
+}
+
+void Hill::forgetWorld()
+{
+    world = nullptr;
+    groundBodies.clear();
+    roofBodies.clear();
+    spikeBodies.clear();
+    extendSensors.clear();
+}
+
+HillView Hill::view() const
+{
+    return HillView(*this);
 }
 
 bool Hill::initWithWorld(b2World* physicsWorld)
@@ -657,6 +672,11 @@ void Hill::setOffsetX(b2Vec2 pos)
         }
     }
     clearBehind(bx);
+}
+
+void Hill::setOriginShift(const OriginShift* shift)
+{
+    originshift = shift;
 }
 
 float Hill::physicsOriginX() const

@@ -18,6 +18,8 @@ class OriginShift;
 #include <limits>
 #include <vector>
 
+class HillView;
+
 // The terrain of one ride: a node of the ride's world layer that owns the ground line, the roof
 // line and the spike positions of the course. It assembles them from random segments of the
 // segment library ("Difficult.plist"), keeps Box2D chain bodies only for the stretch around the
@@ -38,15 +40,16 @@ class OriginShift;
 // the frame.
 //
 // Made once per ride by `terrainWithWorld` and owned by the ride layer through the scene graph.
-// The world is the ride's and must outlive the terrain: when the terrain is discarded it destroys
-// every body still in that world. Main thread only.
+// The world is the ride's, and so is every body in it: a terrain discarded while the world lives
+// destroys only the bodies it made, and the ride tells it to forget the world (`forgetWorld`)
+// before the world goes. Main thread only.
 //
 // Positions are points of the world layer (32 points to the metre) unless a name says metres.
 // Indices into the point lists (cursors, body ends, band windows) count from the front of the
 // kept stretch; `groundDropped` and `roofDropped` say how many points came before it.
-// The ride scene calls only `terrainWithWorld`, `setOffsetX` and `limitpassed`; the point lists,
-// body lists and bands are public so that the ride's diagnostics and the tests can read them. Only
-// the terrain writes them.
+// The ride scene calls only `terrainWithWorld`, `setOffsetX`, `limitpassed` and `forgetWorld`; the
+// point lists, body lists and bands are private, read through `HillView` by the ride's
+// diagnostics, the benchmarks and the tests. Only the terrain writes them.
 class Hill : public engine::Node
 {
 public:
@@ -55,6 +58,9 @@ public:
     // Builds the first course, its lights, spike sprites, first "extend" sensor, first bodies and
     // bands. Always true.
     bool initWithWorld(b2World* world);
+    // Where Box2D's origin is (the ride's; null, the default: at the world's origin). The course's
+    // points are world coordinates; bodies are made and read through it.
+    void setOriginShift(const OriginShift* shift);
 
     // Streams bodies and spikes for the rider at `pos` (metres) and moves the drawing offset.
     void setOffsetX(b2Vec2 pos);
@@ -120,10 +126,19 @@ public:
     static constexpr float kFiredSensorBehind = 0.25f;
     static const std::array<b2Vec2, kSpikeOutlineCount> kSpikeOutline;
 
+    // The ride's world is going away and takes every body with it: the terrain lets go of its
+    // bodies without destroying them and builds no more.
+    void forgetWorld();
+
+    // The terrain's state as the ride's diagnostics, the benchmarks and the tests may read it.
+    HillView view() const;
+
+private:
+    friend class HillView;
+    friend class RideProbe;
+
     // Course state. The body lists are first-in first-out (oldest first) and hold three or so.
     b2World* world = nullptr;
-    // Where Box2D's origin is (the ride's, null: at the world's origin). The course's points are
-    // world coordinates; bodies are made and read through it.
     const OriginShift* originshift = nullptr;
     engine::Size winSize;
     std::vector<engine::Vec2> groundPoints;

@@ -6,7 +6,9 @@
 #include "Classes/ExtraStuff.h"
 #include "Classes/Hill.h"
 #include "Classes/HudLayer.h"
+#include "Classes/MainSceneView.h"
 #include "Classes/Pictures.h"
+#include "Classes/RigNames.h"
 #include "Classes/SavedKeys.h"
 #include "Classes/TrickJudge.h"
 #include "engine/audio/AudioEngine.h"
@@ -36,9 +38,6 @@
 #include <limits>
 #include <optional>
 
-Background* ridebackground = nullptr;
-HudLayer* ridehud = nullptr;
-
 int MainScene::biketype = 0;
 
 namespace
@@ -58,9 +57,6 @@ constexpr BikeType kBikes[] = {
     {"improvebike_3.json", 77, 75, -8},
 };
 constexpr int kBikeCount = 3;
-
-// The joints that hold the rider on the bike, broken in this order at a crash.
-constexpr const char* kRiderJointNames[] = {"joint5", "joint11", "joint9", "joint2", "joint10"};
 
 constexpr int kVelocityIterations = 10;
 constexpr int kPositionIterations = 10;
@@ -204,21 +200,19 @@ const MainScene::Rule MainScene::kRules[] = {
     {kHeadTag, Hill::kSpikesTag, Effect::CrashMarked, "crash2.mp3"},
 };
 
-MainScene* MainScene::create()
+MainScene* MainScene::create(Background* background, HudLayer* hud)
 {
-    return engine::makeAutoreleased<MainScene>();
+    return engine::makeAutoreleased<MainScene>(background, hud);
 }
 
 engine::Scene* MainScene::createScene()
 {
     engine::Scene* scene = engine::Scene::create();
     // The ride's init reaches into the HUD (touch zones, tutorial image), so both neighbours are
-    // made first; they are added in drawing order afterwards.
+    // made first and handed to it; they are added in drawing order afterwards.
     Background* background = Background::create();
     HudLayer* hud = HudLayer::create();
-    ridebackground = background;
-    ridehud = hud;
-    MainScene* ride = MainScene::create();
+    MainScene* ride = MainScene::create(background, hud);
     if (background != nullptr)
     {
         scene->addChild(background, 0);
@@ -243,30 +237,25 @@ MainScene::~MainScene()
     {
         // Contacts ended by the bodies going away must not reach a layer that is being destroyed.
         world->SetContactListener(nullptr);
-        b2Body* body = world->GetBodyList();
-        while (body != nullptr)
-        {
-            b2Body* next = body->GetNext();
-            world->DestroyBody(body);
-            body = next;
-        }
     }
-    // The terrain node outlives this destructor (the scene graph lets go of it through the
-    // autorelease pool), so it is told that its bodies are gone with the world it lived in.
+    // The terrain node outlives this destructor (the scene graph lets go of it after the members
+    // here), so it is told to let go of the world before the world takes every body with it.
     if (hill)
     {
-        hill->world = nullptr;
-        hill.reset();
+        hill->forgetWorld();
     }
-    dust.reset();
-    for (RUBEImageInfo* info : imageinfos)
-    {
-        delete info;
-    }
-    for (RUBEImageInfomons* info : imageinfosmons)
-    {
-        delete info;
-    }
+}
+
+bool MainScene::init(Background* background, HudLayer* hud)
+{
+    m_background = background;
+    m_hud = hud;
+    return init();
+}
+
+MainSceneView MainScene::view() const
+{
+    return MainSceneView(*this);
 }
 
 bool MainScene::init()
@@ -280,10 +269,10 @@ bool MainScene::init()
     visiblesize = director->getVisibleSize();
     audio()->setEffectsVolume(0.0f);
     audio()->setBackgroundMusicVolume(0.0f);
-    if (ridehud != nullptr)
+    if (m_hud != nullptr)
     {
-        registerZone(ridehud->leftTouchZone, true);
-        registerZone(ridehud->rightTouchZone, false);
+        registerZone(m_hud->leftTouchZone, true);
+        registerZone(m_hud->rightTouchZone, false);
     }
     setAccelerometerEnabled(true);
     helmetready = true;
@@ -316,7 +305,7 @@ bool MainScene::init()
     setHill(Hill::terrainWithWorld(world.get()));
     if (getHill() != nullptr)
     {
-        getHill()->originshift = &originshift;
+        getHill()->setOriginShift(&originshift);
     }
     addbikedust();
     monsteranimation();
@@ -326,7 +315,7 @@ bool MainScene::init()
     audio()->playEffect("bike_idle.mp3", true);
     audio()->playBackgroundMusic("bgmusic.mp3", true);
 
-    engine::Sprite* tutorialImage = ridehud != nullptr ? ridehud->tutorialImage : nullptr;
+    engine::Sprite* tutorialImage = m_hud != nullptr ? m_hud->tutorialImage : nullptr;
     if (!SavedKeys::get(SavedKeys::tutorial) && tutorialImage != nullptr)
     {
         auto* listener = engine::EventListenerTouchOneByOne::create();
@@ -395,7 +384,7 @@ bool MainScene::inside(engine::Node* zone, engine::Touch* touch)
 
 bool MainScene::onBrakeBegan(engine::Touch* touch, engine::Event*)
 {
-    if (!rigready || tutorialpending || !inside(ridehud->leftTouchZone, touch))
+    if (!rigready || tutorialpending || !inside(m_hud->leftTouchZone, touch))
     {
         return false;
     }
@@ -416,7 +405,7 @@ void MainScene::onBrakeEnded(engine::Touch*, engine::Event*)
 
 bool MainScene::onAcceleratorBegan(engine::Touch* touch, engine::Event*)
 {
-    if (!rigready || tutorialpending || !inside(ridehud->rightTouchZone, touch))
+    if (!rigready || tutorialpending || !inside(m_hud->rightTouchZone, touch))
     {
         return false;
     }
@@ -444,17 +433,17 @@ void MainScene::onAcceleratorEnded(engine::Touch*, engine::Event*)
 
 bool MainScene::onTutorialBegan(engine::Touch* touch, engine::Event*)
 {
-    return inside(ridehud->tutorialImage, touch);
+    return inside(m_hud->tutorialImage, touch);
 }
 
 void MainScene::onTutorialEnded(engine::Touch*, engine::Event*)
 {
     tutorialpending = false;
     unscheduleUpdate();
-    ridehud->tutorialImage->setVisible(false);
+    m_hud->tutorialImage->setVisible(false);
     showHint(true);
     SavedKeys::set(SavedKeys::tutorial, true);
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(ridehud->tutorialImage);
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(m_hud->tutorialImage);
 }
 
 void MainScene::showHint(bool pulse)
@@ -517,22 +506,17 @@ bool MainScene::loadbike(const std::string& file)
         return false;
     }
 
-    b2Joint* drive = loader.getJointByName("drivejoint");
+    b2Joint* drive = loader.getJointByName(RigNames::kDriveJoint);
     drivejoint =
         drive != nullptr && drive->GetType() == e_revoluteJoint ? static_cast<b2RevoluteJoint*>(drive) : nullptr;
-    tyrejoint = loader.getJointByName("joint4");
-    head = loader.getBodyByName("head");
-    back = loader.getBodyByName("back");
-    for (const char* name : {"leg_1", "leg_2", "hand_1", "hand_2"})
-    {
-        loader.getBodyByName(name);
-    }
-    chassis = loader.getBodyByName("bikechassis");
-    fronttyre = loader.getBodyByName("fronttyre");
-    backtyre = loader.getBodyByName("backtyre");
-    loader.getBodyByName("legguard");
+    tyrejoint = loader.getJointByName(RigNames::kTyreJoint);
+    head = loader.getBodyByName(RigNames::kHead);
+    back = loader.getBodyByName(RigNames::kBack);
+    chassis = loader.getBodyByName(RigNames::kChassis);
+    fronttyre = loader.getBodyByName(RigNames::kFrontTyre);
+    backtyre = loader.getBodyByName(RigNames::kBackTyre);
     riderjoints.clear();
-    for (const char* name : kRiderJointNames)
+    for (const char* name : RigNames::kRiderJoints)
     {
         riderjoints.push_back(loader.getJointByName(name));
     }
@@ -565,7 +549,8 @@ bool MainScene::loadbike(const std::string& file)
     return true;
 }
 
-template <typename Info> void MainScene::makeSprites(const engine::RubeScene& loader, std::set<Info*>& infos)
+template <typename Info>
+void MainScene::makeSprites(const engine::RubeScene& loader, std::vector<std::unique_ptr<Info>>& infos)
 {
     for (const engine::RubeImage& image : loader.images())
     {
@@ -576,7 +561,7 @@ template <typename Info> void MainScene::makeSprites(const engine::RubeScene& lo
         }
         addChild(sprite);
         sprite->setLocalZOrder(static_cast<int>(image.renderOrder));
-        auto* info = new Info();
+        auto info = std::make_unique<Info>();
         info->sprite = sprite;
         info->name = image.name;
         info->body = image.body;
@@ -586,13 +571,13 @@ template <typename Info> void MainScene::makeSprites(const engine::RubeScene& lo
         info->colorTint[1] = image.colorTint.g;
         info->colorTint[2] = image.colorTint.b;
         info->colorTint[3] = image.colorTint.a;
-        infos.insert(info);
+        infos.push_back(std::move(info));
     }
 }
 
-template <typename Info> void MainScene::placeSprites(const std::set<Info*>& infos) const
+template <typename Info> void MainScene::placeSprites(const std::vector<std::unique_ptr<Info>>& infos) const
 {
-    for (const Info* info : infos)
+    for (const std::unique_ptr<Info>& info : infos)
     {
         b2Vec2 p = info->center;
         float angle = -info->angle;
@@ -670,9 +655,9 @@ void MainScene::loadmonster()
         const char* tag;
     };
     const Binding bodies[] = {
-        {"mainbody", &monsmainbody, kMonsterBodyTag}, {"tounge", &monstounge, kMonsterBodyTag},
-        {"cutter", &monscutter, kCutterTag},          {"body13", &monsbody13, kMonsterBodyTag},
-        {"body1", &monsbody1, kMonsterBodyTag},
+        {RigNames::kMainBody, &monsmainbody, kMonsterBodyTag}, {RigNames::kTongue, &monstounge, kMonsterBodyTag},
+        {RigNames::kCutter, &monscutter, kCutterTag},          {RigNames::kBody13, &monsbody13, kMonsterBodyTag},
+        {RigNames::kBody1, &monsbody1, kMonsterBodyTag},
     };
     for (const Binding& binding : bodies)
     {
@@ -682,8 +667,8 @@ void MainScene::loadmonster()
             engine::setBodyTag(**binding.member, binding.tag);
         }
     }
-    monsjoint0 = loader.getJointByName("joint0");
-    monsjoint1 = loader.getJointByName("joint1");
+    monsjoint0 = loader.getJointByName(RigNames::kMonsterJoints[0]);
+    monsjoint1 = loader.getJointByName(RigNames::kMonsterJoints[1]);
     monsterkeeper.record(loader, monsmainbody, monsjoint0, monsjoint1, &originshift);
     afterLoadProcessingmons(loader);
     engine::log("Loaded JSON ok");
@@ -731,7 +716,7 @@ void MainScene::monsteranimation()
         const b2Vec2 cutter = originshift.toWorld(monscutter->GetPosition());
         monstersprite->setPosition(cutter.x * kPointsPerMetre, cutter.y * kPointsPerMetre);
         float right = monstersprite->getBoundingBox().maxX();
-        for (const RUBEImageInfomons* info : imageinfosmons)
+        for (const std::unique_ptr<RUBEImageInfomons>& info : imageinfosmons)
         {
             right = std::max(right, info->sprite->getBoundingBox().maxX());
         }
@@ -882,17 +867,17 @@ void MainScene::setOfset(engine::Vec2 p)
     const float cx = std::max(p.x, visiblesize.width / 2.0f);
     setPosition(visiblesize.width / 2.0f - cx, 0.0f);
     const float d = std::fabs(getPositionX() - lastlayerx);
-    if (ridebackground != nullptr)
+    if (m_background != nullptr)
     {
-        ridebackground->bg_update(d);
+        m_background->bg_update(d);
     }
     lastlayerx = getPositionX();
     distance += static_cast<int>(d);
     // The counter shows tens of points, so most frames leave it as it is: no text is made then.
-    if (ridehud != nullptr && ridehud->distanceLabel != nullptr && distance / 10 != m_shownDistance)
+    if (m_hud != nullptr && m_hud->distanceLabel != nullptr && distance / 10 != m_shownDistance)
     {
         m_shownDistance = distance / 10;
-        ridehud->distanceLabel->setString(std::to_string(m_shownDistance));
+        m_hud->distanceLabel->setString(std::to_string(m_shownDistance));
     }
 }
 
@@ -997,9 +982,9 @@ void MainScene::helmetRule()
     drophelmet(sparehelmet);
     --helmets;
     ++helmetsused;
-    if (ridehud != nullptr && ridehud->helmetLabel != nullptr)
+    if (m_hud != nullptr && m_hud->helmetLabel != nullptr)
     {
-        ridehud->helmetLabel->setString(std::to_string(helmets));
+        m_hud->helmetLabel->setString(std::to_string(helmets));
     }
     SavedKeys::set(SavedKeys::avalhelemet, helmets);
     if (helmets == 0)
@@ -1148,7 +1133,7 @@ void MainScene::capture()
 
 void MainScene::savefile(const std::string& name)
 {
-    engine::Node* parent = ridehud != nullptr ? static_cast<engine::Node*>(ridehud) : this;
+    engine::Node* parent = m_hud != nullptr ? static_cast<engine::Node*>(m_hud) : this;
     engine::Sprite* photo = engine::Sprite::createWithTexture(capturetexture->getTexture());
     if (photo == nullptr)
     {
@@ -1168,7 +1153,7 @@ void MainScene::savefile(const std::string& name)
 
 void MainScene::addframeanim()
 {
-    engine::Node* parent = ridehud != nullptr ? static_cast<engine::Node*>(ridehud) : this;
+    engine::Node* parent = m_hud != nullptr ? static_cast<engine::Node*>(m_hud) : this;
     engine::Sprite* frame = Pictures::sprite("framesnap.png");
     frame->setPosition(visiblesize.width / 2.0f, visiblesize.height / 2.0f);
     frame->setScale(kFrameScale);

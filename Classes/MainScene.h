@@ -13,7 +13,6 @@
 #include <box2d/box2d.h>
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +30,7 @@ class Touch;
 class Background;
 class Hill;
 class HudLayer;
+class MainSceneView;
 
 // A picture of a rig's scene file bound to its body (or to none): the sprite made for it and the
 // image's placement, in metres and radians, body-local when `body` is set. Scale, aspect scale,
@@ -79,19 +79,25 @@ struct RUBEImageInfomons : RUBEImageInfo
 // ride the brake and accelerator wait for the tutorial picture to be tapped away, so no press can
 // start the ride (or the monster) before the hint is shown.
 //
-// Members keep the names the rest of the game and the tests use; they are public so that the
-// autopilot and the tests can read the ride's state. Main thread only.
+// Members keep the names the rest of the game uses. They are private: the host, the benchmarks
+// and the tests read them through `MainSceneView`, and only the tests' `RideProbe` writes them
+// from outside. The world owns every body in it (the rig's, the monster's and the terrain's), and
+// this layer owns the world: the terrain only ever destroys the bodies it made. Main thread only.
 class MainScene : public engine::Layer, public b2ContactListener
 {
 public:
-    static MainScene* create();
+    // A ride that drives `hud` and scrolls `background` (either may be null: it then does without).
+    static MainScene* create(Background* background = nullptr, HudLayer* hud = nullptr);
     // Background, ride and HUD, in that order, at z-order 0.
     static engine::Scene* createScene();
 
     MainScene();
     ~MainScene() override;
 
+    bool init(Background* background, HudLayer* hud);
     bool init() override;
+    // The ride's state as the host, the benchmarks and the tests may read it.
+    MainSceneView view() const;
     virtual Hill* getHill() const;
     virtual void setHill(Hill* terrain);
     void EndContact(b2Contact* contact) override;
@@ -182,10 +188,16 @@ public:
     static constexpr const char* kMonsterFile = "monster_7.json";
     static constexpr const char* kScreenshotFile = "screenshot.jpg";
 
+private:
+    friend class MainSceneView;
+    friend class RideProbe;
+
     engine::RefPtr<engine::RenderTexture> capturetexture;
     bool rooftouched = false;
-    std::set<RUBEImageInfo*> imageinfos;
-    std::set<RUBEImageInfomons*> imageinfosmons;
+    // The pictures of the bike's and the monster's scene files, in the order the files list them
+    // (placed in that order each frame; each sprite's z-order is its picture's render order).
+    std::vector<std::unique_ptr<RUBEImageInfo>> imageinfos;
+    std::vector<std::unique_ptr<RUBEImageInfomons>> imageinfosmons;
     engine::RefPtr<Hill> hill;
     int bikespeed = 0;
     int monsterspeed = 0;
@@ -254,8 +266,11 @@ public:
     MonsterKeeper monsterkeeper;
     // Times the monster was put back on the course in this ride.
     int monsterreturns = 0;
-
-private:
+    // The neighbours of `createScene`: the HUD whose zones, labels and tutorial picture the ride
+    // drives, and the background it scrolls. Siblings in the same scene, so not owned; either may
+    // be missing (a ride made on its own), and then the ride does without it.
+    HudLayer* m_hud = nullptr;
+    Background* m_background = nullptr;
     enum class Effect;
     struct Rule;
     static const Rule kRules[];
@@ -268,8 +283,9 @@ private:
     void registerZone(engine::Node* zone, bool brake);
     void showHint(bool pulse);
     static bool inside(engine::Node* zone, engine::Touch* touch);
-    template <typename Info> void makeSprites(const engine::RubeScene& loader, std::set<Info*>& infos);
-    template <typename Info> void placeSprites(const std::set<Info*>& infos) const;
+    template <typename Info>
+    void makeSprites(const engine::RubeScene& loader, std::vector<std::unique_ptr<Info>>& infos);
+    template <typename Info> void placeSprites(const std::vector<std::unique_ptr<Info>>& infos) const;
 
     // The distance (tens of points) the HUD's counter was last given; -1 before the first frame.
     int m_shownDistance = -1;
@@ -277,8 +293,3 @@ private:
     TrickJudge m_tricks{
         {backflips, frontflips, wheelies, wheeliedistance, stoppies, stoppiedistance, wheeliepoints, stoppiepoints}};
 };
-
-// The background and the HUD of the ride `createScene` is building (and then of the ride that
-// runs); not owned, overwritten by the next `createScene`. Null until the first one.
-extern Background* ridebackground;
-extern HudLayer* ridehud;

@@ -145,7 +145,8 @@ bool MonsterKeeper::putBack(const CourseProbe& course, float rightX, float wheel
     b2Transform main;
     main.Set(m_shift != nullptr ? m_shift->toPhysics(b2Vec2(x, y)) : b2Vec2(x, y), angle);
     const float driven = -wheelSpeed * m_wheelRadius;
-    const float speed = std::copysign(std::min(std::abs(driven), std::max(maxSpeed, 0.0f)), driven);
+    const float speed =
+        std::copysign(std::min(std::abs(driven), std::max(maxSpeed, kLeastReturnSpeed)), driven);
     const b2Vec2 velocity(speed * turn.c, speed * turn.s);
     for (const Part& part : m_parts)
     {

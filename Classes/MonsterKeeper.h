@@ -16,7 +16,8 @@ class OriginShift;
 // behind the rider and never rebuilds it, so a monster the rider has outrun would fall out of the
 // world and never come back; instead, once it is behind the live ground or below the ground line,
 // it is put back just left of the screen, upright on the ground and rolling at its drive speed
-// (or at no more than the rider's pace when it had overtaken him).
+// (or at no more than the rider's pace when it had overtaken him, though never so slowly that a
+// stopped rider waits for it).
 // Nothing else about it changes: the same bodies, joints, motors and pictures (which follow their
 // bodies every frame).
 //
@@ -44,9 +45,9 @@ public:
     bool overtook(float screenRightX) const;
     // Puts the monster on the ground with its pictures ending at `rightX` (points; kept on the live
     // ground), its wheels turning at `wheelSpeed` rad/s (negative drives it right) and every body
-    // moving at the speed that gives on the ground, but no faster than `maxSpeed` m/s (the drive
-    // then takes it up to speed on its own pull). False (and nothing moved) when the course has no
-    // ground there.
+    // moving at the speed that gives on the ground, but no faster than `maxSpeed` m/s nor slower
+    // than kLeastReturnSpeed (the drive then takes it up to speed on its own pull). False (and
+    // nothing moved) when the course has no ground there.
     bool putBack(const CourseProbe& course, float rightX, float wheelSpeed, float maxSpeed) const;
 
     b2Body* mainBody() const;
@@ -55,6 +56,10 @@ public:
     static constexpr float kSettleGap = 0.05f;
     // The steepest the monster is stood at, radians; steeper ground is met in its first frames.
     static constexpr float kMaxPlacementAngle = 0.7f;
+    // The least speed a monster comes back at, m/s, when it is to keep to a stopped rider's pace:
+    // from a standstill its pull takes seconds to bring it the screen's half-width to the rider,
+    // and a crest that small a speed leaps from is no more than a bump.
+    static constexpr float kLeastReturnSpeed = 12.0f;
 
 private:
     struct Part

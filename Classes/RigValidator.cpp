@@ -1,11 +1,13 @@
 #include "Classes/RigValidator.h"
 
+#include "Classes/RigNames.h"
 #include "engine/physics/RubeScene.h"
 
 #include <box2d/box2d.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,16 +20,23 @@ namespace
 namespace fs = std::filesystem;
 using Kind = RigValidator::Kind;
 
-const std::vector<std::string> kBikeBodies = {"head",   "back",        "leg_1",     "leg_2",    "hand_1",
-                                              "hand_2", "bikechassis", "fronttyre", "backtyre", "legguard"};
-const std::vector<std::string> kRiderJoints = {"joint5", "joint11", "joint9", "joint2", "joint10"};
-const std::vector<std::string> kBikeJoints = {"drivejoint", "joint4", "joint5", "joint11",
-                                              "joint9",     "joint2", "joint10"};
-const std::vector<std::string> kMonsterBodies = {"mainbody", "tounge", "cutter", "body13", "body1"};
-const std::vector<std::string> kMonsterJoints = {"joint0", "joint1"};
+template <size_t N> std::vector<std::string> names(const std::array<const char*, N>& table)
+{
+    return std::vector<std::string>(table.begin(), table.end());
+}
 
+const std::vector<std::string> kBikeBodies = names(RigNames::kBikeBodies);
+const std::vector<std::string> kRiderJoints = names(RigNames::kRiderJoints);
+const std::vector<std::string> kBikeJoints = []
+{
+    std::vector<std::string> joints{RigNames::kDriveJoint, RigNames::kTyreJoint};
+    joints.insert(joints.end(), kRiderJoints.begin(), kRiderJoints.end());
+    return joints;
+}();
+const std::vector<std::string> kMonsterBodies = names(RigNames::kMonsterBodies);
+const std::vector<std::string> kMonsterJoints = names(RigNames::kMonsterJoints);
 // The rider is everything of a bike file that is not bike.
-const std::set<std::string> kBikeParts = {"bikechassis", "fronttyre", "backtyre", "legguard"};
+const std::set<std::string> kBikeParts(RigNames::kBikeParts.begin(), RigNames::kBikeParts.end());
 
 std::string quoted(const std::string& name)
 {
@@ -151,19 +160,19 @@ void checkBike(Checker& check, const engine::RubeScene& scene)
     {
         bodies.push_back(check.body(name));
     }
-    b2Body* chassis = scene.getBodyByName("bikechassis");
-    check.circle("fronttyre", scene.getBodyByName("fronttyre"));
-    check.circle("backtyre", scene.getBodyByName("backtyre"));
+    b2Body* chassis = scene.getBodyByName(RigNames::kChassis);
+    check.circle(RigNames::kFrontTyre, scene.getBodyByName(RigNames::kFrontTyre));
+    check.circle(RigNames::kBackTyre, scene.getBodyByName(RigNames::kBackTyre));
 
-    b2Joint* drive = check.joint("drivejoint");
-    check.motorJoint("drivejoint", drive, e_revoluteJoint);
-    if (drive != nullptr && check.nameOf(drive->GetBodyA()) != "backtyre" &&
-        check.nameOf(drive->GetBodyB()) != "backtyre")
+    b2Joint* drive = check.joint(RigNames::kDriveJoint);
+    check.motorJoint(RigNames::kDriveJoint, drive, e_revoluteJoint);
+    if (drive != nullptr && check.nameOf(drive->GetBodyA()) != RigNames::kBackTyre &&
+        check.nameOf(drive->GetBodyB()) != RigNames::kBackTyre)
     {
         check.fail("joint \"drivejoint\" must drive \"backtyre\"");
     }
 
-    b2Joint* brake = check.joint("joint4");
+    b2Joint* brake = check.joint(RigNames::kTyreJoint);
     if (brake != nullptr)
     {
         if (brake->GetType() != e_revoluteJoint && brake->GetType() != e_wheelJoint)
@@ -171,7 +180,7 @@ void checkBike(Checker& check, const engine::RubeScene& scene)
             check.fail("joint \"joint4\" must be a revolute or wheel joint");
         }
         const std::string tyre = check.nameOf(brake->GetBodyB());
-        if (tyre != "fronttyre" && tyre != "backtyre")
+        if (tyre != RigNames::kFrontTyre && tyre != RigNames::kBackTyre)
         {
             check.fail("joint \"joint4\" must have a tyre as body B, has " + quoted(tyre));
         }
@@ -208,7 +217,7 @@ void checkMonster(Checker& check)
         {
             continue;
         }
-        if (check.nameOf(joint->GetBodyA()) != "mainbody")
+        if (check.nameOf(joint->GetBodyA()) != RigNames::kMainBody)
         {
             check.fail("joint " + quoted(name) + " must have \"mainbody\" as body A");
         }
@@ -354,7 +363,7 @@ void checkImages(Checker& check, const engine::RubeScene& scene, Kind kind, cons
     const std::vector<std::string>& required = RigValidator::requiredBodies(kind);
     for (const std::string& name : required)
     {
-        if (name == "legguard")
+        if (name == RigNames::kLegGuard)
         {
             // Drawn as part of the chassis picture.
             continue;

@@ -1,11 +1,16 @@
 #include "Classes/SegmentLibraryValidator.h"
 
+#include "engine/platform/Plist.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace
 {
@@ -410,6 +415,37 @@ SegmentLibraryValidator::Report SegmentLibraryValidator::validate(const engine::
                                                                   float visibleHeight)
 {
     return Checker(windowWidth, visibleHeight).run(root);
+}
+
+SegmentLibraryValidator::Report SegmentLibraryValidator::validateFile(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    Report report;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    if (in)
+    {
+        bytes << in.rdbuf();
+    }
+    const std::optional<engine::Value> root = in ? engine::Plist::parse(bytes.str()) : std::nullopt;
+    if (!in)
+    {
+        report.problems.push_back(name + ": cannot read \"" + path + "\"");
+    }
+    else if (!root || root->type() != engine::Value::Type::Map)
+    {
+        report.problems.push_back(name + ": not a property list with a dictionary at its root");
+    }
+    else
+    {
+        report = validate(root->asValueMap());
+        // Whoever reads the problems, a test's output or the generator's, learns which file they are in.
+        for (std::string& problem : report.problems)
+        {
+            problem = name + ": " + problem;
+        }
+    }
+    return report;
 }
 
 std::optional<float> SegmentLibraryValidator::parseNumber(const engine::Value& value)

@@ -37,8 +37,8 @@
 // - spikes stand within the ground line's span, listed by increasing x;
 // - a first assembly (10 x N segments) holds at least 50 ground points.
 //
-// Used by the terrain before it builds a course, by the tests and (as a Python twin) by the
-// generator of the shipped library.
+// Used by the terrain before it builds a course, by the tests and, through the
+// `rovastel-validate` command, by the generator of the shipped library.
 class SegmentLibraryValidator
 {
 public:
@@ -54,6 +54,10 @@ public:
 
     // `windowWidth` and `visibleHeight` are the design size in points.
     static Report validate(const engine::ValueMap& root, float windowWidth = 1280.0f, float visibleHeight = 720.0f);
+    // Reads the property list at `path` and validates it at the design size; each problem starts
+    // with the file's name ("Difficult.plist: ..."). A file that cannot be read, or that is not a
+    // property list with a dictionary at its root, is one problem.
+    static Report validateFile(const std::string& path);
 
     // A coordinate as the library may store it: a real or an integer element, or a string that
     // holds one finite decimal number and nothing else. Nothing for anything else.

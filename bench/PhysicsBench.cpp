@@ -30,7 +30,7 @@ std::string readDominoTower()
     }
     else
     {
-        dir = std::filesystem::path(ROVASTEL_SOURCE_DIR) / ".." / "shared" / "rube-samples";
+        dir = std::filesystem::path(ROVASTEL_SOURCE_DIR) / "tests" / "engine" / "physics" / "samples";
     }
     std::ifstream in(dir / "dominoTower.json", std::ios::binary);
     std::ostringstream text;

@@ -1,7 +1,7 @@
 #include "RideRig.h"
 
 #include "Classes/ListManager.h"
-#include "Classes/MainScene.h"
+#include "Classes/MainSceneView.h"
 #include "Classes/SavedKeys.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -15,6 +15,7 @@
 #include "tests/game/common/ScreenDriver.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MallocCounter.h"
+#include "tests/support/RideProbe.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -136,10 +137,10 @@ public:
         }
         // The throttle held without the first press, so the monster never sets off and the ride
         // goes on for as long as the benchmark runs.
-        if (ride != nullptr && ride->rigready)
+        if (ride != nullptr && ride->view().rigready())
         {
-            ride->accelerating = true;
-            ride->drivejoint->SetMotorSpeed(static_cast<float>(-ride->bikespeed));
+            RideProbe::accelerating(*ride) = true;
+            RideProbe::drivejoint(*ride)->SetMotorSpeed(static_cast<float>(-ride->view().bikespeed()));
         }
     }
 
@@ -154,7 +155,7 @@ public:
 
     bool ready() const
     {
-        return ride != nullptr && ride->rigready;
+        return ride != nullptr && ride->view().rigready();
     }
 
     static void frame()
@@ -214,7 +215,7 @@ void BM_RideFrameAgainstStep(benchmark::State& state, Course course)
         newed += allocations::count() - newBefore;
         updateNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         drawNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-        stepNs += static_cast<double>(bench.ride->world->GetProfile().step) * 1.0e6;
+        stepNs += static_cast<double>(bench.ride->view().world()->GetProfile().step) * 1.0e6;
         commands = director->getRenderer()->getLastFrameStats().commands;
     }
     const double n = static_cast<double>(state.iterations());
@@ -227,8 +228,8 @@ void BM_RideFrameAgainstStep(benchmark::State& state, Course course)
     state.counters["allocs_per_frame"] = mallocs::mainThreadMallocsCounted ? static_cast<double>(allocated) / n : -1.0;
     state.counters["new_per_frame"] = allocations::allocationsCounted ? static_cast<double>(newed) / n : -1.0;
     state.counters["draw_commands"] = commands;
-    state.counters["ride_active"] = bench.ride->rideactive ? 1 : 0;
-    state.counters["distance_pts"] = bench.ride->distance;
+    state.counters["ride_active"] = bench.ride->view().rideactive() ? 1 : 0;
+    state.counters["distance_pts"] = bench.ride->view().distance();
     state.counters["shipped_rig"] = bench.shippedRig ? 1 : 0;
 }
 BENCHMARK_CAPTURE(BM_RideFrameAgainstStep, flat, Course::Flat)->Iterations(3000)->Unit(benchmark::kMicrosecond);
@@ -279,7 +280,7 @@ void BM_RideFrameLateAgainstEarly(benchmark::State& state)
                 for (int i = 0; i < kBlockFrames; ++i)
                 {
                     BenchRide::frame();
-                    const b2Profile& p = bench.ride->world->GetProfile();
+                    const b2Profile& p = bench.ride->view().world()->GetProfile();
                     sum.step += p.step;
                     sum.solvePosition += p.solvePosition;
                     sum.collide += p.collide;
@@ -291,7 +292,7 @@ void BM_RideFrameLateAgainstEarly(benchmark::State& state)
                 if (block == 0 || us < best.frameUs)
                 {
                     const auto perFrame = [&](float ms) { return ms * 1000.0 / kBlockFrames; };
-                    const b2World& world = *bench.ride->world;
+                    const b2World& world = *bench.ride->view().world();
                     best = Block{us,
                                  perFrame(sum.step),
                                  perFrame(sum.solvePosition),
@@ -329,9 +330,9 @@ void BM_RideFrameLateAgainstEarly(benchmark::State& state)
             state.counters[prefix + "_contacts"] = block.contacts;
             state.counters[prefix + "_tree_height"] = block.treeHeight;
         }
-        state.counters["ride_active"] = bench.ride->rideactive ? 1 : 0;
-        state.counters["distance_pts"] = bench.ride->distance;
-        state.counters["bodies"] = bench.ride->world->GetBodyCount();
+        state.counters["ride_active"] = bench.ride->view().rideactive() ? 1 : 0;
+        state.counters["distance_pts"] = bench.ride->view().distance();
+        state.counters["bodies"] = bench.ride->view().world()->GetBodyCount();
         state.counters["shipped_rig"] = bench.shippedRig ? 1 : 0;
     }
 }

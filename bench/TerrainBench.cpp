@@ -1,9 +1,10 @@
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 #include "Classes/ListManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/support/RideProbe.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -67,7 +68,7 @@ struct Course
     }
     float length() const
     {
-        return hill->groundPoints.back().x;
+        return hill->view().groundPoints().back().x;
     }
 
     std::unique_ptr<b2World> world;
@@ -151,14 +152,14 @@ void BM_BandRebuild(benchmark::State& state)
     double ns = 0.0;
     for (auto _ : state)
     {
-        hill.lastGroundWindow = {-1, -1};
+        RideProbe::lastGroundWindow(hill) = {-1, -1};
         const auto t0 = Clock::now();
         hill.resetHillVertices();
         ns += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-        benchmark::DoNotOptimize(hill.groundVertexCount);
+        benchmark::DoNotOptimize(hill.view().groundVertexCount());
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["vertices"] = hill.groundVertexCount;
+    state.counters["vertices"] = hill.view().groundVertexCount();
     state.counters["rebuild_ns"] = ns / n;
     state.counters["of_frame_budget"] = ns / n / (1.0e9 / 60.0);
 }
@@ -187,15 +188,15 @@ void BM_StreamingEventAgainstStep(benchmark::State& state)
     double stepNs = 0.0;
     for (auto _ : state)
     {
-        if (hill.groundCursor > static_cast<int>(hill.groundPoints.size()) - 2000)
+        if (hill.view().groundCursor() > static_cast<int>(hill.view().groundPoints().size()) - 2000)
         {
-            hill.groundCursor = 0;
+            RideProbe::groundCursor(hill) = 0;
         }
         const auto t0 = Clock::now();
         hill.createhill();
-        world.DestroyBody(hill.groundBodies.front());
-        hill.groundBodies.erase(hill.groundBodies.begin());
-        hill.groundBodyEnds.erase(hill.groundBodyEnds.begin());
+        world.DestroyBody(hill.view().groundBodies().front());
+        RideProbe::groundBodies(hill).erase(hill.view().groundBodies().begin());
+        RideProbe::groundBodyEnds(hill).erase(hill.view().groundBodyEnds().begin());
         const auto t1 = Clock::now();
         wheel->SetLinearVelocity(b2Vec2(0.0f, wheel->GetLinearVelocity().y));
         world.Step(1.0f / 60.0f, 10, 10);

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine
@@ -21,6 +21,12 @@ constexpr int kChunkBytes = 1024;
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 256;
 
+std::function<unsigned long long()>& frameCounter()
+{
+    static std::function<unsigned long long()> counter;
+    return counter;
+}
+
 // A 0..1 level as the mixer's 0..128 volume.
 int mixVolume(float level)
 {
@@ -29,10 +35,31 @@ int mixVolume(float level)
 
 } // namespace
 
+namespace
+{
+
+AudioEngine* g_instance = nullptr;
+
+} // namespace
+
 AudioEngine* AudioEngine::getInstance()
 {
-    static AudioEngine instance;
-    return &instance;
+    if (!g_instance)
+    {
+        g_instance = new AudioEngine();
+    }
+    return g_instance;
+}
+
+void AudioEngine::destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void AudioEngine::setFrameCounter(std::function<unsigned long long()> counter)
+{
+    frameCounter() = std::move(counter);
 }
 
 AudioEngine::~AudioEngine()
@@ -154,7 +181,8 @@ void AudioEngine::record(SoundLog::Entry entry)
     {
         return;
     }
-    entry.frame = Director::getInstance()->getTotalFrames();
+    const auto& counter = frameCounter();
+    entry.frame = counter ? counter() : 0;
     m_log.add(std::move(entry));
 }
 

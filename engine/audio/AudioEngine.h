@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -36,7 +37,10 @@ namespace engine
 class AudioEngine
 {
 public:
+    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
+    // and a later `getInstance` makes a fresh one.
     static AudioEngine* getInstance();
+    static void destroyInstance();
 
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
@@ -75,6 +79,9 @@ public:
     bool hasDevice() const;
 
     SoundLog& getSoundLog();
+    // What stamps each entry of the sound log with its frame: the Director hands in its frame
+    // count while it lives. Without one, entries carry frame 0.
+    static void setFrameCounter(std::function<unsigned long long()> counter);
 
     // Stops everything, frees every decoded file and closes the device. The next call opens it
     // again. Volumes, the sound log and whether it records are kept.

@@ -7,10 +7,26 @@
 namespace engine
 {
 
+namespace
+{
+
+NotificationCenter* g_instance = nullptr;
+
+} // namespace
+
 NotificationCenter* NotificationCenter::getInstance()
 {
-    static NotificationCenter* const instance = new NotificationCenter();
-    return instance;
+    if (!g_instance)
+    {
+        g_instance = new NotificationCenter();
+    }
+    return g_instance;
+}
+
+void NotificationCenter::destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
 }
 
 void NotificationCenter::addObserver(const void* target, const std::string& name, Callback callback)

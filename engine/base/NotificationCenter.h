@@ -24,7 +24,10 @@ class NotificationCenter
 public:
     using Callback = std::function<void(Ref* object)>;
 
+    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
+    // and a later `getInstance` makes a fresh one.
     static NotificationCenter* getInstance();
+    static void destroyInstance();
 
     void addObserver(const void* target, const std::string& name, Callback callback);
     void removeObserver(const void* target, const std::string& name);

@@ -1,5 +1,6 @@
 #include "engine/director/Director.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
@@ -7,21 +8,50 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine
 {
 
+namespace
+{
+
+// Not destroyed at exit unless the host asks: a node released during static destruction must
+// not reach a Director that is already gone.
+Director* g_director = nullptr;
+
+// What the texture cache's poll is scheduled for.
+const char kTexturePoll = 0;
+
+} // namespace
+
 Director* Director::getInstance()
 {
-    // Never destroyed: nodes released during static destruction would otherwise reach a
-    // Director that is already gone.
-    static Director* const instance = new Director();
-    return instance;
+    if (!g_director)
+    {
+        g_director = new Director();
+    }
+    return g_director;
+}
+
+void Director::destroyInstance()
+{
+    if (!g_director)
+    {
+        return;
+    }
+    // The scenes leave while the Director still answers their exits and clean-ups; what is
+    // released after that finds no services and has nothing to tell.
+    g_director->m_view.reset();
+    g_director->reset();
+    delete g_director;
+    g_director = nullptr;
 }
 
 Director::Director()
@@ -29,15 +59,37 @@ Director::Director()
       m_eventDispatcher(std::make_unique<EventDispatcher>()), m_renderer(std::make_unique<Renderer>())
 {
     registerCoreWork();
+    SceneServices::install(this);
+    AudioEngine::setFrameCounter([this] { return m_totalFrames; });
 }
 
-Director::~Director() = default;
+Director::~Director()
+{
+    AudioEngine::setFrameCounter({});
+    if (SceneServices::current() == this)
+    {
+        SceneServices::install(nullptr);
+    }
+}
 
 void Director::registerCoreWork()
 {
     ActionManager* actions = m_actionManager.get();
     m_scheduler->scheduleUpdate(
         actions, [actions](float dt) { actions->update(dt); }, Scheduler::kSystemPriority);
+    // Images decoded in the background reach their callbacks after the actions' step and
+    // before any node's update.
+    m_scheduler->scheduleUpdate(
+        &kTexturePoll,
+        [](float)
+        {
+            TextureCache* cache = TextureCache::getInstance();
+            if (cache->pendingAsyncCount() > 0)
+            {
+                cache->pollAsyncResults();
+            }
+        },
+        Scheduler::kSystemPriority + 1);
 }
 
 // ---- scenes ----
@@ -194,7 +246,7 @@ void Director::setNextScene()
             leaving->cleanup();
         }
     }
-    m_runningScene = arriving;
+    setRunningScene(arriving);
     // A transition has already brought its incoming scene in.
     if (!leavingIsTransition)
     {
@@ -223,7 +275,8 @@ void Director::mainLoop(float realDeltaSeconds)
     {
         return;
     }
-    const float delta = m_skipNextDelta ? 0.0f : realDeltaSeconds;
+    const bool usable = std::isfinite(realDeltaSeconds) && realDeltaSeconds > 0.0f;
+    const float delta = m_skipNextDelta || !usable ? 0.0f : std::min(realDeltaSeconds, kMaxDeltaSeconds);
     m_skipNextDelta = false;
     if (!m_paused)
     {
@@ -252,6 +305,7 @@ void Director::mainLoop(float realDeltaSeconds)
 void Director::drawScene()
 {
     m_drawRequested = false;
+    pushViewToRenderer();
     m_renderer->beginFrame();
     if (m_runningScene)
     {
@@ -360,7 +414,7 @@ void Director::purge()
     const RefPtr<Scene> running = m_runningScene;
     std::vector<RefPtr<Scene>> stack;
     stack.swap(m_sceneStack);
-    m_runningScene.reset();
+    setRunningScene(nullptr);
     m_nextScene.reset();
     m_pendingSceneChanges.clear();
     if (running)
@@ -386,6 +440,25 @@ void Director::purge()
         m_view->end();
     }
     m_ended = true;
+}
+
+void Director::setRunningScene(RefPtr<Scene> scene)
+{
+    m_runningScene = std::move(scene);
+    m_eventDispatcher->setRunningScene(m_runningScene.get());
+}
+
+// The renderer draws the design space into the view's show-all rectangle; both follow the
+// window's size and the design resolution the game set, so they are handed over every frame.
+void Director::pushViewToRenderer()
+{
+    if (!m_view)
+    {
+        return;
+    }
+    const Size frame = m_view->getFrameSize();
+    m_renderer->setViewport(static_cast<int>(frame.width), static_cast<int>(frame.height), m_view->getViewportRect());
+    m_renderer->setDesignSize(m_view->getDesignResolutionSize());
 }
 
 // ---- view ----
@@ -435,6 +508,43 @@ EventDispatcher* Director::getEventDispatcher() const
 Renderer* Director::getRenderer() const
 {
     return m_renderer.get();
+}
+
+// ---- SceneServices ----
+
+Scheduler& Director::scheduler()
+{
+    return *m_scheduler;
+}
+
+ActionManager& Director::actionManager()
+{
+    return *m_actionManager;
+}
+
+Renderer& Director::renderer()
+{
+    return *m_renderer;
+}
+
+Size Director::visibleSize() const
+{
+    return getVisibleSize();
+}
+
+void Director::treeOrderChanged()
+{
+    m_eventDispatcher->markOrderDirty();
+}
+
+void Director::visibilityChanged()
+{
+    m_eventDispatcher->markVisibleOrderDirty();
+}
+
+void Director::nodeGone(Node* node)
+{
+    m_eventDispatcher->removeEventListenersForTarget(node);
 }
 
 void Director::reset()

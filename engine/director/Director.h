@@ -3,6 +3,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
+#include "engine/scene/SceneServices.h"
 
 #include <deque>
 #include <memory>
@@ -20,20 +21,25 @@ class Scheduler;
 
 // Runs the game: holds the running scene and the stack of scenes under it, the frame loop, and
 // the process-wide services of the core (scheduler, action manager, event dispatcher, renderer,
-// GL view). One per process: `getInstance()`; main thread only.
+// GL view). One per process: `getInstance()` makes it on first use, `destroyInstance()` ends it
+// (the host does, before the caches it drops textures into and before SDL stops); main thread
+// only. While it lives it is the node tree's SceneServices.
 //
 // The host calls `mainLoop(realDeltaSeconds)` once a frame, after dispatching that frame's input.
 // One frame does, in this order:
 //   1. nothing at all while the frame loop is stopped (background) or after `end`;
-//   2. unless paused, the scheduler's work in scaled time: actions first, then node updates,
-//      then timed callbacks (see Scheduler);
+//   2. unless paused, the scheduler's work in scaled time: actions first, then the texture
+//      cache's finished loads, then node updates, then timed callbacks (see Scheduler). A
+//      frame's delta counts as at most `kMaxDeltaSeconds` (a breakpoint, a stalled disk), so the
+//      game's physics never takes one giant step; a negative or non-finite delta counts as 0;
 //   3. the scene change requested since the last frame, if any: the leaving scene gets
 //      onExitTransitionDidStart / onExit (and cleanup when it is replaced or popped, not when
 //      something is pushed over it), the arriving one onEnter / onEnterTransitionDidFinish.
 //      Requests made from a callback therefore never pull a scene out from under itself, and
 //      when several are made in one frame the last wins;
 //   4. drawing, when drawing is enabled or a picture was asked for (`requestDraw`, or work the
-//      renderer holds for its next drawn frame);
+//      renderer holds for its next drawn frame), into the view's show-all rectangle: the
+//      Director hands the renderer the view's frame size, viewport and design size first;
 //   5. the frame count goes up and the autorelease pool is emptied.
 // The first frame after `resume` or `startAnimation` advances time by zero, so time spent
 // paused or in the background never reaches the game.
@@ -45,10 +51,15 @@ class Scheduler;
 // A transition ends by calling `finishTransition` with its incoming scene. Any other scene change
 // asked for while a transition is under way (replace, push or pop; another transition too) waits
 // until that transition is over and is then carried out, one change a frame, in the order asked.
-class Director
+class Director final : private SceneServices
 {
 public:
+    // The longest step a frame advances time by.
+    static constexpr float kMaxDeltaSeconds = 0.1f;
+
     static Director* getInstance();
+    // Every scene leaves (with its exit and clean-up), then the Director and its services go.
+    static void destroyInstance();
 
     // ---- scenes ----
     // The first scene; the same as replaceScene when a scene already runs.
@@ -77,7 +88,7 @@ public:
     // screenshot, say). Both are on/off for the whole frame loop, not for one scene.
     void setDrawingEnabled(bool enabled);
     bool isDrawingEnabled() const;
-    void requestDraw();
+    void requestDraw() override;
     unsigned long long getTotalFrames() const;
     unsigned long long getDrawnFrames() const;
 
@@ -142,6 +153,17 @@ private:
     void setNextScene();
     void purge();
     void registerCoreWork();
+    void setRunningScene(RefPtr<Scene> scene);
+    void pushViewToRenderer();
+
+    // SceneServices: what the node tree asks of the Director.
+    Scheduler& scheduler() override;
+    ActionManager& actionManager() override;
+    Renderer& renderer() override;
+    Size visibleSize() const override;
+    void treeOrderChanged() override;
+    void visibilityChanged() override;
+    void nodeGone(Node* node) override;
 
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<ActionManager> m_actionManager;

@@ -1,7 +1,6 @@
 #include "engine/events/EventDispatcher.h"
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventListenerAcceleration.h"
 #include "engine/events/EventListenerKeyboard.h"
@@ -176,10 +175,15 @@ bool EventDispatcher::isEnabled() const
     return m_enabled;
 }
 
+void EventDispatcher::setRunningScene(const Scene* scene)
+{
+    m_runningScene = scene;
+}
+
 std::shared_ptr<const EventDispatcher::Order> EventDispatcher::listenersInOrder(EventListener::Type type)
 {
     KeptOrder& kept = m_orders[indexOf(type)];
-    const Scene* scene = Director::getInstance()->getRunningScene();
+    const Scene* scene = m_runningScene;
     if (!kept.listeners || kept.scene != scene)
     {
         kept.listeners = std::make_shared<const Order>(rankListeners(m_listeners, type, needsVisible(type), scene));

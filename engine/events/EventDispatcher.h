@@ -66,6 +66,11 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const;
 
+    // The scene whose listeners hear events with scene-graph priority; the Director sets it
+    // whenever its running scene changes (nullptr: none runs, and only fixed-priority listeners
+    // hear anything).
+    void setRunningScene(const Scene* scene);
+
     // Touch input by finger id and design point.
     void dispatchTouchBegan(int id, const Vec2& location);
     void dispatchTouchMoved(int id, const Vec2& location);
@@ -115,6 +120,7 @@ private:
     std::array<KeptOrder, EventListener::kTypeCount> m_orders;
     std::map<int, std::unique_ptr<ActiveTouch>> m_touches;
     bool m_enabled = true;
+    const Scene* m_runningScene = nullptr;
 };
 
 } // namespace engine

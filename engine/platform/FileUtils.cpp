@@ -191,10 +191,26 @@ std::string writeTemporary(const std::string& target, const std::string& bytes, 
 
 } // namespace
 
+namespace
+{
+
+FileUtils* g_instance = nullptr;
+
+} // namespace
+
 FileUtils* FileUtils::getInstance()
 {
-    static FileUtils instance;
-    return &instance;
+    if (!g_instance)
+    {
+        g_instance = new FileUtils();
+    }
+    return g_instance;
+}
+
+void FileUtils::destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
 }
 
 FileUtils::FileUtils()

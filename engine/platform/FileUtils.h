@@ -24,7 +24,10 @@ namespace engine
 class FileUtils
 {
 public:
+    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
+    // and a later `getInstance` makes a fresh one.
     static FileUtils* getInstance();
+    static void destroyInstance();
 
     // `dir` may end with '/' or not; both roots are stored ending with '/'.
     void setAssetsRoot(const std::string& dir);

@@ -187,10 +187,26 @@ void bindValue(sqlite3_stmt* statement, const Value& value)
 
 } // namespace
 
+namespace
+{
+
+SettingsStore* g_instance = nullptr;
+
+} // namespace
+
 SettingsStore* SettingsStore::getInstance()
 {
-    static SettingsStore instance;
-    return &instance;
+    if (!g_instance)
+    {
+        g_instance = new SettingsStore();
+    }
+    return g_instance;
+}
+
+void SettingsStore::destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
 }
 
 SettingsStore::~SettingsStore()

@@ -53,7 +53,10 @@ namespace engine
 class SettingsStore
 {
 public:
+    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
+    // and a later `getInstance` makes a fresh one.
     static SettingsStore* getInstance();
+    static void destroyInstance();
 
     // Closes any open store, then opens (or creates) the one at `path`. True when the file at
     // `path` is in use afterwards (possibly a fresh one after moving a corrupt one aside).

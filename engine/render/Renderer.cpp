@@ -1,9 +1,8 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/platform/GLView.h"
 #include "engine/render/BatchPlanner.h"
+#include "engine/render/FrameBuffer.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Texture2D.h"
 
@@ -32,6 +31,8 @@ struct Renderer::Command
 {
     float globalZ = 0.0f;
     bool custom = false;
+    // +1 opens the clip rectangle queue.clipRects[first], -1 closes the innermost one.
+    int clip = 0;
     const Texture2D* texture = nullptr;
     GLProgram* program = nullptr;
     BlendFunc blend;
@@ -45,6 +46,10 @@ struct Renderer::Queue
     std::vector<Command> commands;
     std::vector<Quad> quads;
     std::vector<std::pair<AffineTransform, std::function<void(const AffineTransform&)>>> customs;
+    std::vector<Rect> clipRects;
+    // While the queue is drawn: the open clips, each already cut down to the ones around it, in
+    // the target's pixels.
+    std::vector<Rect> openClips;
     // Scratch of `execute`: the sorted order and the batch being gathered. Kept with the queue
     // so the frame's queue reuses their storage every frame instead of allocating it again.
     std::vector<const Command*> order;
@@ -63,6 +68,7 @@ struct Renderer::Queue
         commands.clear();
         quads.clear();
         customs.clear();
+        clipRects.clear();
     }
 };
 
@@ -168,14 +174,6 @@ void Renderer::endFrame()
     assert(m_queues.size() == 1 && "endFrame inside a render target: call endRenderTarget first");
     Queue& queue = m_queues.front();
     const bool draw = prepareGL();
-    const Director* director = Director::getInstance();
-    if (director->getRenderer() == this && director->getOpenGLView())
-    {
-        const GLView* view = director->getOpenGLView();
-        setViewport(static_cast<int>(view->getFrameSize().width), static_cast<int>(view->getFrameSize().height),
-                    view->getViewportRect());
-        setDesignSize(view->getDesignResolutionSize());
-    }
     if (draw)
     {
         // The letterbox borders are black whatever the scene's clear colour.
@@ -250,6 +248,25 @@ void Renderer::addCustomCommand(float globalZ, const AffineTransform& transform,
     command.first = queue.customs.size();
     queue.customs.emplace_back(transform, std::move(callback));
     queue.commands.push_back(command);
+}
+
+void Renderer::pushClipRect(float globalZ, const Rect& rect)
+{
+    Queue& queue = m_queues.back();
+    Command command;
+    command.globalZ = globalZ;
+    command.clip = 1;
+    command.first = queue.clipRects.size();
+    queue.clipRects.push_back(rect);
+    queue.commands.push_back(command);
+}
+
+void Renderer::popClipRect(float globalZ)
+{
+    Command command;
+    command.globalZ = globalZ;
+    command.clip = -1;
+    m_queues.back().commands.push_back(command);
 }
 
 size_t Renderer::queuedCommandCount() const
@@ -384,7 +401,8 @@ void Renderer::execute(Queue& queue, bool draw)
     for (size_t i = 0; i < total; ++i)
     {
         const Command* command = inOrder ? &queue.commands[i] : order[i];
-        if (command->custom)
+        // Custom commands and clip changes are barriers: nothing is drawn across them.
+        if (command->custom || command->clip != 0)
         {
             planner.addBarrier(i);
             continue;
@@ -402,16 +420,84 @@ void Renderer::execute(Queue& queue, bool draw)
         {
             batch.push_back(inOrder ? &queue.commands[i] : order[i]);
         }
-        if (planner.isBarrier(b))
+        if (!planner.isBarrier(b))
+        {
+            flushBatch(queue, batch, draw);
+        }
+        else if (batch.front()->clip != 0)
+        {
+            applyClip(queue, *batch.front(), draw);
+        }
+        else
         {
             runCustom(queue, *batch.front(), draw);
-            continue;
         }
-        flushBatch(queue, batch, draw);
+    }
+    if (!queue.openClips.empty())
+    {
+        log("Renderer: %zu clip rectangle(s) still open at the end of the queue; closed", queue.openClips.size());
+        queue.openClips.clear();
+        if (draw)
+        {
+            glDisable(GL_SCISSOR_TEST);
+        }
     }
 
     g_executingStats = nullptr;
     g_executingBound = nullptr;
+}
+
+void Renderer::applyClip(Queue& queue, const Command& command, bool draw)
+{
+    if (command.clip < 0)
+    {
+        if (queue.openClips.empty())
+        {
+            log("Renderer: a clip rectangle was closed that was never opened; ignored");
+            return;
+        }
+        queue.openClips.pop_back();
+    }
+    else
+    {
+        // From design points (or the target's points, one a pixel) to the target's pixels.
+        const bool target = queue.target != 0;
+        const float sx = target || m_designSize.width <= 0.0f ? 1.0f : m_viewport.size.width / m_designSize.width;
+        const float sy = target || m_designSize.height <= 0.0f ? 1.0f : m_viewport.size.height / m_designSize.height;
+        const Vec2 origin = target ? Vec2() : m_viewport.origin;
+        const Rect& rect = queue.clipRects[command.first];
+        float left = origin.x + rect.minX() * sx;
+        float bottom = origin.y + rect.minY() * sy;
+        float right = origin.x + rect.maxX() * sx;
+        float top = origin.y + rect.maxY() * sy;
+        if (!queue.openClips.empty())
+        {
+            const Rect& outer = queue.openClips.back();
+            left = std::max(left, outer.minX());
+            bottom = std::max(bottom, outer.minY());
+            right = std::min(right, outer.maxX());
+            top = std::min(top, outer.maxY());
+        }
+        queue.openClips.emplace_back(std::round(left), std::round(bottom), std::max(0.0f, std::round(right - left)),
+                                     std::max(0.0f, std::round(top - bottom)));
+    }
+    if (draw)
+    {
+        applyScissor(queue);
+    }
+}
+
+void Renderer::applyScissor(const Queue& queue) const
+{
+    if (queue.openClips.empty())
+    {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Rect& box = queue.openClips.back();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(box.origin.x), static_cast<GLint>(box.origin.y), static_cast<GLsizei>(box.size.width),
+              static_cast<GLsizei>(box.size.height));
 }
 
 void Renderer::runCustom(Queue& queue, const Command& command, bool draw)
@@ -522,19 +608,11 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
 
 Image Renderer::readPixels() const
 {
-    if (!m_drawingEnabled || !SDL_GL_GetCurrentContext() || m_framebufferWidth <= 0 || m_framebufferHeight <= 0)
+    if (!m_drawingEnabled)
     {
         return Image();
     }
-    Image image(m_framebufferWidth, m_framebufferHeight);
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_framebufferWidth, m_framebufferHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.data().data());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    image.flipVertically();
-    return image;
+    return FrameBuffer::read(0, m_framebufferWidth, m_framebufferHeight);
 }
 
 const Renderer::FrameStats& Renderer::getLastFrameStats() const

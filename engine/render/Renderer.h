@@ -93,6 +93,13 @@ public:
     // transform), only when drawing.
     void addCustomCommand(float globalZ, const AffineTransform& transform,
                           std::function<void(const AffineTransform& transform)> callback);
+    // Clipping: what is queued after `pushClipRect` and before its `popClipRect` is drawn only
+    // inside `rect` (points of the frame's design space, or of the render target the commands go
+    // to), and inside every clip rectangle around it. Both are commands in the queue, sorted
+    // with the others by `globalZ`; they break batches. Pairs nest; a pop without a push is
+    // ignored (logged), and clips still open when a queue has been drawn are closed there.
+    void pushClipRect(float globalZ, const Rect& rect);
+    void popClipRect(float globalZ);
     // Commands queued so far in the current frame (or render target).
     size_t queuedCommandCount() const;
     // True when `quad` lies wholly outside what the current frame (the design space) or render
@@ -151,6 +158,9 @@ private:
     void execute(Queue& queue, bool draw);
     void flushBatch(const Queue& queue, const std::vector<const Command*>& batch, bool draw);
     void runCustom(Queue& queue, const Command& command, bool draw);
+    void applyClip(Queue& queue, const Command& command, bool draw);
+    // The clip rectangle on top of the queue's clip stack as a scissor box, or none at all.
+    void applyScissor(const Queue& queue) const;
     bool prepareGL();
     static std::array<float, 16> ortho(float width, float height);
 

@@ -77,10 +77,26 @@ void main()
 
 } // namespace
 
+namespace
+{
+
+ShaderCache* g_instance = nullptr;
+
+} // namespace
+
 ShaderCache* ShaderCache::getInstance()
 {
-    static ShaderCache cache;
-    return &cache;
+    if (!g_instance)
+    {
+        g_instance = new ShaderCache();
+    }
+    return g_instance;
+}
+
+void ShaderCache::destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
 }
 
 ShaderCache::ShaderCache()

@@ -31,7 +31,10 @@ public:
         PositionColor,
     };
 
+    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
+    // and a later `getInstance` makes a fresh one.
     static ShaderCache* getInstance();
+    static void destroyInstance();
 
     // nullptr for an unknown name. Looked up without making a string, so a node may ask for its
     // program on every draw without allocating.

@@ -1,8 +1,6 @@
 #include "engine/render/TextureCache.h"
 
 #include "engine/base/Log.h"
-#include "engine/base/Scheduler.h"
-#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 
@@ -37,10 +35,26 @@ void limitPicturesToTheGL()
 
 } // namespace
 
+namespace
+{
+
+TextureCache* g_instance = nullptr;
+
+} // namespace
+
 TextureCache* TextureCache::getInstance()
 {
-    static TextureCache cache;
-    return &cache;
+    if (!g_instance)
+    {
+        g_instance = new TextureCache();
+    }
+    return g_instance;
+}
+
+void TextureCache::destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
 }
 
 TextureCache::TextureCache() = default;
@@ -156,28 +170,6 @@ void TextureCache::addImageAsync(const std::string& file, Callback callback, con
         m_requests.push_back(std::move(request));
     }
     m_wake.notify_one();
-    schedulePoll();
-}
-
-void TextureCache::schedulePoll()
-{
-    // Checked on every request rather than remembered: a Director reset drops every schedule.
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
-    if (scheduler->isUpdateScheduled(this))
-    {
-        return;
-    }
-    scheduler->scheduleUpdate(
-        this,
-        [this, scheduler](float)
-        {
-            pollAsyncResults();
-            if (m_pending.empty())
-            {
-                scheduler->unscheduleUpdate(this);
-            }
-        },
-        Scheduler::kSystemPriority + 1);
 }
 
 void TextureCache::startLoader()

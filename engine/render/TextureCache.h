@@ -55,7 +55,10 @@ public:
         bool rotated = false;
     };
 
+    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
+    // and a later `getInstance` makes a fresh one.
     static TextureCache* getInstance();
+    static void destroyInstance();
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -133,7 +136,6 @@ private:
     static Decoded decode(const Request& request);
     void loaderMain();
     void startLoader();
-    void schedulePoll();
     Texture2D* insert(const std::string& key, const Image& image);
     // The atlas picture is loaded (or failed: nullptr): caches the regions of its names.
     void atlasLoaded(const std::string& atlasFile, Texture2D* atlas);

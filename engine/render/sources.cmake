@@ -1,7 +1,9 @@
 target_sources(engine PRIVATE
     render/BatchPages.cpp
     render/BatchPlanner.cpp
+    render/GLDriver.cpp
     render/GLProgram.cpp
+    render/FrameBuffer.cpp
     render/Image.cpp
     render/PictureHeader.cpp
     render/Renderer.cpp

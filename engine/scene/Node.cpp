@@ -3,10 +3,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Scheduler.h"
-#include "engine/director/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/ActionManager.h"
+#include "engine/scene/SceneServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,20 +17,44 @@ namespace engine
 namespace
 {
 
-Scheduler& scheduler()
+// The Director's services, when there is a Director (see SceneServices). Work asked of a node
+// with none would never run: it is refused, named in the log.
+Scheduler* scheduler(const char* refused = nullptr)
 {
-    return *Director::getInstance()->getScheduler();
+    SceneServices* services = SceneServices::current();
+    if (!services && refused)
+    {
+        log("Node::%s: no Director runs the scheduler; ignored", refused);
+    }
+    return services ? &services->scheduler() : nullptr;
 }
 
-ActionManager& actionManager()
+ActionManager* actionManager(const char* refused = nullptr)
 {
-    return *Director::getInstance()->getActionManager();
+    SceneServices* services = SceneServices::current();
+    if (!services && refused)
+    {
+        log("Node::%s: no Director runs actions; ignored", refused);
+    }
+    return services ? &services->actionManager() : nullptr;
 }
 
-// Input keeps its order of dispatch, which follows the tree, until told the tree changed.
-EventDispatcher& input()
+void treeOrderChanged()
 {
-    return *Director::getInstance()->getEventDispatcher();
+    if (SceneServices* services = SceneServices::current())
+    {
+        services->treeOrderChanged();
+    }
+}
+
+void forget(Node* node)
+{
+    if (SceneServices* services = SceneServices::current())
+    {
+        services->scheduler().unscheduleAll(node);
+        services->nodeGone(node);
+    }
+    NotificationCenter::getInstance()->removeAllObservers(node);
 }
 
 uint8_t multiplyChannel(uint8_t value, uint8_t by)
@@ -52,10 +75,7 @@ Node::~Node()
     }
     // A node normally goes through cleanup before it dies; these make sure nothing keeps a
     // pointer to it when it did not (a node dropped without ever being removed).
-    Director* director = Director::getInstance();
-    director->getScheduler()->unscheduleAll(this);
-    director->getEventDispatcher()->removeEventListenersForTarget(this);
-    NotificationCenter::getInstance()->removeAllObservers(this);
+    forget(this);
 }
 
 Node* Node::create()
@@ -119,7 +139,7 @@ void Node::insertChild(Node* child, int localZ)
     const auto at = std::upper_bound(m_children.begin(), m_children.end(), localZ,
                                      [](int z, const Node* n) { return z < n->m_localZ; });
     m_children.insert(at, child);
-    input().markOrderDirty();
+    treeOrderChanged();
 }
 
 void Node::removeChild(Node* child, bool cleanup)
@@ -149,7 +169,7 @@ void Node::detachChild(Node* child, bool cleanup)
         return;
     }
     m_children.erase(it);
-    input().markOrderDirty();
+    treeOrderChanged();
     child->m_parent = nullptr;
     child->markTransformDirty();
     // Released at the end of the frame: the child may be removing itself from its own callback.
@@ -274,7 +294,7 @@ void Node::setGlobalZOrder(float globalZ)
         return;
     }
     m_globalZ = globalZ;
-    input().markOrderDirty();
+    treeOrderChanged();
 }
 
 float Node::getGlobalZOrder() const
@@ -548,7 +568,10 @@ void Node::setVisible(bool visible)
         return;
     }
     m_visible = visible;
-    input().markVisibleOrderDirty();
+    if (SceneServices* services = SceneServices::current())
+    {
+        services->visibilityChanged();
+    }
 }
 
 bool Node::isVisible() const
@@ -671,50 +694,74 @@ Action* Node::runAction(Action* action)
         log("Node::runAction: no action (did its create fail?)");
         return nullptr;
     }
-    actionManager().addAction(action, this, !m_running);
+    ActionManager* actions = actionManager("runAction");
+    if (!actions)
+    {
+        return nullptr;
+    }
+    actions->addAction(action, this, !m_running);
     return action;
 }
 
 void Node::stopAction(Action* action)
 {
-    actionManager().removeAction(action);
+    if (ActionManager* actions = actionManager())
+    {
+        actions->removeAction(action);
+    }
 }
 
 void Node::stopActionByTag(int tag)
 {
-    actionManager().removeActionByTag(tag, this);
+    if (ActionManager* actions = actionManager())
+    {
+        actions->removeActionByTag(tag, this);
+    }
 }
 
 void Node::stopAllActions()
 {
-    actionManager().removeAllActionsFromTarget(this);
+    if (ActionManager* actions = actionManager())
+    {
+        actions->removeAllActionsFromTarget(this);
+    }
 }
 
 Action* Node::getActionByTag(int tag) const
 {
-    return actionManager().getActionByTag(tag, this);
+    ActionManager* actions = actionManager();
+    return actions ? actions->getActionByTag(tag, this) : nullptr;
 }
 
 size_t Node::getNumberOfRunningActions() const
 {
-    return actionManager().getNumberOfRunningActionsInTarget(this);
+    ActionManager* actions = actionManager();
+    return actions ? actions->getNumberOfRunningActionsInTarget(this) : 0;
 }
 
 // ---- schedules ----
 
 void Node::scheduleUpdate()
 {
-    scheduler().scheduleUpdate(
+    Scheduler* work = scheduler("scheduleUpdate");
+    if (!work)
+    {
+        return;
+    }
+    work->scheduleUpdate(
         this, [this](float dt) { update(dt); }, 0);
     if (!m_running)
     {
-        scheduler().pauseTarget(this);
+        work->pauseTarget(this);
     }
 }
 
 void Node::unscheduleUpdate()
 {
-    scheduler().unscheduleUpdate(this);
+    if (Scheduler* work = scheduler())
+    {
+        work->unscheduleUpdate(this);
+    }
 }
 
 void Node::update(float) {}
@@ -722,10 +769,15 @@ void Node::update(float) {}
 void Node::schedule(const std::function<void(float)>& callback, float intervalSeconds, unsigned repeat,
                     float delaySeconds, const std::string& key)
 {
-    scheduler().schedule(this, key, callback, intervalSeconds, repeat, delaySeconds);
+    Scheduler* work = scheduler("schedule");
+    if (!work)
+    {
+        return;
+    }
+    work->schedule(this, key, callback, intervalSeconds, repeat, delaySeconds);
     if (!m_running)
     {
-        scheduler().pauseTarget(this);
+        work->pauseTarget(this);
     }
 }
 
@@ -746,34 +798,49 @@ void Node::scheduleOnce(const std::function<void(float)>& callback, float delayS
 
 void Node::unschedule(const std::string& key)
 {
-    scheduler().unschedule(this, key);
+    if (Scheduler* work = scheduler())
+    {
+        work->unschedule(this, key);
+    }
 }
 
 bool Node::isScheduled(const std::string& key) const
 {
-    return scheduler().isScheduled(this, key);
+    Scheduler* work = scheduler();
+    return work && work->isScheduled(this, key);
 }
 
 void Node::unscheduleAllCallbacks()
 {
-    scheduler().unscheduleAll(this);
+    Scheduler* work = scheduler();
+    if (!work)
+    {
+        return;
+    }
+    work->unscheduleAll(this);
     if (!m_running)
     {
         // Work scheduled later must still wait for the node to enter.
-        scheduler().pauseTarget(this);
+        work->pauseTarget(this);
     }
 }
 
 void Node::pause()
 {
-    scheduler().pauseTarget(this);
-    actionManager().pauseTarget(this);
+    if (SceneServices* services = SceneServices::current())
+    {
+        services->scheduler().pauseTarget(this);
+        services->actionManager().pauseTarget(this);
+    }
 }
 
 void Node::resume()
 {
-    scheduler().resumeTarget(this);
-    actionManager().resumeTarget(this);
+    if (SceneServices* services = SceneServices::current())
+    {
+        services->scheduler().resumeTarget(this);
+        services->actionManager().resumeTarget(this);
+    }
 }
 
 // ---- life cycle ----
@@ -781,7 +848,7 @@ void Node::resume()
 void Node::onEnter()
 {
     m_running = true;
-    input().markOrderDirty();
+    treeOrderChanged();
     resume();
     const std::vector<Node*> children = m_children;
     for (Node* child : children)
@@ -831,15 +898,13 @@ void Node::onExit()
     }
     pause();
     m_running = false;
-    input().markOrderDirty();
+    treeOrderChanged();
 }
 
 void Node::cleanup()
 {
     stopAllActions();
-    scheduler().unscheduleAll(this);
-    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
-    NotificationCenter::getInstance()->removeAllObservers(this);
+    forget(this);
     const std::vector<Node*> children = m_children;
     for (Node* child : children)
     {

@@ -1,12 +1,11 @@
 #include "engine/scene/RenderTexture.h"
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/FrameBuffer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
-
-#include <SDL.h>
+#include "engine/scene/SceneServices.h"
 
 namespace engine
 {
@@ -42,14 +41,8 @@ bool RenderTexture::initWithSize(int width, int height)
 
     if (texture->getName() != 0)
     {
-        GLint previous = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        glGenFramebuffers(1, &m_framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(), 0);
-        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-        if (status != GL_FRAMEBUFFER_COMPLETE)
+        GLenum status = 0;
+        if (!m_framebuffer.attach(texture->getName(), status))
         {
             log("RenderTexture: the driver refuses a %d x %d framebuffer (status 0x%x)", width, height, status);
             return false;
@@ -64,15 +57,17 @@ RenderTexture::~RenderTexture()
     {
         end();
     }
-    if (m_framebuffer != 0 && SDL_GL_GetCurrentContext())
-    {
-        glDeleteFramebuffers(1, &m_framebuffer);
-    }
 }
 
 void RenderTexture::begin()
 {
-    begin(*Director::getInstance()->getRenderer());
+    SceneServices* services = SceneServices::current();
+    if (!services)
+    {
+        log("RenderTexture: begin without a Director, so without its renderer; ignored");
+        return;
+    }
+    begin(services->renderer());
 }
 
 void RenderTexture::begin(Renderer& renderer)
@@ -95,7 +90,7 @@ void RenderTexture::beginWithClear(Renderer& renderer, const Color4F& clear)
         return;
     }
     m_renderer = &renderer;
-    m_target = renderer.beginRenderTarget(m_framebuffer, m_texture->getPixelsWide(), m_texture->getPixelsHigh(), clear);
+    m_target = renderer.beginRenderTarget(m_framebuffer.name(), m_texture->getPixelsWide(), m_texture->getPixelsHigh(), clear);
 }
 
 void RenderTexture::end()
@@ -113,19 +108,11 @@ void RenderTexture::end()
 
 Image RenderTexture::newImage() const
 {
-    if (m_framebuffer == 0 || !SDL_GL_GetCurrentContext())
+    if (m_framebuffer.name() == 0)
     {
         return Image();
     }
-    Image image(m_texture->getPixelsWide(), m_texture->getPixelsHigh());
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.data().data());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    image.flipVertically();
-    return image;
+    return FrameBuffer::read(m_framebuffer.name(), m_texture->getPixelsWide(), m_texture->getPixelsHigh());
 }
 
 void RenderTexture::saveToFile(const std::string& name, Image::Format format,
@@ -164,9 +151,10 @@ void RenderTexture::saveToFile(const std::string& name, Image::Format format,
             }
             release();
         });
-    if (m_renderer == Director::getInstance()->getRenderer())
+    SceneServices* services = SceneServices::current();
+    if (services && m_renderer == &services->renderer())
     {
-        Director::getInstance()->requestDraw();
+        services->requestDraw();
     }
 }
 

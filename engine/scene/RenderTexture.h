@@ -2,6 +2,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/FrameBuffer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
@@ -67,7 +68,7 @@ public:
 
 private:
     RefPtr<Texture2D> m_texture;
-    GLuint m_framebuffer = 0;
+    FrameBuffer m_framebuffer;
     // Whether the drawing begun last is still open in the renderer it was begun with.
     bool isDrawing() const;
 

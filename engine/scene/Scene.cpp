@@ -1,6 +1,6 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/director/Director.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine
 {
@@ -14,7 +14,8 @@ bool Scene::init()
 {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getVisibleSize());
+    const SceneServices* services = SceneServices::current();
+    setContentSize(services ? services->visibleSize() : Size());
     return true;
 }
 

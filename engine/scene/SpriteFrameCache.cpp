@@ -34,10 +34,26 @@ int pixels(const Value* value)
 
 } // namespace
 
+namespace
+{
+
+SpriteFrameCache* g_instance = nullptr;
+
+} // namespace
+
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
-    static SpriteFrameCache cache;
-    return &cache;
+    if (!g_instance)
+    {
+        g_instance = new SpriteFrameCache();
+    }
+    return g_instance;
+}
+
+void SpriteFrameCache::destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& descriptionFile)

@@ -29,7 +29,10 @@ class SpriteFrame;
 class SpriteFrameCache
 {
 public:
+    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
+    // and a later `getInstance` makes a fresh one.
     static SpriteFrameCache* getInstance();
+    static void destroyInstance();
 
     // Registers the atlas a description file (an asset name) describes. False, logged, when
     // the file is missing or damaged, or lists no usable frame; true when at least one is.

@@ -27,6 +27,7 @@ target_sources(engine PRIVATE
     scene/ScaleBy.cpp
     scene/ScaleTo.cpp
     scene/Scene.cpp
+    scene/SceneServices.cpp
     scene/Sequence.cpp
     scene/Spawn.cpp
     scene/Sprite.cpp

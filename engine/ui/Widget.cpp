@@ -6,68 +6,8 @@
 #include "engine/events/Touch.h"
 #include "engine/render/Renderer.h"
 
-#include <GLES2/gl2.h>
-
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 namespace engine
 {
-
-namespace
-{
-
-// Nested clipping containers: each scissor is the intersection with the one around it.
-struct ScissorBox
-{
-    GLint x, y;
-    GLsizei width, height;
-};
-std::vector<ScissorBox> g_scissors;
-
-void pushScissor(const Renderer& renderer, const Rect& designBox)
-{
-    const Rect viewport = renderer.getViewport();
-    const Size design = renderer.getDesignSize();
-    const float sx = design.width > 0.0f ? viewport.size.width / design.width : 1.0f;
-    const float sy = design.height > 0.0f ? viewport.size.height / design.height : 1.0f;
-    float left = viewport.origin.x + designBox.minX() * sx;
-    float bottom = viewport.origin.y + designBox.minY() * sy;
-    float right = viewport.origin.x + designBox.maxX() * sx;
-    float top = viewport.origin.y + designBox.maxY() * sy;
-    if (!g_scissors.empty())
-    {
-        const ScissorBox& outer = g_scissors.back();
-        left = std::max(left, static_cast<float>(outer.x));
-        bottom = std::max(bottom, static_cast<float>(outer.y));
-        right = std::min(right, static_cast<float>(outer.x + outer.width));
-        top = std::min(top, static_cast<float>(outer.y + outer.height));
-    }
-    const ScissorBox box{static_cast<GLint>(std::lround(left)), static_cast<GLint>(std::lround(bottom)),
-                         static_cast<GLsizei>(std::max(0L, std::lround(right - left))),
-                         static_cast<GLsizei>(std::max(0L, std::lround(top - bottom)))};
-    g_scissors.push_back(box);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(box.x, box.y, box.width, box.height);
-}
-
-void popScissor()
-{
-    if (!g_scissors.empty())
-    {
-        g_scissors.pop_back();
-    }
-    if (g_scissors.empty())
-    {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
-    const ScissorBox& box = g_scissors.back();
-    glScissor(box.x, box.y, box.width, box.height);
-}
-
-} // namespace
 
 Widget* Widget::create()
 {
@@ -161,11 +101,9 @@ void Widget::visit(Renderer& renderer, const AffineTransform& parentTransform, b
     const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
     const Size& size = getContentSize();
     const Rect box = world.apply(Rect(0.0f, 0.0f, size.width, size.height));
-    Renderer* target = &renderer;
-    renderer.addCustomCommand(getGlobalZOrder(), world,
-                              [target, box](const AffineTransform&) { pushScissor(*target, box); });
+    renderer.pushClipRect(getGlobalZOrder(), box);
     Node::visit(renderer, parentTransform, parentDirty);
-    renderer.addCustomCommand(getGlobalZOrder(), world, [](const AffineTransform&) { popScissor(); });
+    renderer.popClipRect(getGlobalZOrder());
 }
 
 void Widget::onEnter()

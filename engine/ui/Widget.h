@@ -65,8 +65,8 @@ public:
     // Listeners are dropped by clean-up; a widget that joins a scene again gets its own back.
     void onEnter() override;
 
-    // Scrolling containers draw only what lies inside their own rectangle (a GL scissor over the
-    // frame's viewport, so not inside render textures).
+    // Scrolling containers draw only what lies inside their own rectangle (a clip rectangle in
+    // the renderer's queue).
     void visit(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty) override;
 
     // `worldPoint` in the design space: inside the widget's rectangle and every clipping ancestor.

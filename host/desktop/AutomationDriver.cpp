@@ -294,7 +294,7 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
             {
                 if (error.empty())
                 {
-                    error = "no ride in this build";
+                    error = "no autopilot in this host";
                 }
                 return false;
             }
@@ -311,7 +311,7 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
         {
             if (error.empty())
             {
-                error = "no ride in this build";
+                error = "no autopilot in this host";
             }
             return false;
         }
@@ -329,7 +329,7 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
         {
             if (error.empty())
             {
-                error = "no ride in this build";
+                error = "no autopilot in this host";
             }
             return false;
         }
@@ -388,7 +388,8 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
                           {"rig", census->rig},       {"monster", census->monster},
                           {"other", census->other},   {"total", census->total},
                           {"active", census->active}, {"chassisX", shortest(census->chassisX)},
-                          {"chassisY", shortest(census->chassisY)}, {"groundUnderWheels", census->groundUnderWheels}};
+                          {"chassisY", shortest(census->chassisY)}, {"chassisAngle", shortest(census->chassisAngle)},
+                          {"groundUnderWheels", census->groundUnderWheels}};
             const auto metres = [](const std::optional<float>& value)
             { return value ? Json(shortest(*value)) : Json(); };
             bodies["monsterX"] = metres(census->monsterX);

@@ -43,13 +43,13 @@ public:
         // Passes the input collected by the mapper on to the game at once.
         std::function<void()> dispatchInput;
         // Hands the ride's controls to the autopilot or takes them back; false with `error` set
-        // when this build has no ride.
+        // when it cannot. Absent: the driver answers that the host has no autopilot.
         std::function<bool(bool on, std::string& error)> autopilot;
-        // Sets what the autopilot's rides are to do from now on; false with `error` set when this
-        // build has no ride.
+        // Sets what the autopilot's rides are to do from now on; false with `error` set when it
+        // cannot.
         std::function<bool(const RideGoals& goals, std::string& error)> autopilotGoals;
-        // Starts the task bot (which takes the autopilot with it); false with `error` set when
-        // this build has no ride.
+        // Starts the task bot (which takes the autopilot with it); false with `error` set when it
+        // cannot.
         std::function<bool(std::string& error)> taskPilot;
         // The assets folder (ending with '/'), to print texture files as asset names.
         std::string assetsRoot;

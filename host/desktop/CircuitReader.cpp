@@ -4,7 +4,6 @@
 #include "engine/scene/Scene.h"
 #include "host/desktop/SceneInspector.h"
 
-#if ROVASTEL_HOST_RUNS_GAME
 #include "Classes/Achievement.h"
 #include "Classes/Achivement.h"
 #include "Classes/Chosebike.h"
@@ -16,15 +15,12 @@
 #include "Classes/SavedKeys.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/MenuItemSprite.h"
-#endif
 
 namespace host::CircuitReader
 {
 
 namespace
 {
-
-#if ROVASTEL_HOST_RUNS_GAME
 
 int taskCount()
 {
@@ -37,11 +33,7 @@ int taskCount()
     return static_cast<int>(tasks->asValueVector().size());
 }
 
-#endif
-
 } // namespace
-
-#if ROVASTEL_HOST_RUNS_GAME
 
 Screen runningScreen()
 {
@@ -105,25 +97,6 @@ Progress readProgress()
     player.doubler = SavedKeys::get(SavedKeys::avaldoublerAtResults);
     return progress;
 }
-
-#else
-
-Screen runningScreen()
-{
-    return Screen::Other;
-}
-
-bool resultsButtonsReady()
-{
-    return false;
-}
-
-Progress readProgress()
-{
-    return Progress{};
-}
-
-#endif
 
 std::optional<engine::Vec2> tagPoint(const std::vector<int>& tags)
 {

@@ -2,9 +2,7 @@
 
 #include "engine/base/Log.h"
 
-#if ROVASTEL_HOST_RUNS_GAME
 #include "Classes/SavedKeys.h"
-#endif
 
 namespace host
 {
@@ -12,14 +10,10 @@ namespace host
 namespace
 {
 
-// The player's vibration switch (on for a new player); a build without the game has no rides.
+// The player's vibration switch (on for a new player).
 bool vibrationOn()
 {
-#if ROVASTEL_HOST_RUNS_GAME
     return SavedKeys::get(SavedKeys::VIBRATE);
-#else
-    return false;
-#endif
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "host/desktop/DesktopHost.h"
 
-#include <GLES2/gl2.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,18 +9,22 @@
 #include <fstream>
 #include <iostream>
 
+#include "Classes/AppDelegate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/GLDriver.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/render/TextureCache.h"
-#include "host/desktop/ApplicationFactory.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "host/desktop/AutomationDriver.h"
 #include "host/desktop/RideReader.h"
 #include "host/desktop/SdlGLView.h"
@@ -31,10 +34,6 @@ namespace host
 
 namespace
 {
-
-// A frame longer than this (a breakpoint, a stalled disk) counts as this long, so the game's
-// physics never takes one giant step.
-constexpr float kMaxDeltaSeconds = 0.1f;
 
 std::string withSlash(std::string dir)
 {
@@ -61,12 +60,6 @@ DesktopHost::~DesktopHost()
 
 int DesktopHost::run()
 {
-    if (m_options.demo && !hasGameApplication())
-    {
-        // The ride is the game's; a build with only the showcase has nothing to start in.
-        std::cerr << "rovastel: --demo: no ride in this build\n";
-        return kExitUsage;
-    }
     if (!start())
     {
         return kExitStartFailed;
@@ -159,7 +152,7 @@ int DesktopHost::run()
 // Waits for the GPU to finish the last frame so its cost is counted, then prints one line.
 void DesktopHost::reportTimedemo(uint64_t frames, uint64_t startCounter)
 {
-    glFinish();
+    engine::GLDriver::finish();
     const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - startCounter) /
                            static_cast<double>(SDL_GetPerformanceFrequency());
     const double averageMs = frames > 0 ? seconds * 1000.0 / static_cast<double>(frames) : 0.0;
@@ -213,14 +206,7 @@ bool DesktopHost::start()
 
     // Before the game starts, so its first call (the menu's) finds the desktop's answers.
     m_services.install();
-    if (!m_options.showcase)
-    {
-        m_application = createGameApplication();
-    }
-    if (!m_application)
-    {
-        m_application = createShowcaseApplication();
-    }
+    m_application = std::make_unique<AppDelegate>();
 
     // The application makes its own view, as on a phone; the factory turns it into our window,
     // made after initGLContextAttrs so the surface gets the attributes the game asked for.
@@ -246,7 +232,7 @@ bool DesktopHost::start()
     }
 
     engine::log("host: %s video, %s, window %dx%d", SDL_GetCurrentVideoDriver(),
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), m_options.windowWidth, m_options.windowHeight);
+                engine::GLDriver::rendererName().c_str(), m_options.windowWidth, m_options.windowHeight);
 
     // A real GL context either way; headless frames are drawn only when a picture is needed.
     engine::Director* director = engine::Director::getInstance();
@@ -271,13 +257,8 @@ bool DesktopHost::start()
         services.screenshot = [this](const std::string& file, std::string& why) { return screenshot(file, why); };
         services.dispatchInput = [this] { dispatchInput(); };
         services.assetsRoot = m_assetsRoot;
-        services.autopilot = [this](bool on, std::string& why)
+        services.autopilot = [this](bool on, std::string&)
         {
-            if (!hasGameApplication() || m_options.showcase)
-            {
-                why = "no ride in this build";
-                return false;
-            }
             if (!on)
             {
                 m_taskPilot.setEnabled(false);
@@ -285,23 +266,13 @@ bool DesktopHost::start()
             m_autopilot.setEnabled(on);
             return true;
         };
-        services.autopilotGoals = [this](const RideGoals& goals, std::string& why)
+        services.autopilotGoals = [this](const RideGoals& goals, std::string&)
         {
-            if (!hasGameApplication() || m_options.showcase)
-            {
-                why = "no ride in this build";
-                return false;
-            }
             m_autopilot.setGoals(goals);
             return true;
         };
-        services.taskPilot = [this](std::string& why)
+        services.taskPilot = [this](std::string&)
         {
-            if (!hasGameApplication() || m_options.showcase)
-            {
-                why = "no ride in this build";
-                return false;
-            }
             m_taskPilot.setEnabled(true);
             return true;
         };
@@ -327,12 +298,18 @@ void DesktopHost::shutDown()
     {
         return;
     }
-    // Scenes leave first (their exits may still ask for sounds), then the sound device closes.
+    // Scenes leave first (their exits may still ask for sounds and settings) and the Director
+    // goes with them; then the caches their textures, frames and shaders went into, while the GL
+    // context they were made in is still there; then the sound device, the window and its
+    // context, the settings store and the files; SDL stops last.
     m_driver.reset();
-    engine::Director::getInstance()->reset();
+    engine::Director::destroyInstance();
     m_application.reset();
     m_services.uninstall();
-    engine::AudioEngine::getInstance()->end();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::TextureCache::destroyInstance();
+    engine::ShaderCache::destroyInstance();
+    engine::AudioEngine::destroyInstance();
     for (SDL_GameController* controller : m_controllers)
     {
         SDL_GameControllerClose(controller);
@@ -344,7 +321,9 @@ void DesktopHost::shutDown()
         m_view.reset();
     }
     engine::GLView::setFactory({});
-    engine::SettingsStore::getInstance()->close();
+    engine::SettingsStore::destroyInstance();
+    engine::NotificationCenter::destroyInstance();
+    engine::FileUtils::destroyInstance();
     SDL_Quit();
     m_sdlStarted = false;
 }
@@ -459,15 +438,11 @@ void DesktopHost::setInBackground(bool background)
     }
 }
 
-// The renderer draws into the view's show-all rectangle; both follow the window's size and the
-// design resolution the game set. Cheap, so it runs every frame.
+// The view follows the window's size (the Director hands it to the renderer as it draws). Cheap,
+// so it runs every frame.
 void DesktopHost::syncViewport()
 {
     m_view->updateFrameSize();
-    const engine::Size frame = m_view->getFrameSize();
-    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
-    renderer->setDesignSize(m_view->getDesignResolutionSize());
-    renderer->setViewport(static_cast<int>(frame.width), static_cast<int>(frame.height), m_view->getViewportRect());
 }
 
 void DesktopHost::dispatchInput()
@@ -551,7 +526,8 @@ float DesktopHost::nextDelta()
     {
         return static_cast<float>(interval);
     }
-    return std::min(static_cast<float>(real), kMaxDeltaSeconds);
+    // The Director clamps a long frame (a breakpoint, a stalled disk) itself.
+    return static_cast<float>(real);
 }
 
 // Draws the current state into the default framebuffer and writes what is there: the whole

@@ -35,9 +35,9 @@ class SdlGLView;
 // background; restoring it or regaining focus brings it back.
 //
 // Frame timing: the frame interval is the Director's (1/60 s). A window paces itself to it; each
-// frame's delta is the real time since the last one (at most 0.1 s) or, with --fixed-dt, exactly
-// the interval. Headless with --fixed-dt runs as fast as the game can; headless without it paces
-// like a window. Headless frames run logic only; a frame is drawn only when its picture is needed.
+// frame's delta is the real time since the last one (the Director counts at most 0.1 s of it) or,
+// with --fixed-dt, exactly the interval. Headless with --fixed-dt runs as fast as the game can;
+// headless without it paces like a window. Headless frames run logic only; a frame is drawn only when its picture is needed.
 // With --fixed-dt the images loaded in the background are also finished frame by frame, so a
 // seeded script sees every load complete in the same frame on every run.
 // --timedemo runs its script with the fixed delta, unpaced, and draws every frame (headless too);

@@ -72,9 +72,11 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
 
     // Options that take no value.
     const std::map<std::string, bool HostOptions::*> flags = {
-        {"--fullscreen", &HostOptions::fullscreen}, {"--headless", &HostOptions::headless},
-        {"--fixed-dt", &HostOptions::fixedDt},      {"--demo", &HostOptions::demo},
-        {"--showcase", &HostOptions::showcase},     {"--help", &HostOptions::help},
+        {"--fullscreen", &HostOptions::fullscreen},
+        {"--headless", &HostOptions::headless},
+        {"--fixed-dt", &HostOptions::fixedDt},
+        {"--demo", &HostOptions::demo},
+        {"--help", &HostOptions::help},
         {"--tasks", &HostOptions::tasks},
     };
 
@@ -185,11 +187,6 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         error = "--fullscreen needs a window; it cannot go with --headless";
         return std::nullopt;
     }
-    if (options.showcase && (options.demo || options.bike))
-    {
-        error = "--showcase has no ride; it cannot go with --demo or --bike";
-        return std::nullopt;
-    }
     // A timedemo is a script run with a fixed delta and every frame drawn, timed as a whole.
     if (!options.timedemo.empty())
     {
@@ -242,7 +239,6 @@ std::string HostOptions::usage()
            "  --bike N         the bike of that ride (0, 1 or 2)\n"
            "  --tasks          with --demo: the task bot plays from the main menu for the tasks, through\n"
            "                   the store and ride after ride, until every level is done\n"
-           "  --showcase       run the engine showcase instead of the game\n"
            "  --java-classpath PATH\n"
            "                   start a Java VM with PATH as its class path and send the game's calls to\n"
            "                   the Java host there (host/desktop/java has a stand-in that prints them)\n"

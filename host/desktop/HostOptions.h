@@ -27,7 +27,6 @@ struct HostOptions
     bool demo = false;              // start straight in a ride played by the autopilot
     std::optional<int> bike;        // the bike of that ride, 0..2
     bool tasks = false;             // with --demo: the task bot plays the circuit for the tasks
-    bool showcase = false;          // run the engine showcase instead of the game
     std::string javaClassPath;      // non-empty: start a Java VM with this class path for the bridge
     bool help = false;
 

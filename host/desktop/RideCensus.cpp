@@ -3,23 +3,20 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 
-#if ROVASTEL_HOST_RUNS_GAME
 #include "Classes/CourseProbe.h"
 #include "Classes/Hill.h"
-#include "Classes/MainScene.h"
+#include "Classes/MainSceneView.h"
 #include "engine/physics/BodyTag.h"
-#endif
 
 namespace host
 {
-
-#if ROVASTEL_HOST_RUNS_GAME
 
 namespace
 {
@@ -71,28 +68,29 @@ std::optional<RideCensus> countRideBodies()
     {
         return std::nullopt;
     }
-    MainScene* ride = nullptr;
+    const MainScene* layer = nullptr;
     for (engine::Node* child : scene->getChildren())
     {
-        if ((ride = dynamic_cast<MainScene*>(child)) != nullptr)
+        if ((layer = dynamic_cast<MainScene*>(child)) != nullptr)
         {
             break;
         }
     }
-    if (ride == nullptr || !ride->world)
+    if (layer == nullptr || layer->view().world() == nullptr)
     {
         return std::nullopt;
     }
+    const MainSceneView ride = layer->view();
 
     // Not every body of a rig has a picture, so the bodies the ride keeps by name count too.
-    std::set<const b2Body*> rigBodies{ride->head, ride->back, ride->chassis, ride->fronttyre, ride->backtyre};
-    for (const RUBEImageInfo* info : ride->imageinfos)
+    std::set<const b2Body*> rigBodies{ride.head(), ride.back(), ride.chassis(), ride.fronttyre(), ride.backtyre()};
+    for (const std::unique_ptr<RUBEImageInfo>& info : ride.imageinfos())
     {
         rigBodies.insert(info->body);
     }
-    std::set<const b2Body*> monsterBodies{ride->monsmainbody, ride->monstounge, ride->monscutter, ride->monsbody13,
-                                          ride->monsbody1};
-    for (const RUBEImageInfomons* info : ride->imageinfosmons)
+    std::set<const b2Body*> monsterBodies{ride.monsmainbody(), ride.monstounge(), ride.monscutter(), ride.monsbody13(),
+                                          ride.monsbody1()};
+    for (const std::unique_ptr<RUBEImageInfomons>& info : ride.imageinfosmons())
     {
         monsterBodies.insert(info->body);
     }
@@ -116,26 +114,28 @@ std::optional<RideCensus> countRideBodies()
     }
 
     RideCensus census;
-    census.active = ride->rigready && ride->rideactive;
+    census.active = ride.rigready() && ride.rideactive();
     // World coordinates, as the course and the player know them (Box2D's origin moves).
-    census.chassisX = ride->chassis != nullptr ? ride->originshift.toWorld(ride->chassis->GetPosition()).x : 0.0f;
-    census.chassisY = ride->chassis != nullptr ? ride->chassis->GetPosition().y : 0.0f;
-    census.groundUnderWheels = groundBelow(*ride->world, ride->fronttyre) && groundBelow(*ride->world, ride->backtyre);
-    if (ride->monsmainbody != nullptr)
+    census.chassisX = ride.chassis() != nullptr ? ride.originshift().toWorld(ride.chassis()->GetPosition()).x : 0.0f;
+    census.chassisAngle = ride.chassis() != nullptr ? ride.chassis()->GetAngle() : 0.0f;
+    census.chassisY = ride.chassis() != nullptr ? ride.chassis()->GetPosition().y : 0.0f;
+    census.groundUnderWheels =
+        groundBelow(*ride.world(), ride.fronttyre()) && groundBelow(*ride.world(), ride.backtyre());
+    if (ride.monsmainbody() != nullptr)
     {
-        const b2Vec2 p = ride->originshift.toWorld(ride->monsmainbody->GetPosition());
+        const b2Vec2 p = ride.originshift().toWorld(ride.monsmainbody()->GetPosition());
         census.monsterX = p.x;
         census.monsterY = p.y;
-        if (ride->getHill() != nullptr)
+        if (layer->getHill() != nullptr)
         {
             if (const std::optional<float> ground =
-                    CourseProbe(*ride->getHill()).groundHeightAt(p.x * Hill::kPointsPerMetre))
+                    CourseProbe(*layer->getHill()).groundHeightAt(p.x * Hill::kPointsPerMetre))
             {
                 census.monsterGroundY = *ground / Hill::kPointsPerMetre;
             }
         }
     }
-    for (const b2Body* body = ride->world->GetBodyList(); body != nullptr; body = body->GetNext())
+    for (const b2Body* body = ride.world()->GetBodyList(); body != nullptr; body = body->GetNext())
     {
         ++census.total;
         if (engine::bodyHasTag(*body, Hill::kRoadTag))
@@ -169,15 +169,6 @@ std::optional<RideCensus> countRideBodies()
     }
     return census;
 }
-
-#else
-
-std::optional<RideCensus> countRideBodies()
-{
-    return std::nullopt;
-}
-
-#endif
 
 uint64_t residentKiB()
 {

@@ -22,9 +22,11 @@ struct RideCensus
     int total = 0;
     // The ride is still being played (its rig loaded and no fatal contact yet).
     bool active = false;
-    // Metres the chassis has come from the world's origin, and its height.
+    // Metres the chassis has come from the world's origin, its height, and its angle (radians,
+    // counter-clockwise: nose up is positive when riding right).
     float chassisX = 0.0f;
     float chassisY = 0.0f;
+    float chassisAngle = 0.0f;
     // Each wheel has a ground body straight below it (false for a wheel that fell through).
     bool groundUnderWheels = false;
     // The monster's main body (metres) and the ground line's height under it; absent without a

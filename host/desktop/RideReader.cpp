@@ -9,23 +9,19 @@
 #include "engine/scene/Scene.h"
 #include "host/desktop/SceneInspector.h"
 
-#if ROVASTEL_HOST_RUNS_GAME
 #include "Classes/Achievement.h"
 #include "Classes/ExtraStuff.h"
 #include "Classes/GamePlayLoad.h"
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 #include "Classes/HudLayer.h"
 #include "Classes/MainMenu.h"
-#include "Classes/MainScene.h"
+#include "Classes/MainSceneView.h"
 #include "Classes/SavedKeys.h"
 #include "Classes/TrickJudge.h"
 #include "engine/ui/MenuItemSprite.h"
-#endif
 
 namespace host
 {
-
-#if ROVASTEL_HOST_RUNS_GAME
 
 namespace
 {
@@ -126,52 +122,54 @@ engine::Vec2 localOf(const b2Body& chassis, const b2Body* body)
 std::optional<RideView> readRide()
 {
     engine::Director* director = engine::Director::getInstance();
-    MainScene* ride = SceneInspector::runningLayer<MainScene>();
-    if (ride == nullptr || director->isPaused())
+    const MainScene* layer = SceneInspector::runningLayer<MainScene>();
+    if (layer == nullptr || director->isPaused())
     {
         return std::nullopt;
     }
+    const MainSceneView ride = layer->view();
+    const HudLayer* hud = ride.hud();
     RideView view;
     view.frameSeconds = static_cast<float>(director->getAnimationInterval());
-    view.active = ride->rigready && ride->rideactive && ride->chassis != nullptr && ride->hill;
-    view.tutorialPending = ride->tutorialpending;
-    if (view.tutorialPending && ridehud != nullptr && ridehud->tutorialImage != nullptr)
+    view.active = ride.rigready() && ride.rideactive() && ride.chassis() != nullptr && layer->getHill() != nullptr;
+    view.tutorialPending = ride.tutorialpending();
+    if (view.tutorialPending && hud != nullptr && hud->tutorialImage != nullptr)
     {
-        view.tutorialCentre = SceneInspector::centre(*ridehud->tutorialImage);
+        view.tutorialCentre = SceneInspector::centre(*hud->tutorialImage);
     }
     if (!view.active)
     {
         return view;
     }
-    view.tiltFactor = static_cast<float>(ride->tiltfactor);
+    view.tiltFactor = static_cast<float>(ride.tiltfactor());
 
-    b2Body& chassis = *ride->chassis;
+    const b2Body& chassis = *ride.chassis();
     view.pitch = wrapAngle(chassis.GetAngle());
     view.trickDegrees = TrickJudge::chassisDegrees(chassis);
     view.angularVelocity = chassis.GetAngularVelocity();
     view.speedX = chassis.GetLinearVelocity().x;
     view.speedY = chassis.GetLinearVelocity().y;
-    const Hill& hill = *ride->hill;
+    const HillView hill = layer->getHill()->view();
     const float k = MainScene::kPointsPerMetre;
     // Positions in the course's world coordinates (Box2D's origin moves with the rider).
-    const auto worldOf = [&](const b2Body& body) { return ride->originshift.toWorld(body.GetPosition()); };
+    const auto worldOf = [&](const b2Body& body) { return ride.originshift().toWorld(body.GetPosition()); };
     const b2Vec2 at = worldOf(chassis);
 
     // The screen: the camera keeps the rider's back at its middle once past half a screen and
     // never moves up or down, so the rider sees half a screen ahead and the tunnel's whole height.
-    const float halfScreen = ride->visiblesize.width / 2.0f / k;
-    const float cameraX = std::max(ride->back != nullptr ? worldOf(*ride->back).x : at.x, halfScreen);
+    const float halfScreen = ride.visiblesize().width / 2.0f / k;
+    const float cameraX = std::max(ride.back() != nullptr ? worldOf(*ride.back()).x : at.x, halfScreen);
     const float sightRight = cameraX + halfScreen;
     const float sightLeft = cameraX - halfScreen;
     view.sightAhead = std::max(0.0f, sightRight - at.x);
-    view.gravity = ride->world ? -ride->world->GetGravity().y : view.gravity;
+    view.gravity = ride.world() ? -ride.world()->GetGravity().y : view.gravity;
     auto groundAt = [&](float xMetres) -> std::optional<float>
     {
         if (xMetres > sightRight)
         {
             return std::nullopt;
         }
-        const auto y = heightAt(hill.groundPoints, xMetres * k);
+        const auto y = heightAt(hill.groundPoints(), xMetres * k);
         return y ? std::optional<float>(*y / k) : std::nullopt;
     };
     auto roofAt = [&](float xMetres) -> std::optional<float>
@@ -180,11 +178,11 @@ std::optional<RideView> readRide()
         {
             return std::nullopt;
         }
-        const auto y = heightAt(hill.roofPoints, xMetres * k);
+        const auto y = heightAt(hill.roofPoints(), xMetres * k);
         return y ? std::optional<float>(*y / k) : std::nullopt;
     };
     auto slopeSeen = [&](float xMetres, float span = kSlopeSpanMetres)
-    { return slopeAt(hill.groundPoints, std::min(xMetres, sightRight - span), span); };
+    { return slopeAt(hill.groundPoints(), std::min(xMetres, sightRight - span), span); };
     // A free fall from (x, y) at (vx, vy) until it meets the road: its seconds and where, as far
     // as the screen shows (a fall beyond it lasts at least until the screen's edge).
     const float g = std::max(0.1f, view.gravity);
@@ -206,7 +204,7 @@ std::optional<RideView> readRide()
 
     // The ride's own road flags follow contacts with the terrain's chain bodies, which come and
     // go as the course streams; a wheel that is plainly on the road line counts too.
-    const float tyreRadius = std::max(bodyRadius(ride->backtyre), bodyRadius(ride->fronttyre));
+    const float tyreRadius = std::max(bodyRadius(ride.backtyre()), bodyRadius(ride.fronttyre()));
     auto wheelGap = [&](const b2Body* tyre)
     {
         if (tyre == nullptr)
@@ -217,12 +215,12 @@ std::optional<RideView> readRide()
         const auto road = groundAt(p.x);
         return road ? p.y - bodyRadius(tyre) - *road : kFarMetres;
     };
-    const float backGap = wheelGap(ride->backtyre);
-    const float frontGap = wheelGap(ride->fronttyre);
-    view.backOnGround = ride->backonroad || backGap < kTouchMetres;
-    view.frontOnGround = !ride->frontoffroad || frontGap < kTouchMetres;
-    view.backOnRoad = ride->backonroad;
-    view.frontOffRoad = ride->frontoffroad;
+    const float backGap = wheelGap(ride.backtyre());
+    const float frontGap = wheelGap(ride.fronttyre());
+    view.backOnGround = ride.backonroad() || backGap < kTouchMetres;
+    view.frontOnGround = !ride.frontoffroad() || frontGap < kTouchMetres;
+    view.backOnRoad = ride.backonroad();
+    view.frontOffRoad = ride.frontoffroad();
     const float ground = groundAt(at.x).value_or(at.y);
     view.heightAboveGround = at.y - ground;
 
@@ -252,7 +250,7 @@ std::optional<RideView> readRide()
         }
     }
 
-    view.slopeUnder = slopeAt(hill.groundPoints, at.x);
+    view.slopeUnder = slopeAt(hill.groundPoints(), at.x);
     view.slopeMinAhead = view.slopeUnder;
     view.slopeMaxAhead = view.slopeUnder;
     view.steepestAhead = view.slopeUnder;
@@ -272,7 +270,7 @@ std::optional<RideView> readRide()
     view.slopeAhead = slopeSeen(at.x + kGroundLookaheadMetres);
     if (!view.frontOnGround && !view.backOnGround)
     {
-        const b2Body* lower = backGap < frontGap ? ride->backtyre : ride->fronttyre;
+        const b2Body* lower = backGap < frontGap ? ride.backtyre() : ride.fronttyre();
         const b2Vec2 start = lower != nullptr ? worldOf(*lower) : at;
         const auto [t, x] = fall(start.x, start.y - tyreRadius, view.speedX, view.speedY);
         view.airTime = t;
@@ -287,8 +285,8 @@ std::optional<RideView> readRide()
         for (float dx = kLipStepMetres; dx + 1.0f <= view.sightAhead; dx += kLipStepMetres)
         {
             const float x = at.x + dx;
-            const float in = chordAngle(hill.groundPoints, x - 1.0f, x);
-            const float out = chordAngle(hill.groundPoints, x, x + 1.0f);
+            const float in = chordAngle(hill.groundPoints(), x - 1.0f, x);
+            const float out = chordAngle(hill.groundPoints(), x, x + 1.0f);
             const auto road = groundAt(x);
             if (in - out < kLipDropRadians || !road)
             {
@@ -305,47 +303,47 @@ std::optional<RideView> readRide()
         }
     }
 
-    view.headLocal = localOf(chassis, ride->head);
-    view.frontTyreLocal = localOf(chassis, ride->fronttyre);
-    view.backTyreLocal = localOf(chassis, ride->backtyre);
-    view.riderBackLocal = localOf(chassis, ride->back);
-    view.headRadius = bodyRadius(ride->head);
-    view.riderBackRadius = bodyRadius(ride->back);
+    view.headLocal = localOf(chassis, ride.head());
+    view.frontTyreLocal = localOf(chassis, ride.fronttyre());
+    view.backTyreLocal = localOf(chassis, ride.backtyre());
+    view.riderBackLocal = localOf(chassis, ride.back());
+    view.headRadius = bodyRadius(ride.head());
+    view.riderBackRadius = bodyRadius(ride.back());
     view.tyreRadius = tyreRadius;
 
     view.monsterGap = kFarMetres;
-    if (ride->monscutter != nullptr && worldOf(*ride->monscutter).x >= sightLeft)
+    if (ride.monscutter() != nullptr && worldOf(*ride.monscutter()).x >= sightLeft)
     {
-        view.monsterGap = at.x - worldOf(*ride->monscutter).x;
+        view.monsterGap = at.x - worldOf(*ride.monscutter()).x;
     }
 
     view.spikeAhead = kFarMetres;
-    const float wheelX = ride->backtyre != nullptr ? worldOf(*ride->backtyre).x : at.x;
+    const float wheelX = ride.backtyre() != nullptr ? worldOf(*ride.backtyre()).x : at.x;
     // The terrain lays its spikes left to right (it places them in that order as the bike comes),
     // so the first one not yet behind the wheel is the next.
     const float behind = (wheelX - kSlopeSpanMetres) * k;
-    const auto next = std::upper_bound(hill.obstaclePoints.begin(), hill.obstaclePoints.end(), behind,
+    const auto next = std::upper_bound(hill.obstaclePoints().begin(), hill.obstaclePoints().end(), behind,
                                        [](float x, const engine::Vec2& p) { return x < p.x; });
-    if (next != hill.obstaclePoints.end() && next->x / k <= sightRight)
+    if (next != hill.obstaclePoints().end() && next->x / k <= sightRight)
     {
         view.spikeAhead = next->x / k - wheelX;
     }
 
-    view.backFlips = ride->backflips;
-    view.frontFlips = ride->frontflips;
-    view.wheelies = ride->wheelies;
-    view.lastWheelie = ride->wheeliedistance;
-    view.stoppies = ride->stoppies;
-    view.roofTouches = ride->rooftouches;
-    view.helmetsUsed = ride->helmetsused;
-    view.distance = ride->distance;
+    view.backFlips = ride.backflips();
+    view.frontFlips = ride.frontflips();
+    view.wheelies = ride.wheelies();
+    view.lastWheelie = ride.wheeliedistance();
+    view.stoppies = ride.stoppies();
+    view.roofTouches = ride.rooftouches();
+    view.helmetsUsed = ride.helmetsused();
+    view.distance = ride.distance();
     view.helmets = SavedKeys::get(SavedKeys::avalhelemet);
-    view.helmetReady = ride->helmetready;
-    if (ridehud != nullptr && ridehud->slowMotionButton != nullptr)
+    view.helmetReady = ride.helmetready();
+    if (hud != nullptr && hud->slowMotionButton != nullptr)
     {
-        view.slowMotions = ridehud->slowMotionCount;
-        view.slowMotionReady = ridehud->slowMotionButton->isEnabled() && ridehud->slowMotionButton->isVisible();
-        view.slowMotionCentre = SceneInspector::centre(*ridehud->slowMotionButton);
+        view.slowMotions = hud->slowMotionCount;
+        view.slowMotionReady = hud->slowMotionButton->isEnabled() && hud->slowMotionButton->isVisible();
+        view.slowMotionCentre = SceneInspector::centre(*hud->slowMotionButton);
     }
     return view;
 }
@@ -374,24 +372,5 @@ bool startDemoRide(int bike)
     director->replaceScene(GamePlayLoad::createScene());
     return true;
 }
-
-#else
-
-std::optional<RideView> readRide()
-{
-    return std::nullopt;
-}
-
-std::optional<engine::Vec2> levelsContinuePoint()
-{
-    return std::nullopt;
-}
-
-bool startDemoRide(int)
-{
-    return false;
-}
-
-#endif
 
 } // namespace host

@@ -8,7 +8,7 @@ namespace host
 {
 
 // What the autopilot may know about the ride that is running, read once a frame from the ride's
-// public state and its terrain: the kind of things a player sees on the screen, and no further
+// read-only view and its terrain's: the kind of things a player sees on the screen, and no further
 // ahead than the screen shows. Metres, radians and seconds, x to the right and y up; angles
 // counter-clockwise, so a positive pitch is the nose up. The autopilot never writes to the ride;
 // it answers with the same inputs a player has.

@@ -1,9 +1,8 @@
 #include "host/desktop/SdlGLView.h"
 
-#include <GLES2/gl2.h>
-
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/GLDriver.h"
 #include "engine/render/Renderer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -112,7 +111,7 @@ void SdlGLView::swapBuffers()
     SDL_GL_SwapWindow(m_window);
     if (m_headless)
     {
-        glFlush();
+        engine::GLDriver::flush();
     }
 }
 

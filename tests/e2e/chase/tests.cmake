@@ -8,14 +8,11 @@
 # once, so the time the course and the bikes allow today is longer: the suite holds the monster to
 # catching the stopped rider at all within 15 s, and bench/results keeps the measured times.
 # Under the sanitizers every ride is several times slower, so one bike stands for the three.
-find_package(Python3 COMPONENTS Interpreter)
-if(TARGET rovastel AND TARGET game AND Python3_Interpreter_FOUND AND NOT ROVASTEL_HOST_APP STREQUAL "showcase")
-    set(monster_chase_bikes 0,1,2)
-    if(ROVASTEL_SANITIZE)
-        set(monster_chase_bikes 2)
-    endif()
-    add_test(NAME monster_chase_short
-             COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/monster-chase" --build "${PROJECT_BINARY_DIR}"
-                     --after 30 --bikes ${monster_chase_bikes} --catch-seconds 15 --jobs 3)
-    set_tests_properties(monster_chase_short PROPERTIES LABELS e2e TIMEOUT 600 ENVIRONMENT "${ROVASTEL_SCRIPTED_GAME_ENV}")
+set(monster_chase_bikes 0,1,2)
+if(ROVASTEL_SANITIZE)
+    set(monster_chase_bikes 2)
 endif()
+add_test(NAME monster_chase_short
+         COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/monster-chase" --build "${PROJECT_BINARY_DIR}"
+                 --after 30 --bikes ${monster_chase_bikes} --catch-seconds 15 --jobs 3)
+set_tests_properties(monster_chase_short PROPERTIES LABELS e2e TIMEOUT 600 ENVIRONMENT "${ROVASTEL_SCRIPTED_GAME_ENV}")

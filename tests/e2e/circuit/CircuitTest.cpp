@@ -26,11 +26,10 @@ namespace
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-// Frames the autopilot rides before the test takes the controls: half a minute of game time. The
-// bot can ride much longer than that, so a ride it has not ended by then is ended by the "player",
-// who holds the throttle with the phone tilted all the way back and loops the bike over.
-constexpr int kAutopilotFrames = 1800;
-constexpr int kLoopFrames = 900;
+// The longest a scripted ride may take to end: fifteen seconds of game time.
+constexpr int kRideFrames = 900;
+// Level 0's "Get caught by the monster", the one task the scripted rides complete.
+constexpr int kCaughtTask = 2;
 // Frames between two looks at the sound log while a ride goes on.
 constexpr int kPollFrames = 30;
 // The levels screen's level-up is over about 2.2 s after it opens.
@@ -46,64 +45,6 @@ constexpr const char* kStatKeys[] = {"distancecovered", "kbd",    "kbc",       "
 
 using Stats = std::map<std::string, int>;
 
-// The number a task is judged on, from the saved statistics of the ride that just ended.
-int rideValue(const std::string& code, const Stats& stats)
-{
-    static const std::map<std::string, std::string> kDirect = {{"front_flip", "frontflip"},
-                                                               {"back_flip", "backflip"},
-                                                               {"roof_touch", "rooftouch"},
-                                                               {"wheelie", "wheely"},
-                                                               {"stopie", "stoppie"},
-                                                               {"kbd", "kbd"},
-                                                               {"kbc", "kbc"},
-                                                               {"helmet", "usehelmet"},
-                                                               {"slow_motion", "useslowmo"},
-                                                               {"wwd", "wwd"},
-                                                               {"coinmulti", "avaldoubler"}};
-    const int shown = stats.at("distancecovered") / 10;
-    if (const auto it = kDirect.find(code); it != kDirect.end())
-    {
-        return stats.at(it->second);
-    }
-    if (code == "nmbd")
-    {
-        return stats.at("kbd") == 0 ? shown : 0;
-    }
-    if (code == "running" || code == "kbr")
-    {
-        return shown;
-    }
-    return stats.at("frontflip");
-}
-
-// A task entry as the levels screen must leave it after a ride with these statistics.
-json judged(json task, const Stats& stats)
-{
-    if (task["IsDone"].get<bool>())
-    {
-        return task;
-    }
-    const std::string code = task["Dependent"].get<std::string>();
-    const int target = task["Target"].get<int>();
-    const auto meets = [&](int value) { return code == "kbr" ? value <= target : value >= target; };
-    const int value = rideValue(code, stats);
-    if (code == "front_flip" || code == "back_flip" || task["Mode"] != "multirun")
-    {
-        task["IsDone"] = meets(value);
-        return task;
-    }
-    const int total = task["Status"].get<int>() + value;
-    if (meets(total))
-    {
-        task["IsDone"] = true;
-    }
-    else
-    {
-        task["Status"] = total;
-    }
-    return task;
-}
-
 // Where the player stands: the level, the task numbers of its three slots and the task list.
 struct Progress
 {
@@ -112,28 +53,13 @@ struct Progress
     json tasks;
 };
 
-// The progress after the levels screen has judged a ride.
-Progress afterRide(Progress p, const Stats& stats)
+// The progress with the tasks at `done` (indices into the list) marked done, and nothing else
+// changed: what a ride that completes just those tasks leaves behind.
+Progress withDone(Progress p, const std::vector<int>& done)
 {
-    const int count = static_cast<int>(p.tasks["Tasks"].size());
-    if (p.level == count / 3)
+    for (const int task : done)
     {
-        return p;
-    }
-    bool all = true;
-    for (const int slot : p.slots)
-    {
-        p.tasks["Tasks"][slot] = judged(p.tasks["Tasks"][slot], stats);
-        all = all && p.tasks["Tasks"][slot]["IsDone"].get<bool>();
-    }
-    if (all)
-    {
-        ++p.level;
-        if (p.slots[2] != count - 1)
-        {
-            const int top = *std::max_element(p.slots.begin(), p.slots.end());
-            p.slots = {top + 1, top + 2, top + 3};
-        }
+        p.tasks["Tasks"][task]["IsDone"] = true;
     }
     return p;
 }
@@ -300,9 +226,20 @@ protected:
         return false;
     }
 
-    // From the store's begin button to the levels screen: the loading screen, then a ride the
-    // autopilot plays until it ends (or the test ends it). Answers the statistics saved.
-    Stats ride(const std::string& name)
+    // How a scripted ride is played: always the same inputs at the same frames, so with the fixed
+    // delta and the seed the same ride every time.
+    enum class Play
+    {
+        // A touch of the throttle, then the brake held: the monster comes up and catches the rider.
+        CaughtStandingStill,
+        // A second of throttle, then the phone tilted all the way back with the throttle still held:
+        // the bike loops over on the spot until the monster catches it.
+        LoopedOver,
+    };
+
+    // From the store's begin button to the levels screen: the loading screen, then a ride played
+    // as `play` says. Answers the statistics saved.
+    Stats ride(const std::string& name, Play play)
     {
         step("tap-tag 20");
         step("wait 1");
@@ -310,21 +247,37 @@ protected:
         shot(name + "-loading");
         step("wait-scene MainScene 60");
         step("sounds");
-        step("autopilot on");
-        step("wait 60");
-        shot(name + "-riding");
-        bool fatal = rideUntilFatal(kAutopilotFrames);
-        if (!fatal)
+        // A first ride's tutorial picture waits for a tap.
+        const json scene = dump();
+        for (const json* tutorial : withTexture(scene, "tutorial.png"))
         {
-            step("autopilot off");
+            if ((*tutorial)["visible"].get<bool>())
+            {
+                step("tap " + centreOf(*tutorial));
+                step("wait 1");
+            }
+        }
+        bool fatal = false;
+        if (play == Play::CaughtStandingStill)
+        {
             step("throttle on");
+            step("wait 20");
+            step("throttle off");
+            step("brake on");
+            shot(name + "-riding");
+            fatal = rideUntilFatal(kRideFrames);
+            step("brake off");
+        }
+        else
+        {
+            step("throttle on");
+            step("wait 60");
             step("tilt -1");
-            fatal = rideUntilFatal(kLoopFrames);
+            shot(name + "-riding");
+            fatal = rideUntilFatal(kRideFrames);
             step("throttle off");
             step("tilt 0");
         }
-        // The bot would press continue on the levels screen itself: the test does it.
-        step("autopilot off");
         EXPECT_TRUE(fatal) << name << ": the ride did not end";
         step("wait-scene Achievement 600");
         Stats stats;
@@ -456,6 +409,7 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     Progress progress = progressNow();
     ASSERT_TRUE(progress.tasks.contains("Tasks")) << "task.plist after the start-up";
     ASSERT_GE(progress.tasks["Tasks"].size(), 3u);
+    ASSERT_EQ(progress.tasks["Tasks"][kCaughtTask]["Dependent"], "kbd") << "the scripted rides are planned on it";
 
     step("tap-tag 4/7");
     step("wait-scene Chosebike 60");
@@ -511,12 +465,19 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     step("tap 640 260");
     step("wait 1");
 
-    // The first ride.
-    const Stats first = ride("ride1");
-    EXPECT_GT(first.at("distancecovered"), 0);
+    // The first ride: caught by the monster where it starts, before the bike has gone anywhere.
+    // Of level 0's tasks (ride 250 m, a wheelie, get caught by the monster) only the catch is done.
+    const Stats first = ride("ride1", Play::CaughtStandingStill);
+    EXPECT_EQ(first.at("kbd"), 1);
+    EXPECT_EQ(first.at("kbc"), 0);
+    EXPECT_LT(first.at("distancecovered"), 2500) << "short of the 250 m task";
+    for (const char* none : {"backflip", "frontflip", "wheely", "stoppie", "usehelmet", "rooftouch", "useslowmo"})
+    {
+        EXPECT_EQ(first.at(none), 0) << none;
+    }
     EXPECT_EQ(first.at("avaldoubler"), 1);
-    EXPECT_EQ(getInt("avalhelemet"), 1 - first.at("usehelmet"));
-    const Progress afterFirst = afterRide(progress, first);
+    EXPECT_EQ(getInt("avalhelemet"), 1);
+    const Progress afterFirst = withDone(progress, {kCaughtTask});
     levelsScreen("ride1", progress, afterFirst);
     resultsScreen("ride1", first, 0, 0);
     const std::string firstPicture = readFile(m_dir / "screenshot.jpg");
@@ -544,11 +505,15 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     step("tap-tag 2");
     step("wait-scene ExtraStuff 60");
 
-    // The second ride, judged on the task list the first one left, then home.
-    const Stats second = ride("ride2");
-    // The one helmet bought is spent at most once over the two rides.
-    EXPECT_LE(second.at("usehelmet"), 1 - first.at("usehelmet")) << "no helmet was left to spend";
-    const Progress afterSecond = afterRide(progress, second);
+    // The second ride: a second of throttle, then the phone tilted all the way back; the bike loops
+    // over on the spot until the monster catches it. Nothing more of level 0 is done.
+    const Stats second = ride("ride2", Play::LoopedOver);
+    EXPECT_EQ(second.at("kbd"), 1);
+    EXPECT_GE(second.at("backflip"), 1);
+    EXPECT_EQ(second.at("wheely"), 0);
+    EXPECT_GT(second.at("distancecovered"), 0);
+    EXPECT_LT(second.at("distancecovered"), 2500) << "short of the 250 m task";
+    const Progress afterSecond = withDone(progress, {});
     levelsScreen("ride2", progress, afterSecond);
     resultsScreen("ride2", second, coinsAfterFirst, first.at("distancecovered") / 10);
     progress = afterSecond;
@@ -556,7 +521,7 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     step("wait-scene MainMenu 60");
     step("wait 60");
     shot("menu-home");
-    EXPECT_EQ(getInt("avalhelemet"), 1 - first.at("usehelmet") - second.at("usehelmet"));
+    EXPECT_EQ(getInt("avalhelemet"), 1) << "no head strike spent the helmet";
 
     // The completed tasks: every done task of the levels reached so far, in task order. The list
     // is pushed over the menu and popped off it, so the menu is not built again (a build would ask
@@ -577,17 +542,7 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     step("wait-scene CompletedAchievement 10");
     shot("completed");
     {
-        std::vector<std::string> done;
-        const int count = static_cast<int>(progress.tasks["Tasks"].size());
-        const int levels = std::min(progress.level + 1, count / 3);
-        for (int i = 0; i < 3 * levels; ++i)
-        {
-            if (progress.tasks["Tasks"][i]["IsDone"].get<bool>())
-            {
-                done.push_back(progress.tasks["Tasks"][i]["Discription"].get<std::string>());
-            }
-        }
-        EXPECT_FALSE(done.empty()) << "two rides of some distance complete at least one task";
+        const std::vector<std::string> done{progress.tasks["Tasks"][kCaughtTask]["Discription"].get<std::string>()};
         const json scene = dump();
         const json* list = childOfClass(scene, "CompletedAchievement");
         ASSERT_NE(list, nullptr) << scene.dump();
@@ -662,8 +617,8 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     step("key back");
     EXPECT_EQ(m_host->finish(), 0) << m_host->errorOutput();
 
-    // What the two rides left behind. Every task entry is as the two judgements made it, in the
-    // same order, and the list's other root keys are kept.
+    // What the two rides left behind: the shipped task list with the catch done, in the same order,
+    // and the list's other root keys kept.
     const json saved = readPlist(m_dir / "task.plist");
     ASSERT_TRUE(saved.is_object()) << "task.plist is not a readable property list";
     EXPECT_EQ(saved, progress.tasks);

@@ -18,8 +18,14 @@ namespace
 
 namespace fs = std::filesystem;
 
-// Kills in one test run; ROVASTEL_CRASH_RUNS sets another number.
+// Kills in one test run; ROVASTEL_CRASH_RUNS sets another number. Under the address sanitizer every
+// game process starts several times slower, so fewer runs (still every kind of kill, many times)
+// keep the test inside its time on a small machine.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDefaultRuns = 21;
+#else
 constexpr int kDefaultRuns = 50;
+#endif
 // A circuit lasts about 1500 frames; a kill at a frame falls anywhere in the first two.
 constexpr int kFrameRange = 3000;
 constexpr int kHelmetPrice = 100;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "HostProcess.h"
-#include "RideRig.h"
 
 namespace
 {
@@ -63,22 +62,9 @@ protected:
         {
             fs::create_symlink(entry.path(), m_dir / "assets" / entry.path().filename());
         }
-        m_shippedRigs = true;
         for (const char* rig : kRigFiles)
         {
-            m_shippedRigs = m_shippedRigs && fs::exists(source / rig);
-        }
-        if (!m_shippedRigs)
-        {
-            ridetest::RigPlacement placement;
-            placement.gravityY = -10.0f;
-            for (const char* rig : kRigFiles)
-            {
-                fs::remove(m_dir / "assets" / rig);
-                const bool monster = std::string(rig) == "monster_7.json";
-                std::ofstream(m_dir / "assets" / rig)
-                    << (monster ? ridetest::monsterScene(placement) : ridetest::bikeScene(placement)).dump();
-            }
+            ASSERT_TRUE(fs::exists(source / rig)) << "the shipped rig " << rig << " is missing from " << source;
         }
     }
     void TearDown() override
@@ -199,7 +185,6 @@ protected:
     }
 
     fs::path m_dir;
-    bool m_shippedRigs = false;
     int m_runs = 0;
 };
 
@@ -214,7 +199,7 @@ TEST_F(AutopilotTest, RidesEachBikeUntilAFatalContactAndTheSavedStatisticsMatch)
         const RideResult result = ride(bike, 1);
         ASSERT_TRUE(result.fatal) << tail(result.transcript);
         const json& saved = result.saved;
-        std::cout << "autopilot, bike " << bike << (m_shippedRigs ? "" : " (test rig)") << ": "
+        std::cout << "autopilot, bike " << bike << ": "
                   << saved["distancecovered"].get<int>() / 10 << " m in " << result.fatalFrame << " frames, "
                   << (result.byAutopilot ? "ended by a fatal contact" : "still riding when the test ended it") << "\n";
 
@@ -251,10 +236,6 @@ TEST_F(AutopilotTest, RidesEachBikeUntilAFatalContactAndTheSavedStatisticsMatch)
 // front wheel, then over the bars until the rider hits the road; well within the two minutes.
 TEST_F(AutopilotTest, MeetsTheGoalsAskedAndEndsTheRideAsAsked)
 {
-    if (!m_shippedRigs)
-    {
-        GTEST_SKIP() << "the goals are met on the shipped bikes; the test rig does no tricks";
-    }
     const RideResult result = ride(0, 1, "stoppies=1 end=crash");
     ASSERT_TRUE(result.byAutopilot) << "the bot ended the ride itself: " << tail(result.transcript);
     EXPECT_GE(result.saved["stoppie"].get<int>(), 1) << result.saved.dump();

@@ -51,9 +51,9 @@ protected:
         m_savedEnvironment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         ::unsetenv(name.c_str());
     }
-    std::vector<std::string> showcaseArgs() const
+    std::vector<std::string> gameArgs() const
     {
-        return {"--showcase", "--headless", "--fixed-dt", "--data", (m_dir / "data").string(), "--script", "-"};
+        return {"--headless", "--fixed-dt", "--data", (m_dir / "data").string(), "--script", "-"};
     }
 
     fs::path m_dir;
@@ -79,7 +79,7 @@ TEST_F(HostHardeningTest, ScreenshotWritesOnlyNewFiles)
         refused.push_back("full.png"); // the full device, as /dev/full (root only)
     }
 
-    HostProcess host(showcaseArgs());
+    HostProcess host(gameArgs());
     host.step("keep-going");
     host.step("wait 2");
     for (const std::string& name : refused)
@@ -118,7 +118,7 @@ TEST_F(HostHardeningTest, ScreenshotWritesOnlyNewFiles)
 // of such a line may never end, so nothing after it is read.
 TEST_F(HostHardeningTest, EndlessScriptLineIsRefused)
 {
-    HostProcess host(showcaseArgs());
+    HostProcess host(gameArgs());
     host.step("keep-going");
     host.send(std::string(5000, 'x'));
     host.send("wait 1");
@@ -129,7 +129,7 @@ TEST_F(HostHardeningTest, EndlessScriptLineIsRefused)
     EXPECT_EQ(host.finish(), 1);
     EXPECT_EQ(host.remainingOutput(), "");
 
-    HostProcess fits(showcaseArgs());
+    HostProcess fits(gameArgs());
     fits.step("wait 1" + std::string(4000, ' '));
     EXPECT_EQ(fits.finish(), 0);
 }
@@ -139,7 +139,7 @@ TEST_F(HostHardeningTest, EndlessScriptLineIsRefused)
 TEST_F(HostHardeningTest, FolderAsScriptAndNoHomeAreRefused)
 {
     {
-        HostProcess host({"--showcase", "--headless", "--data", (m_dir / "data").string(), "--script", m_dir.string()});
+        HostProcess host({"--headless", "--data", (m_dir / "data").string(), "--script", m_dir.string()});
         EXPECT_EQ(host.finish(), 2);
         EXPECT_NE(host.errorOutput().find("--script " + m_dir.string() + ": expected a file or -"), std::string::npos)
             << host.errorOutput();
@@ -150,12 +150,12 @@ TEST_F(HostHardeningTest, FolderAsScriptAndNoHomeAreRefused)
     fs::create_directories(m_dir / "cwd");
     fs::current_path(m_dir / "cwd");
     {
-        HostProcess host({"--showcase", "--headless", "--frames", "3"});
+        HostProcess host({"--headless", "--frames", "3"});
         EXPECT_EQ(host.finish(), 2);
         EXPECT_NE(host.errorOutput().find("no folder for saved progress"), std::string::npos) << host.errorOutput();
     }
     {
-        HostProcess host({"--showcase", "--headless", "--frames", "3", "--data", (m_dir / "data").string()});
+        HostProcess host({"--headless", "--frames", "3", "--data", (m_dir / "data").string()});
         EXPECT_EQ(host.finish(), 0) << "--data is enough";
     }
     fs::current_path(here);
@@ -168,7 +168,7 @@ TEST_F(HostHardeningTest, WithoutADisplayARunEndsWithItsScript)
 {
     unset("DISPLAY");
     unset("WAYLAND_DISPLAY");
-    HostProcess host({"--showcase", "--fixed-dt", "--data", (m_dir / "data").string(), "--script", "-"});
+    HostProcess host({"--fixed-dt", "--data", (m_dir / "data").string(), "--script", "-"});
     host.step("wait 3");
     EXPECT_EQ(host.finish(20), 0) << host.errorOutput();
 }

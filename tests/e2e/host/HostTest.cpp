@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,11 +35,10 @@ protected:
         std::filesystem::remove_all(m_dir, ignored);
     }
 
-    // The showcase, headless, every frame exactly 1/60 s, driven from standard input.
-    std::vector<std::string> showcaseArgs(std::vector<std::string> extra = {}) const
+    // The game, headless, every frame exactly 1/60 s, driven from standard input.
+    std::vector<std::string> gameArgs(std::vector<std::string> extra = {}) const
     {
-        std::vector<std::string> args{"--showcase", "--headless", "--fixed-dt", "--data", (m_dir / "data").string(),
-                                      "--script",   "-"};
+        std::vector<std::string> args{"--headless", "--fixed-dt", "--data", (m_dir / "data").string(), "--script", "-"};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
@@ -46,175 +46,85 @@ protected:
     std::filesystem::path m_dir;
 };
 
-// The direct child of the showcase scene's layer with this tag, from a dump answer.
-const json* childWithTag(const json& dump, int tag)
+// Where the ride's chassis is, from a stats answer.
+struct Chassis
 {
-    const json& layer = dump["scene"]["children"][0];
-    for (const json& child : layer["children"])
+    double x = 0.0;
+    double y = 0.0;
+    double angle = 0.0;
+};
+
+Chassis chassis(const json& stats)
+{
+    const json& bodies = stats["bodies"];
+    if (!bodies.is_object())
     {
-        if (child["tag"] == tag)
-        {
-            return &child;
-        }
+        ADD_FAILURE() << "no ride on the screen: " << stats.dump();
+        return {};
     }
-    return nullptr;
+    return {bodies["chassisX"].get<double>(), bodies["chassisY"].get<double>(), bodies["chassisAngle"].get<double>()};
 }
 
-std::string readout(const json& dump)
+// The throttle and the tilt reach the ride as a phone's would: the held throttle takes the bike
+// on, and the tilt turns the chassis while the throttle is held and does nothing without it. Two
+// rides from the same seed, one tilted back and one level: alike to the bit until the throttle.
+TEST_F(HostTest, TheThrottleTakesTheBikeOnAndTheTiltTurnsItOnlyUnderThrottle)
 {
-    const json* label = childWithTag(dump, 7);
-    return label != nullptr ? (*label)["text"].get<std::string>() : "<no readout>";
-}
-
-// The centre of a dumped node's world rectangle.
-std::pair<double, double> centre(const json& node)
-{
-    const json& r = node["rect"];
-    return {r[0].get<double>() + r[2].get<double>() / 2.0, r[1].get<double>() + r[3].get<double>() / 2.0};
-}
-
-// Two fingers, the back key, tilt, throttle and brake reach the scene the way a phone's would;
-// the dump shows what the scene made of them.
-TEST_F(HostTest, DrivesTheShowcaseWithFingersBackKeyTiltAndHeldControls)
-{
-    HostProcess host(showcaseArgs());
-    ASSERT_TRUE(host.ok());
-
-    auto reply = host.ask("wait-scene ShowcaseScene 10");
-    ASSERT_TRUE(reply) << host.errorOutput();
-    ASSERT_FALSE(reply->contains("error")) << reply->dump();
-    EXPECT_EQ((*reply)["class"], "ShowcaseScene");
-
-    host.ask("down 0 200 300");
-    host.ask("down 1 1000 500");
-    host.ask("wait 1");
-    auto dump = host.ask("dump");
-    ASSERT_TRUE(dump);
-    EXPECT_EQ((*dump)["cmd"], "dump");
-    EXPECT_EQ(readout(*dump), "fingers: 0 (200, 300) 1 (1000, 500)   tilt: +0.00 g   back: 0");
-    const json* marker = childWithTag(*dump, 101);
-    ASSERT_NE(marker, nullptr) << "finger 1 has its marker";
-    EXPECT_EQ(centre(*marker), std::make_pair(1000.0, 500.0));
-    EXPECT_EQ((*marker)["texture"], "circle.png");
-
-    host.ask("move 1 1100 400");
-    host.ask("key back");
-    host.ask("tilt -0.25");
-    host.ask("wait 1");
-    dump = host.ask("dump");
-    EXPECT_EQ(readout(*dump), "fingers: 0 (200, 300) 1 (1100, 400)   tilt: -0.25 g   back: 1");
-    EXPECT_EQ(centre(*childWithTag(*dump, 101)), std::make_pair(1100.0, 400.0));
-
-    // Lifting both fingers removes their markers; tilt 0 is sent as such every frame.
-    host.ask("up 0 200 300");
-    host.ask("up 1 1100 400");
-    host.ask("tilt 0");
-    host.ask("wait 1");
-    dump = host.ask("dump");
-    EXPECT_EQ(readout(*dump), "fingers: none   tilt: +0.00 g   back: 1");
-    EXPECT_EQ(childWithTag(*dump, 100), nullptr);
-    EXPECT_EQ(childWithTag(*dump, 101), nullptr);
-
-    // Throttle and brake are fingers held in the right and the left half.
-    EXPECT_EQ((*host.ask("throttle on"))["on"], true);
-    host.ask("brake on");
-    host.ask("wait 1");
-    EXPECT_EQ(readout(*host.ask("dump")), "fingers: 101 (960, 360) 102 (320, 360)   tilt: +0.00 g   back: 1");
-    host.ask("throttle off");
-    host.ask("brake off");
-    host.ask("wait 1");
-    EXPECT_EQ(readout(*host.ask("dump")), "fingers: none   tilt: +0.00 g   back: 1");
-
-    // tap-tag taps the centre of the tagged node.
-    reply = host.ask("tap-tag 7");
-    ASSERT_FALSE(reply->contains("error")) << reply->dump();
-    EXPECT_EQ((*reply)["class"], "Label");
-    EXPECT_DOUBLE_EQ((*reply)["x"].get<double>(), 640.0);
-
-    // Every finger down and the back key clicked; the music was started once, looping.
-    reply = host.ask("sounds");
-    int clicks = 0;
-    int music = 0;
-    for (const json& sound : (*reply)["sounds"])
+    struct Ride
     {
-        clicks += sound["what"] == "play-effect" && sound["file"] == "click3.mp3" ? 1 : 0;
-        music += sound["what"] == "play-music" && sound["file"] == "bgmusic.mp3" && sound["loop"] == true ? 1 : 0;
-    }
-    EXPECT_EQ(clicks, 6) << reply->dump();
-    EXPECT_EQ(music, 1);
-    EXPECT_TRUE((*host.ask("sounds"))["sounds"].empty()) << "sounds reads the log since the last call";
+        Chassis coasting;
+        Chassis throttled;
+    };
+    auto ride = [&](const char* tilt)
+    {
+        // Each ride from a new player's data, with the same tutorial to tap away.
+        std::filesystem::remove_all(m_dir / "data");
+        std::filesystem::create_directories(m_dir / "data");
+        HostProcess host(gameArgs({"--demo", "--seed", "3"}));
+        Ride result;
+        EXPECT_EQ(host.step("wait-scene MainScene 600")["class"], "MainScene") << host.errorOutput();
+        // The player takes the controls; a tap puts the tutorial away.
+        host.step("autopilot off");
+        host.step("tap 640 360");
+        host.step("wait 60");
+        EXPECT_EQ(host.step(std::string("tilt ") + tilt)["cmd"], "tilt");
+        host.step("wait 30");
+        result.coasting = chassis(host.step("stats"));
+        EXPECT_EQ(host.step("throttle on")["on"], true);
+        host.step("wait 30");
+        result.throttled = chassis(host.step("stats"));
+        EXPECT_EQ(host.finish(), 0) << host.errorOutput();
+        return result;
+    };
+    const Ride level = ride("0");
+    const Ride back = ride("-0.25");
 
-    EXPECT_EQ(host.finish(), 0) << host.errorOutput();
+    EXPECT_EQ(back.coasting.x, level.coasting.x) << "without the throttle the tilt does nothing";
+    EXPECT_EQ(back.coasting.y, level.coasting.y);
+    EXPECT_EQ(back.coasting.angle, level.coasting.angle);
+    EXPECT_GT(level.throttled.x, level.coasting.x + 0.3) << "the throttle takes the bike on";
+    EXPECT_LT(std::abs(level.throttled.angle - level.coasting.angle), 0.1) << "level, the chassis stays level";
+    EXPECT_GT(back.throttled.angle - level.throttled.angle, 1.0) << "tilted back under throttle, the nose goes up";
 }
 
-// A script that asks for `sounds` rarely gets the newest 1024 calls and the count of the older
-// ones that gave way; the next read starts a new count.
-TEST_F(HostTest, SoundsKeepsTheNewestCallsBetweenReadsAndCountsTheDropped)
+// The sound log reaches the script once: the launch's calls in the first read (with nothing
+// dropped), nothing in the next.
+TEST_F(HostTest, SoundsReportTheGamesCallsOnceEach)
 {
-    HostProcess host(showcaseArgs());
-    ASSERT_TRUE(host.ok());
-    ASSERT_EQ(host.step("wait-scene ShowcaseScene 10")["class"], "ShowcaseScene") << host.errorOutput();
+    HostProcess host(gameArgs());
+    ASSERT_EQ(host.step("wait-scene MainMenu 600")["class"], "MainMenu") << host.errorOutput();
     const json started = host.step("sounds");
     EXPECT_EQ(started["dropped"], 0);
-    EXPECT_FALSE(started["sounds"].empty()) << "the launch's sounds are recorded";
-
-    // Each finger down clicks once.
-    constexpr int kTaps = 1100;
-    constexpr size_t kKept = 1024;
-    uint64_t lastTapFrame = 0;
-    for (int i = 0; i < kTaps; ++i)
+    int music = 0;
+    for (const json& sound : started["sounds"])
     {
-        host.step("down 0 300 200");
-        lastTapFrame = host.step("wait 1").value("frame", uint64_t{0});
-        host.step("up 0 300 200");
-        host.step("wait 1");
+        EXPECT_EQ(sound["frame"].get<uint64_t>(), 0u) << "the launch's calls come before the first frame";
+        music += sound["what"] == "preload-music" && sound["file"] == "bgmusic.mp3" ? 1 : 0;
     }
-    const json heard = host.step("sounds");
-    const json& sounds = heard["sounds"];
-    ASSERT_EQ(sounds.size(), kKept) << heard.dump().substr(0, 400);
-    EXPECT_EQ(heard["dropped"], kTaps - static_cast<int>(kKept));
-    uint64_t previous = 0;
-    for (const json& sound : sounds)
-    {
-        ASSERT_EQ(sound["what"], "play-effect") << sound.dump();
-        ASSERT_EQ(sound["file"], "click3.mp3") << sound.dump();
-        ASSERT_GT(sound["frame"].get<uint64_t>(), previous) << "oldest first";
-        previous = sound["frame"].get<uint64_t>();
-    }
-    EXPECT_LE(sounds.back()["frame"].get<uint64_t>(), lastTapFrame) << "the newest call is kept";
-    EXPECT_GE(sounds.back()["frame"].get<uint64_t>() + 1, lastTapFrame);
-
+    EXPECT_EQ(music, 1) << started.dump();
     const json again = host.step("sounds");
     EXPECT_EQ(again["dropped"], 0);
-    EXPECT_TRUE(again["sounds"].empty());
-    EXPECT_EQ(host.finish(), 0) << host.errorOutput();
-}
-
-// `messages` reports each message box once; while a box is up it takes the touches and the
-// back key closes it, after which the scene hears fingers again.
-TEST_F(HostTest, MessagesReportEachMessageBoxOnce)
-{
-    HostProcess host(showcaseArgs());
-    host.ask("wait-scene ShowcaseScene 10");
-    EXPECT_TRUE((*host.ask("messages"))["messages"].empty());
-
-    auto reply = host.ask("tap-tag 2");
-    ASSERT_FALSE(reply->contains("error")) << reply->dump();
-    host.ask("wait 1");
-    reply = host.ask("messages");
-    ASSERT_EQ((*reply)["messages"].size(), 1u) << reply->dump();
-    EXPECT_EQ((*reply)["messages"][0]["title"], "Rovastel engine showcase");
-    EXPECT_TRUE((*host.ask("messages"))["messages"].empty());
-
-    host.ask("down 0 100 100");
-    host.ask("wait 1");
-    EXPECT_EQ(readout(*host.ask("dump")), "fingers: none   tilt: +0.00 g   back: 0") << "the box holds the touch";
-    host.ask("up 0 100 100");
-    host.ask("key back");
-    host.ask("wait 1");
-    host.ask("down 0 100 100");
-    host.ask("wait 1");
-    EXPECT_EQ(readout(*host.ask("dump")), "fingers: 0 (100, 100)   tilt: +0.00 g   back: 0");
+    EXPECT_TRUE(again["sounds"].empty()) << again.dump();
     EXPECT_EQ(host.finish(), 0) << host.errorOutput();
 }
 
@@ -223,8 +133,8 @@ TEST_F(HostTest, MessagesReportEachMessageBoxOnce)
 TEST_F(HostTest, ScreenshotsShowTheLetterboxedWindow)
 {
     const std::string file = (m_dir / "square.png").string();
-    HostProcess host(showcaseArgs({"--window", "600x600"}));
-    host.ask("wait 2");
+    HostProcess host(gameArgs({"--window", "600x600"}));
+    ASSERT_EQ(host.step("wait-scene MainMenu 600")["class"], "MainMenu") << host.errorOutput();
     auto reply = host.ask("screenshot " + file);
     ASSERT_TRUE(reply);
     ASSERT_FALSE(reply->contains("error")) << reply->dump() << host.errorOutput();
@@ -266,13 +176,11 @@ TEST_F(HostTest, RefusedStepsAnswerAnErrorAndFailTheRun)
         {"tap-tag 999", "tap-tag", "no visible node at tag path 999"},
         {"tap-tag 7/", "tap-tag", "usage: tap-tag"},
         {"get long coins", "get", "unknown type long"},
-        {"autopilot on", "autopilot", "no ride in this build"},
-        {"autopilot tasks", "autopilot", "no ride in this build"},
         {"wait-scene NoSuchLayer 3", "wait-scene", "no NoSuchLayer in the running scene after 3 frames"},
         {"screenshot /nonexistent-folder/x.png", "screenshot", "cannot write"},
     };
 
-    HostProcess host(showcaseArgs());
+    HostProcess host(gameArgs());
     EXPECT_EQ((*host.ask("keep-going"))["cmd"], "keep-going");
     for (const Case& c : cases)
     {
@@ -286,7 +194,7 @@ TEST_F(HostTest, RefusedStepsAnswerAnErrorAndFailTheRun)
     EXPECT_FALSE(host.ask("wait 1")->contains("error")) << "the script goes on after errors";
     EXPECT_EQ(host.finish(), 1);
 
-    HostProcess strict(showcaseArgs());
+    HostProcess strict(gameArgs());
     strict.send("frobnicate");
     strict.send("wait 1");
     EXPECT_EQ(strict.finish(), 1);
@@ -313,7 +221,7 @@ TEST_F(HostTest, RefusesBadCommandLines)
         {{"--warp"}, "unknown option --warp"},
         {{"--headless", "--fullscreen"}, "cannot go with --headless"},
         {{"--headless", "--bike", "1"}, "--bike chooses the demo's bike; it needs --demo"},
-        {{"--showcase", "--demo"}, "--showcase has no ride"},
+        {{"--showcase"}, "unknown option --showcase"},
         {{"--headless", "--tasks"}, "--tasks lets the demo play for the tasks; it needs --demo"},
         {{"--demo", "--tasks", "--bike", "1"}, "chooses its own bike (no --bike)"},
     };
@@ -331,23 +239,20 @@ TEST_F(HostTest, RefusesBadCommandLines)
     EXPECT_NE(help.remainingOutput().find("--script FILE"), std::string::npos);
 }
 
-// With --fixed-dt and --seed a script gives the same answers every time, byte for byte; the
-// showcase's actions and emitter move with the frame time, so a varying delta would show, and its
-// bike cards appear when their background loads complete, which must be the same frame every time.
+// With --fixed-dt and --seed a script gives the same answers every time, byte for byte: the
+// screens' actions and the pictures they load in the background must arrive in the same frame
+// every time, and a ride must follow the same path.
 TEST_F(HostTest, AScriptUnderFixedDeltaAndSeedRepeatsExactly)
 {
     const std::string scriptPath = (m_dir / "script.txt").string();
     std::ofstream(scriptPath) << "# a short session\n"
-                                 "wait-scene ShowcaseScene\n"
+                                 "wait-scene MainScene 600\n"
                                  "wait 1\n"
                                  "dump\n"
-                                 "down 0 300 200\n"
-                                 "wait 17\n"
-                                 "move 0 420 260\n"
+                                 "wait 90\n"
                                  "tilt 0.1\n"
                                  "wait 23\n"
                                  "dump\n"
-                                 "up 0 420 260\n"
                                  "key back\n"
                                  "wait 31\n"
                                  "dump\n"
@@ -355,7 +260,9 @@ TEST_F(HostTest, AScriptUnderFixedDeltaAndSeedRepeatsExactly)
                                  "get int coins\n";
     auto run = [&]
     {
-        HostProcess host({"--showcase", "--headless", "--fixed-dt", "--seed", "7", "--data", (m_dir / "data").string(),
+        std::filesystem::remove_all(m_dir / "data");
+        std::filesystem::create_directories(m_dir / "data");
+        HostProcess host({"--demo", "--headless", "--fixed-dt", "--seed", "7", "--data", (m_dir / "data").string(),
                           "--script", scriptPath});
         const int code = host.finish();
         EXPECT_EQ(code, 0) << host.errorOutput();
@@ -363,29 +270,18 @@ TEST_F(HostTest, AScriptUnderFixedDeltaAndSeedRepeatsExactly)
     };
     const std::string first = run();
     const std::string second = run();
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 15) << first;
-    // Each card loaded in the background arrives in the frame after it was asked for: the first
-    // (asked for before the first frame) in frame 1, the second (asked for then) in frame 2.
-    std::istringstream lines(first);
-    std::string line;
-    for (int i = 0; i < 3; ++i)
-    {
-        std::getline(lines, line);
-    }
-    const json firstDump = json::parse(line);
-    EXPECT_NE(childWithTag(firstDump, 20), nullptr) << firstDump.dump();
-    EXPECT_NE(childWithTag(firstDump, 21), nullptr) << firstDump.dump();
-    EXPECT_NE(first.find("\"text\":\"fingers: none   tilt: +0.10 g   back: 1\""), std::string::npos) << first;
+    EXPECT_TRUE(first == second) << "the runs differ";
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 12) << first.substr(0, 400);
+    EXPECT_NE(first.find("\"class\":\"HudLayer\""), std::string::npos) << "the ride was on";
 }
 
 // --frames ends a run by itself after that many frames, also with no script at all.
 TEST_F(HostTest, FramesLimitEndsTheRun)
 {
-    HostProcess host({"--showcase", "--headless", "--fixed-dt", "--frames", "30", "--data", (m_dir / "data").string()});
+    HostProcess host({"--headless", "--fixed-dt", "--frames", "30", "--data", (m_dir / "data").string()});
     EXPECT_EQ(host.finish(30), 0) << host.errorOutput();
 
-    HostProcess scripted(showcaseArgs({"--frames", "5"}));
+    HostProcess scripted(gameArgs({"--frames", "5"}));
     scripted.send("wait 100");
     EXPECT_EQ(scripted.finish(30), 0);
     EXPECT_EQ(scripted.remainingOutput(), "") << "the run ended inside the wait";

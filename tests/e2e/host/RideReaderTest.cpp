@@ -4,7 +4,7 @@
 
 #include "RideFixture.h"
 
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 
 namespace
 {
@@ -19,25 +19,25 @@ TEST_F(RideReaderTest, SeesNothingBeyondTheScreen)
 {
     MainScene* scene = startRide();
     ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(scene->hill);
-    Hill& hill = *scene->hill;
+    ASSERT_NE(scene->getHill(), nullptr);
+    Hill& hill = *scene->getHill();
     const float k = MainScene::kPointsPerMetre;
     const std::optional<host::RideView> before = host::readRide();
     ASSERT_TRUE(before && before->active);
     // The camera keeps the rider at the middle of the screen at most, so the rider sees at least
     // half a screen ahead and no more than a whole one.
-    EXPECT_GE(before->sightAhead, scene->visiblesize.width / 2.0f / k - 1.0f);
-    EXPECT_LE(before->sightAhead, scene->visiblesize.width / k);
+    EXPECT_GE(before->sightAhead, scene->view().visiblesize().width / 2.0f / k - 1.0f);
+    EXPECT_LE(before->sightAhead, scene->view().visiblesize().width / k);
     EXPECT_GT(before->spikeAhead, 1.0e5f) << "the flat course has no spikes";
     EXPECT_GT(before->lowRoofHeight, 10.0f);
 
-    const float chassisX = scene->chassis->GetPosition().x;
-    const float wheelX = scene->backtyre->GetPosition().x;
+    const float chassisX = scene->view().chassis()->GetPosition().x;
+    const float wheelX = scene->view().backtyre()->GetPosition().x;
     const float edge = chassisX + before->sightAhead;
-    const float groundY = hill.groundPoints.front().y;
+    const float groundY = hill.view().groundPoints().front().y;
     auto lowerRoofFrom = [&](float fromMetres)
     {
-        for (engine::Vec2& p : hill.roofPoints)
+        for (engine::Vec2& p : RideProbe::roofPoints(hill))
         {
             if (p.x >= fromMetres * k)
             {
@@ -46,14 +46,14 @@ TEST_F(RideReaderTest, SeesNothingBeyondTheScreen)
         }
     };
 
-    hill.obstaclePoints = {engine::Vec2((edge + 2.0f) * k, groundY)};
+    RideProbe::obstaclePoints(hill) = {engine::Vec2((edge + 2.0f) * k, groundY)};
     lowerRoofFrom(edge + 2.0f);
     const std::optional<host::RideView> beyond = host::readRide();
     ASSERT_TRUE(beyond);
     EXPECT_GT(beyond->spikeAhead, 1.0e5f) << "a spike 2 m past the screen's edge";
     EXPECT_GT(beyond->lowRoofHeight, 10.0f) << "a low roof 2 m past the screen's edge";
 
-    hill.obstaclePoints = {engine::Vec2((edge - 3.0f) * k, groundY)};
+    RideProbe::obstaclePoints(hill) = {engine::Vec2((edge - 3.0f) * k, groundY)};
     lowerRoofFrom(edge - 3.0f);
     const std::optional<host::RideView> inside = host::readRide();
     ASSERT_TRUE(inside);

@@ -39,43 +39,37 @@ std::vector<std::string> onServer(const XServer& x)
     return {"env", "-u", "SDL_VIDEODRIVER", "DISPLAY=" + x.name()};
 }
 
-// The showcase's readout line from a dump answer.
-std::string readout(const nlohmann::json& dump)
+// The chassis' distance from the start of the running ride, from a stats answer.
+double chassisX(const nlohmann::json& stats)
 {
-    for (const nlohmann::json& child : dump["scene"]["children"][0]["children"])
-    {
-        if (child["tag"] == 7)
-        {
-            return child["text"];
-        }
-    }
-    return "<no readout>";
+    return stats["bodies"]["chassisX"].get<double>();
 }
 
 // The windowed path: a real, visible window on an X server is made, shows the scene letterboxed
 // at its own size, and takes input like the headless one.
 TEST(HostWindow, RunsInAWindowOnAnXServer)
 {
-    if (!XServer::installed())
-    {
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
+    ASSERT_TRUE(XServer::installed()) << "Xvfb is part of the build's dependencies";
     XServer x;
     ASSERT_TRUE(x.ok());
     DataFolder data;
     const std::string file = (data.path / "window.png").string();
-    HostProcess host({"--showcase", "--window", "800x600", "--fixed-dt", "--frames", "20", "--data", data.path.string(),
-                      "--script", "-"},
+    HostProcess host({"--demo", "--window", "800x600", "--fixed-dt", "--data", data.path.string(), "--script", "-"},
                      onServer(x));
-    auto reply = host.ask("wait-scene ShowcaseScene 10");
+    auto reply = host.ask("wait-scene MainScene 600");
     ASSERT_TRUE(reply) << host.errorOutput();
     ASSERT_FALSE(reply->contains("error")) << reply->dump();
-    host.ask("down 3 640 360");
-    host.ask("wait 1");
-    EXPECT_EQ(readout(*host.ask("dump")), "fingers: 3 (640, 360)   tilt: +0.00 g   back: 0");
+    // The player takes over: the tutorial goes with a tap, then the throttle takes the bike on.
+    host.ask("autopilot off");
+    host.ask("tap 640 360");
+    host.ask("wait 60");
+    const double before = chassisX(*host.ask("stats"));
+    host.ask("throttle on");
+    host.ask("wait 30");
+    EXPECT_GT(chassisX(*host.ask("stats")), before + 0.3);
     reply = host.ask("screenshot " + file);
     ASSERT_FALSE(reply->contains("error")) << reply->dump();
-    EXPECT_EQ(host.finish(), 0) << host.errorOutput();
+    EXPECT_EQ(host.quit(20), 0) << host.errorOutput();
     EXPECT_NE(host.errorOutput().find("host: x11 video"), std::string::npos) << host.errorOutput();
 
     engine::Image picture;
@@ -86,21 +80,18 @@ TEST(HostWindow, RunsInAWindowOnAnXServer)
     EXPECT_NE(picture.pixelRGBA(400, 300) & 0xFFFFFF00u, 0u);
 }
 
-// Moving the focus away from the window sends the game to the background: its frame loop (and
-// the script with it) stands still until the focus comes back, and then goes on from the frame
-// where it stopped.
-TEST(HostBackground, LosingTheFocusStopsTheFrameLoopUntilItComesBack)
+// Moving the focus away from the window sends the game to the background: the ride's frame loop
+// (and the script with it) stands still until the focus comes back, and then goes on from the
+// frame where it stopped, with the bike where it was.
+TEST(HostBackground, LosingTheFocusStopsTheRidesFramesUntilItComesBack)
 {
-    if (!XServer::installed())
-    {
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
+    ASSERT_TRUE(XServer::installed()) << "Xvfb is part of the build's dependencies";
     XServer x;
     ASSERT_TRUE(x.ok());
     DataFolder data;
-    HostProcess host({"--showcase", "--fixed-dt", "--data", data.path.string(), "--script", "-"}, onServer(x));
-    ASSERT_TRUE(host.ask("wait-scene ShowcaseScene 10")) << host.errorOutput();
-    const Window window = x.findWindow("Rovastel engine showcase");
+    HostProcess host({"--demo", "--fixed-dt", "--data", data.path.string(), "--script", "-"}, onServer(x));
+    ASSERT_TRUE(host.ask("wait-scene MainScene 600")) << host.errorOutput();
+    const Window window = x.findWindow("Rovastel");
     ASSERT_NE(window, 0u);
     x.focus(window);
     auto reply = host.ask("wait 3");
@@ -125,6 +116,10 @@ TEST(HostBackground, LosingTheFocusStopsTheFrameLoopUntilItComesBack)
     reply = host.answer(10);
     ASSERT_TRUE(reply) << host.errorOutput();
     EXPECT_EQ((*reply)["frame"].get<int>(), frame + 1) << "the loop goes on from where it stopped";
+    const auto stats = host.ask("stats");
+    ASSERT_TRUE(stats);
+    EXPECT_EQ((*stats)["frame"].get<int>(), frame + 1);
+    EXPECT_TRUE((*stats)["bodies"]["active"].get<bool>()) << "the ride is still on";
     // A window stays open after its script; quitting it is a clean end.
     EXPECT_EQ(host.quit(20), 0) << host.errorOutput();
 }

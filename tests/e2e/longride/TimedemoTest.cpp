@@ -21,9 +21,9 @@ TEST(TimedemoTest, PrintsTheFramesTheScriptRanAndTheirAverageTime)
         std::filesystem::temp_directory_path() / ("rovastel-timedemo-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "data");
     const std::string script = (dir / "demo.txt").string();
-    std::ofstream(script) << "wait-scene ShowcaseScene\nwait 40\n";
+    std::ofstream(script) << "wait-scene MainMenu 600\nwait 40\n";
 
-    HostProcess host({"--showcase", "--headless", "--data", (dir / "data").string(), "--timedemo", script});
+    HostProcess host({"--headless", "--data", (dir / "data").string(), "--timedemo", script});
     const auto waited = host.answer();
     ASSERT_TRUE(waited.has_value());
     const auto ran = host.answer();
@@ -45,7 +45,7 @@ TEST(TimedemoTest, PrintsTheFramesTheScriptRanAndTheirAverageTime)
     EXPECT_NEAR(averageMs * static_cast<double>(frames), seconds * 1000.0, 1.0);
 
     // A timedemo brings its own script.
-    HostProcess both({"--showcase", "--headless", "--timedemo", script, "--script", "-"});
+    HostProcess both({"--headless", "--timedemo", script, "--script", "-"});
     EXPECT_EQ(both.finish(), 2);
     EXPECT_NE(both.errorOutput().find("--timedemo plays its own script"), std::string::npos) << both.errorOutput();
 

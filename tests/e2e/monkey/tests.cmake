@@ -5,14 +5,11 @@
 # slower, so it plays three minutes there (without the leak check at exit, as every scripted game
 # process: tests/CMakeLists.txt). The hour-long run is a measurement, run by hand
 # (bench/results/*-monkey-hour.txt).
-find_package(Python3 COMPONENTS Interpreter)
-if(TARGET rovastel AND TARGET game AND Python3_Interpreter_FOUND AND NOT ROVASTEL_HOST_APP STREQUAL "showcase")
-    set(monkey_minutes 10)
-    if(ROVASTEL_SANITIZE)
-        set(monkey_minutes 3)
-    endif()
-    add_test(NAME monkey_short
-             COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/monkey" --build "${PROJECT_BINARY_DIR}"
-                     --minutes ${monkey_minutes} --seed 1 --start both)
-    set_tests_properties(monkey_short PROPERTIES LABELS e2e TIMEOUT 900 ENVIRONMENT "${ROVASTEL_SCRIPTED_GAME_ENV}")
+set(monkey_minutes 10)
+if(ROVASTEL_SANITIZE)
+    set(monkey_minutes 3)
 endif()
+add_test(NAME monkey_short
+         COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/monkey" --build "${PROJECT_BINARY_DIR}"
+                 --minutes ${monkey_minutes} --seed 1 --start both)
+set_tests_properties(monkey_short PROPERTIES LABELS e2e TIMEOUT 900 ENVIRONMENT "${ROVASTEL_SCRIPTED_GAME_ENV}")

@@ -7,10 +7,12 @@
 #include "engine/platform/HeadlessGLView.h"
 #include "engine/scene/Actions.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneServices.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -303,3 +305,52 @@ TEST_F(DirectorTest, TransitionsTakeOverTheExitAndEnterCalls)
 }
 
 } // namespace
+
+// A frame's delta as the scheduler sees it: at most the Director's longest step, and nothing for
+// a delta no clock could give.
+TEST_F(DirectorTest, FrameDeltaIsClampedToTheLongestStep)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float real;
+        float seen;
+    } cases[] = {
+        {0.05f, 0.05f}, {engine::Director::kMaxDeltaSeconds, engine::Director::kMaxDeltaSeconds},
+        {5.0f, engine::Director::kMaxDeltaSeconds}, {300.0f, engine::Director::kMaxDeltaSeconds},
+        {-1.0f, 0.0f}, {nan, 0.0f}, {inf, 0.0f}, {-inf, 0.0f},
+    };
+    engine::Scene* scene = runScene();
+    float seen = -1.0f;
+    scene->schedule([&seen](float dt) { seen = dt; }, "clock");
+    for (const auto& c : cases)
+    {
+        seen = -1.0f;
+        director()->mainLoop(c.real);
+        EXPECT_FLOAT_EQ(seen, c.seen) << "a real delta of " << c.real << " s";
+    }
+}
+
+// Destroying the Director sends every scene out; what outlives it (a node the caller kept) is
+// released without it and refuses work, and the next Director is a fresh one.
+TEST_F(DirectorTest, DestroyedDirectorSendsTheScenesOutAndLeavesNothingBehind)
+{
+    ProbeScene* scene = ProbeScene::create(&log, "s");
+    runScene(scene);
+    engine::RefPtr<engine::Node> kept(engine::Node::create());
+    scene->addChild(kept.get());
+
+    engine::Director::destroyInstance();
+    EXPECT_EQ(log, (std::vector<std::string>{"s.enter", "s.exit", "s.cleanup"}));
+    EXPECT_EQ(engine::SceneServices::current(), nullptr);
+    EXPECT_EQ(kept->runAction(engine::MoveBy::create(1.0f, engine::Vec2(1, 0))), nullptr);
+    kept->scheduleUpdate();
+    EXPECT_FALSE(kept->isScheduled("anything"));
+    kept.reset();
+
+    engine::Director* after = director();
+    EXPECT_NE(engine::SceneServices::current(), nullptr);
+    EXPECT_EQ(after->getRunningScene(), nullptr);
+    EXPECT_EQ(after->getTotalFrames(), 0u);
+}

@@ -185,7 +185,7 @@ TEST(RubeBehaviour, WeldsAreRigidAtFrequencyZeroAndSoftOtherwise)
 // 2.3's formula), not the 1.4368 kg b2LinearStiffness would use.
 TEST(RubeBehaviour, WheelSpringsUseTheEffectiveMassOf23)
 {
-    ROVASTEL_SKIP_WITHOUT_SAMPLES();
+    ROVASTEL_REQUIRE_SAMPLES();
     const std::string text = rubetest::readFile(rubetest::samplesDir() / "car.json");
     const json doc = json::parse(text);
     engine::RubeScene scene;

@@ -53,7 +53,7 @@ float plainFloat(const json& value)
 
 TEST(RubeCorpus, EverySampleLoadsWithTheCountsItsJsonHolds)
 {
-    ROVASTEL_SKIP_WITHOUT_SAMPLES();
+    ROVASTEL_REQUIRE_SAMPLES();
     const auto files = rubetest::sampleFiles();
     ASSERT_FALSE(files.empty());
     for (const auto& path : files)
@@ -399,7 +399,7 @@ std::vector<uint32_t> fingerprint(const engine::RubeScene& scene)
 
 TEST(RubeCorpus, HexEncodedSamplesGiveBitIdenticalWorlds)
 {
-    ROVASTEL_SKIP_WITHOUT_SAMPLES();
+    ROVASTEL_REQUIRE_SAMPLES();
     for (const auto& path : rubetest::sampleFiles())
     {
         SCOPED_TRACE(path.filename().string());
@@ -435,7 +435,7 @@ TEST(RubeCorpus, HexEncodedSamplesGiveBitIdenticalWorlds)
 // the car rides about 1 cm higher.
 TEST(RubeCorpus, CarFollowsItsReferenceTrajectory)
 {
-    ROVASTEL_SKIP_WITHOUT_SAMPLES();
+    ROVASTEL_REQUIRE_SAMPLES();
     const float reference[] = {0.786f, 0.749f, 0.780f, 0.775f, 0.775f, 0.786f,
                                0.785f, 0.784f, 0.784f, 0.784f, 0.784f, 0.784f};
     engine::RubeScene scene;
@@ -456,7 +456,7 @@ TEST(RubeCorpus, CarFollowsItsReferenceTrajectory)
 // woke it, it must tumble off within the machine's first seconds.
 TEST(RubeCorpus, TheGoldbergRagdollSavedAsleepMoves)
 {
-    ROVASTEL_SKIP_WITHOUT_SAMPLES();
+    ROVASTEL_REQUIRE_SAMPLES();
     engine::RubeScene scene;
     std::unique_ptr<b2World> world =
         rubetest::mustLoad(scene, rubetest::readFile(rubetest::samplesDir() / "rubegoldberg.json"));

@@ -19,11 +19,15 @@
 namespace rubetest
 {
 
-// The corpus folder, or an empty path when it is not on this machine.
+// The corpus folder (tests/engine/physics/samples, or ROVASTEL_SAMPLES when set), or an empty
+// path when it is not a folder.
 inline std::filesystem::path samplesDir()
 {
-    const char* dir = std::getenv("ROVASTEL_SAMPLES");
-    if (dir == nullptr || !std::filesystem::is_directory(dir))
+    const char* set = std::getenv("ROVASTEL_SAMPLES");
+    const std::filesystem::path dir = set != nullptr
+                                          ? std::filesystem::path(set)
+                                          : std::filesystem::path(ROVASTEL_SOURCE_DIR) / "tests/engine/physics/samples";
+    if (!std::filesystem::is_directory(dir))
     {
         return {};
     }
@@ -113,11 +117,11 @@ inline nlohmann::json scene(nlohmann::json bodies, nlohmann::json joints = nlohm
 
 } // namespace rubetest
 
-#define ROVASTEL_SKIP_WITHOUT_SAMPLES()                                                                                \
+#define ROVASTEL_REQUIRE_SAMPLES()                                                                                     \
     do                                                                                                                 \
     {                                                                                                                  \
         if (rubetest::samplesDir().empty())                                                                            \
         {                                                                                                              \
-            GTEST_SKIP() << "ROVASTEL_SAMPLES is not set or not a folder";                                             \
+            FAIL() << "the sample corpus is missing: tests/engine/physics/samples or ROVASTEL_SAMPLES";                \
         }                                                                                                              \
     } while (false)

@@ -33,10 +33,7 @@ struct LabelGlyphSheet : ::testing::Test
     {
         const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
         fonts = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
-        if (!std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf"))
-        {
-            GTEST_SKIP() << "no fonts in " << fonts;
-        }
+        ASSERT_TRUE(std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf")) << "no fonts in " << fonts;
         context = GLTestContext::get();
         ASSERT_NE(context, nullptr);
         previousRoot = engine::FileUtils::getInstance()->getAssetsRoot();

@@ -310,3 +310,68 @@ TEST_F(RendererGL, CustomCommandDrawsATexturedStripWithTheBuiltInProgram)
 }
 
 } // namespace
+
+namespace
+{
+
+// Clip rectangles are commands of the queue: a full-screen quad between a push and its pop
+// shows only inside the rectangle, a nested clip only where both overlap, in design points
+// scaled into a letterboxed viewport; what follows the pop, a pop without a push and a clip left
+// open draw unclipped in the next frame. Clips break batches.
+TEST_F(RendererGL, ClipRectanglesLimitWhatTheyHoldAndNest)
+{
+    context->resize(640, 720);
+    // Design 1280 × 720 into 640 × 360 with bars above and below: half scale, 180 px up.
+    renderer.setViewport(640, 720, engine::Rect(0, 180, 640, 360));
+    renderer.setClearColor({0.0f, 0.0f, 1.0f, 1.0f});
+    renderer.beginFrame();
+    const Quad red = rectQuad(0, 0, 1280, 720, {255, 0, 0, 255});
+    const Quad green = rectQuad(0, 0, 1280, 720, {0, 255, 0, 255});
+    const Quad spot = rectQuad(1200, 640, 80, 80, {255, 255, 255, 255});
+    renderer.pushClipRect(0.0f, engine::Rect(100, 100, 400, 300));
+    renderer.addQuads(0.0f, nullptr, colourProgram(), BlendFunc(), &red, 1);
+    renderer.pushClipRect(0.0f, engine::Rect(300, 200, 600, 400));
+    renderer.addQuads(0.0f, nullptr, colourProgram(), BlendFunc(), &green, 1);
+    renderer.popClipRect(0.0f);
+    renderer.popClipRect(0.0f);
+    renderer.popClipRect(0.0f); // one too many: ignored
+    renderer.addQuads(0.0f, nullptr, colourProgram(), BlendFunc(), &spot, 1);
+    renderer.endFrame();
+    EXPECT_EQ(renderer.getLastFrameStats().drawCalls, 3u) << "each clip command breaks the batch";
+    const engine::Image frame = renderer.readPixels();
+    ASSERT_EQ(frame.width(), 640);
+    // A design point in the read-back: half scale, 180 px up, rows top-down.
+    auto at = [&](int x, int y) { return frame.pixelRGBA(x / 2, 720 - 1 - (180 + y / 2)); };
+
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        uint32_t expected;
+    };
+    const Probe probes[] = {
+        {"outside every clip", 50, 50, 0x0000FFFF},
+        {"inside the outer clip only", 150, 150, 0xFF0000FF},
+        {"inside both", 400, 300, 0x00FF00FF},
+        {"inside the inner clip, outside the outer", 700, 500, 0x0000FFFF},
+        {"after the pops, unclipped", 1240, 680, 0xFFFFFFFF},
+    };
+    for (const Probe& p : probes)
+    {
+        SCOPED_TRACE(p.what);
+        EXPECT_TRUE(nearColour(at(p.x, p.y), p.expected)) << colourText(at(p.x, p.y));
+    }
+    EXPECT_EQ(frame.pixelRGBA(320, 5), 0x000000FFu) << "the letterbox bar stays black";
+
+    // A clip left open ends with its frame.
+    renderer.beginFrame();
+    renderer.pushClipRect(0.0f, engine::Rect(0, 0, 10, 10));
+    renderer.endFrame();
+    renderer.beginFrame();
+    renderer.addQuads(0.0f, nullptr, colourProgram(), BlendFunc(), &red, 1);
+    renderer.endFrame();
+    const engine::Image next = renderer.readPixels();
+    EXPECT_TRUE(nearColour(next.pixelRGBA(320, 360), 0xFF0000FF)) << colourText(next.pixelRGBA(320, 360));
+}
+
+} // namespace

@@ -416,10 +416,7 @@ TEST_F(SceneDraw, LabelsRenderTextColourAndShadowOnlyWhenChanged)
 {
     const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
     const std::string fonts = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
-    if (!std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf"))
-    {
-        GTEST_SKIP() << "no fonts in " << fonts;
-    }
+    ASSERT_TRUE(std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf")) << "no fonts in " << fonts;
     engine::FileUtils::getInstance()->setAssetsRoot(fonts);
     Scene* scene = run();
 
@@ -470,10 +467,7 @@ TEST_F(SceneDraw, LabelsLaidOutFromCachedGlyphsMatchWholeRendersPixelForPixel)
 {
     const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
     const std::string fonts = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
-    if (!std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf"))
-    {
-        GTEST_SKIP() << "no fonts in " << fonts;
-    }
+    ASSERT_TRUE(std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf")) << "no fonts in " << fonts;
     engine::FileUtils::getInstance()->setAssetsRoot(fonts);
     std::vector<std::string> logged;
     engine::LogSink previousSink = engine::setLogSink([&](const std::string& line) { logged.push_back(line); });
@@ -565,10 +559,7 @@ TEST_F(SceneDraw, ALabelTextureHeldElsewhereKeepsItsPicture)
 {
     const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
     const std::string fonts = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
-    if (!std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf"))
-    {
-        GTEST_SKIP() << "no fonts in " << fonts;
-    }
+    ASSERT_TRUE(std::filesystem::exists(fonts + "/fonts/Roboto-Condensed.ttf")) << "no fonts in " << fonts;
     engine::FileUtils::getInstance()->setAssetsRoot(fonts);
     run();
     engine::Label* label = engine::Label::createWithTTF("1", "fonts/Roboto-Condensed.ttf", 30);
@@ -694,10 +685,7 @@ TEST_F(SceneDraw, ShippedDustEmitterShows)
 {
     const char* assetsEnv = std::getenv("ROVASTEL_ASSETS");
     const std::string shipped = assetsEnv ? std::string(assetsEnv) : std::string(ROVASTEL_SOURCE_DIR) + "/assets";
-    if (!std::filesystem::exists(shipped + "/bikedust.plist"))
-    {
-        GTEST_SKIP() << "no bikedust.plist in " << shipped;
-    }
+    ASSERT_TRUE(std::filesystem::exists(shipped + "/bikedust.plist")) << "no bikedust.plist in " << shipped;
     engine::FileUtils::getInstance()->setAssetsRoot(shipped);
     Scene* scene = run();
     engine::ParticleSystem* dust = engine::ParticleSystem::create("bikedust.plist");

@@ -45,15 +45,6 @@ if(ROVASTEL_CLANGXX)
         VERBATIM)
 endif()
 
-# The demo screen driven by the desktop host's automation driver, in process.
-if(TARGET rovastel_host)
-    rovastel_add_test(NAME ui_demo_tests LABEL e2e
-        SOURCES
-            ${CMAKE_CURRENT_LIST_DIR}/UiDemoDriverTest.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/UiDemoScreen.cpp
-        LIBS rovastel_host engine)
-endif()
-
 # Real frames on an offscreen GLES2 context (the rendering tests' context helper).
 rovastel_add_test(NAME ui_render_tests LABEL render
     SOURCES

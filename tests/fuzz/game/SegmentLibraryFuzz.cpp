@@ -3,7 +3,7 @@
 // the course extensions read. The validator judges the map, then a real terrain is built on it in a
 // real Box2D world and ridden through a few extensions, so an input the validator lets through but
 // the terrain cannot lay out shows up as a crash here.
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 #include "Classes/ListManager.h"
 #include "Classes/SegmentLibraryValidator.h"
 #include "FuzzFolder.h"
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Ride along the ground laid so far, extending the course as the sensor would.
     for (int extension = 0; extension < 3; ++extension)
     {
-        const float endX = hill->groundPoints.empty() ? 0.0f : hill->groundPoints.back().x;
+        const float endX = hill->view().groundPoints().empty() ? 0.0f : hill->view().groundPoints().back().x;
         for (float x = 0.0f; x <= endX && x < 1.0e6f; x += endX / 8.0f + 1.0f)
         {
             hill->setOffsetX(b2Vec2(x / Hill::kPointsPerMetre, 0.0f));

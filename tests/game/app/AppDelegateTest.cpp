@@ -142,8 +142,11 @@ TEST_F(AppDelegateTest, BackgroundStopsTheFrameLoopAndForegroundContinuesWhereIt
     float scheduledSeconds = 0.0f;
     node->schedule([&](float dt) { scheduledSeconds += dt; }, "clock");
     node->runAction(engine::MoveBy::create(1.0f, engine::Vec2(100.0f, 0.0f)));
-    director()->mainLoop(0.25f);
-    director()->mainLoop(0.25f);
+    // Steps of 1/16 s, short of the Director's longest step and exact in binary.
+    for (int i = 0; i < 8; ++i)
+    {
+        director()->mainLoop(0.0625f);
+    }
     EXPECT_FLOAT_EQ(node->getPositionX(), 50.0f);
     const unsigned long long frames = director()->getTotalFrames();
 
@@ -151,7 +154,7 @@ TEST_F(AppDelegateTest, BackgroundStopsTheFrameLoopAndForegroundContinuesWhereIt
     EXPECT_FALSE(director()->isAnimating());
     for (int i = 0; i < 4; ++i)
     {
-        director()->mainLoop(0.25f);
+        director()->mainLoop(0.0625f);
     }
     EXPECT_EQ(director()->getTotalFrames(), frames);
     EXPECT_FLOAT_EQ(node->getPositionX(), 50.0f);
@@ -159,9 +162,10 @@ TEST_F(AppDelegateTest, BackgroundStopsTheFrameLoopAndForegroundContinuesWhereIt
 
     m_app.enterForeground();
     EXPECT_TRUE(director()->isAnimating());
-    for (int i = 0; i < 3; ++i)
+    // The first frame back advances by nothing.
+    for (int i = 0; i < 9; ++i)
     {
-        director()->mainLoop(0.25f);
+        director()->mainLoop(0.0625f);
     }
     EXPECT_EQ(director()->getRunningScene(), scene);
     EXPECT_FLOAT_EQ(node->getPositionX(), 100.0f);

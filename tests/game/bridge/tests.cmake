@@ -32,11 +32,9 @@ target_include_directories(bridge_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../com
 target_compile_definitions(bridge_tests PRIVATE ROVASTEL_BRIDGE_CLASSES="${ROVASTEL_BRIDGE_CLASSES}")
 
 # The desktop host with --java-classpath and its stand-in, run as the real executable.
-if(TARGET rovastel AND TARGET java_standin)
-    target_sources(bridge_tests PRIVATE
-        ${CMAKE_CURRENT_LIST_DIR}/DesktopJavaHostTest.cpp
-        ${PROJECT_SOURCE_DIR}/tests/e2e/host/HostProcess.cpp)
-    target_include_directories(bridge_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/e2e/host)
-    target_link_libraries(bridge_tests PRIVATE nlohmann_json::nlohmann_json)
-    add_dependencies(bridge_tests rovastel java_standin)
-endif()
+target_sources(bridge_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/DesktopJavaHostTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/e2e/host/HostProcess.cpp)
+target_include_directories(bridge_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/e2e/host)
+target_link_libraries(bridge_tests PRIVATE nlohmann_json::nlohmann_json)
+add_dependencies(bridge_tests rovastel java_standin)

@@ -1,28 +1,22 @@
 #include "HudFixture.h"
 
 #include "Classes/HudLayer.h"
-#include "Classes/MainScene.h"
+#include "Classes/MainSceneView.h"
 #include "Classes/SavedKeys.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemSprite.h"
 
-#include "RideRig.h"
 
 #include <box2d/box2d.h>
 
-#include <filesystem>
-#include <fstream>
 
 namespace
 {
 
-namespace fs = std::filesystem;
-
 // The HUD inside a real ride: the ride's own layers, monster and terrain from the shipped assets,
-// driven by taps on the HUD's nodes. The shipped rigs are used when they are there; otherwise the
-// ride tests' own rig stands in, in a copy of the assets folder (links to the shipped files).
+// driven by taps on the HUD's nodes.
 class RideHudTest : public HudFixture
 {
 protected:
@@ -31,28 +25,10 @@ protected:
         HudFixture::SetUp();
         MainScene::biketype = 0;
         engine::FileUtils* files = engine::FileUtils::getInstance();
-        if (!files->fullPathForFilename("improvebike.json").empty() &&
-            !files->fullPathForFilename("monster_7.json").empty())
+        for (const char* rig : {"improvebike.json", "monster_7.json"})
         {
-            return;
+            ASSERT_FALSE(files->fullPathForFilename(rig).empty()) << "the shipped rig " << rig << " is missing";
         }
-        const fs::path shipped = files->fullPathForFilename("Difficult.plist");
-        const fs::path assets = m_dir / "assets";
-        fs::create_directories(assets);
-        for (const fs::directory_entry& entry : fs::directory_iterator(shipped.parent_path()))
-        {
-            fs::create_symlink(entry.path(), assets / entry.path().filename());
-        }
-        ridetest::RigPlacement placement;
-        placement.gravityY = -10.0f;
-        for (const char* bike : {"improvebike.json", "improvebike_2.json", "improvebike_3.json"})
-        {
-            fs::remove(assets / bike);
-            std::ofstream(assets / bike) << ridetest::bikeScene(placement).dump();
-        }
-        fs::remove(assets / "monster_7.json");
-        std::ofstream(assets / "monster_7.json") << ridetest::monsterScene(placement).dump();
-        files->setAssetsRoot(assets.string());
     }
 
     void startRide()
@@ -62,7 +38,7 @@ protected:
         hud = runningLayer<HudLayer>();
         ASSERT_NE(ride, nullptr);
         ASSERT_NE(hud, nullptr);
-        ASSERT_NE(ride->chassis, nullptr);
+        ASSERT_NE(ride->view().chassis(), nullptr);
     }
 
     bool stepping() const
@@ -90,8 +66,8 @@ TEST_F(RideHudTest, TheTutorialStepsAsideForThePausePanelAndStillWorksAfterResum
     tapNode(hud->tutorialImage);
     EXPECT_FALSE(hud->tutorialImage->isVisible());
     EXPECT_TRUE(SavedKeys::get(SavedKeys::tutorial));
-    ASSERT_NE(ride->hint, nullptr);
-    EXPECT_TRUE(ride->hint->isVisible());
+    ASSERT_NE(ride->view().hint(), nullptr);
+    EXPECT_TRUE(ride->view().hint()->isVisible());
 }
 
 // Restart from the paused ride, in the middle of a slow motion: a new ride with its own HUD, at
@@ -114,8 +90,8 @@ TEST_F(RideHudTest, RestartBuildsAFreshRideAtFullSpeed)
     EXPECT_NE(hud, oldHud.get());
     EXPECT_FALSE(engine::Director::getInstance()->isPaused());
     EXPECT_FLOAT_EQ(engine::Director::getInstance()->getScheduler()->getTimeScale(), 1.0f);
-    EXPECT_EQ(ride->distance, 0);
-    EXPECT_TRUE(ride->helmetready);
+    EXPECT_EQ(ride->view().distance(), 0);
+    EXPECT_TRUE(ride->view().helmetready());
     EXPECT_EQ(hud->slowMotionCount, 0);
     EXPECT_FALSE(hud->slowMotionButton->isEnabled());
     EXPECT_TRUE(stepping());

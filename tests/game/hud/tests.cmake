@@ -8,6 +8,5 @@ rovastel_add_test(NAME hud_tests LABEL game
         ${CMAKE_CURRENT_LIST_DIR}/PauseOverlayTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/GamePlayLoadTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RideHudTest.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/../ride/RideRig.cpp
     LIBS game SDL2::SDL2 nlohmann_json::nlohmann_json SQLite::SQLite3)
-target_include_directories(hud_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../ride ${CMAKE_CURRENT_LIST_DIR}/../common)
+target_include_directories(hud_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../common)

@@ -1,6 +1,6 @@
 #include "RideFixture.h"
 
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 #include "Classes/HudLayer.h"
 #include "Classes/SavedKeys.h"
 #include "engine/base/Scheduler.h"
@@ -22,9 +22,9 @@ using Effects = std::vector<std::string>;
 
 bool weldedToCutter(MainScene& ride)
 {
-    for (b2JointEdge* edge = ride.back->GetJointList(); edge != nullptr; edge = edge->next)
+    for (const b2JointEdge* edge = ride.view().back()->GetJointList(); edge != nullptr; edge = edge->next)
     {
-        if (edge->joint->GetType() == e_weldJoint && edge->other == ride.monscutter)
+        if (edge->joint->GetType() == e_weldJoint && edge->other == ride.view().monscutter())
         {
             return true;
         }
@@ -34,12 +34,13 @@ bool weldedToCutter(MainScene& ride)
 
 bool riderJointsGone(const MainScene& ride)
 {
-    return std::all_of(ride.riderjoints.begin(), ride.riderjoints.end(), [](b2Joint* j) { return j == nullptr; });
+    return std::all_of(ride.view().riderjoints().begin(), ride.view().riderjoints().end(),
+                       [](b2Joint* j) { return j == nullptr; });
 }
 
-float motorSpeed(b2Joint* joint)
+float motorSpeed(const b2Joint* joint)
 {
-    return static_cast<b2WheelJoint*>(joint)->GetMotorSpeed();
+    return static_cast<const b2WheelJoint*>(joint)->GetMotorSpeed();
 }
 
 using ContactRules = RideFixture;
@@ -111,11 +112,15 @@ TEST_F(ContactRules, EachTagPairHasItsEffectInEitherOrder)
             freshStore();
             MainScene* ride = startRide();
             ASSERT_NE(ride, nullptr);
-            ASSERT_TRUE(ride->rigready);
-            ride->frontoffroad = true;
-            ride->backflips = 3;
-            static_cast<b2WheelJoint*>(ride->monsjoint0)->SetMotorSpeed(-5.0f);
-            const size_t groundBefore = ride->getHill()->groundPoints.size();
+            ASSERT_TRUE(ride->view().rigready());
+            // The front wheel leaves a piece of road, so the row's own contact may put it back on.
+            const Probe wheel = placeProbe("fronttire", "road", -300.0f);
+            frames(1);
+            removeProbe(wheel);
+            ASSERT_TRUE(ride->view().frontoffroad());
+            RideProbe::backflips(*ride) = 3;
+            static_cast<b2WheelJoint*>(RideProbe::monsjoint0(*ride))->SetMotorSpeed(-5.0f);
+            const size_t groundBefore = ride->getHill()->view().groundPoints().size();
             playedEffects();
 
             if (swapped)
@@ -129,11 +134,11 @@ TEST_F(ContactRules, EachTagPairHasItsEffectInEitherOrder)
             frames(1);
 
             EXPECT_EQ(playedEffects(), row.sounds);
-            EXPECT_EQ(ride->rideactive, !row.fatal);
-            EXPECT_EQ(ride->breakrider, row.fatal);
+            EXPECT_EQ(ride->view().rideactive(), !row.fatal);
+            EXPECT_EQ(ride->view().breakrider(), row.fatal);
             EXPECT_EQ(ride->isScheduled("gameover"), row.fatal);
-            EXPECT_EQ(ride->killedbycrash, row.kbc);
-            EXPECT_EQ(ride->killedbymonster, row.kbd);
+            EXPECT_EQ(ride->view().killedbycrash(), row.kbc);
+            EXPECT_EQ(ride->view().killedbymonster(), row.kbd);
             // The statistics are saved at the fatal contact, and only then.
             engine::SettingsStore* store = engine::SettingsStore::getInstance();
             EXPECT_EQ(store->contains("kbc"), row.fatal);
@@ -144,19 +149,19 @@ TEST_F(ContactRules, EachTagPairHasItsEffectInEitherOrder)
                 EXPECT_EQ(SavedKeys::get(SavedKeys::backflip), 3);
             }
 
-            EXPECT_EQ(ride->frontoffroad, row.then != Then::FrontOnRoad);
-            EXPECT_EQ(ride->backonroad, row.then == Then::BackOnRoad);
-            EXPECT_EQ(ride->rooftouches, row.then == Then::RoofTouch ? 1 : 0);
-            EXPECT_FALSE(ride->rooftouched);
-            EXPECT_FALSE(ride->limitreached);
-            EXPECT_EQ(ride->getHill()->groundPoints.size() > groundBefore, row.then == Then::Extend);
+            EXPECT_EQ(ride->view().frontoffroad(), row.then != Then::FrontOnRoad);
+            EXPECT_EQ(ride->view().backonroad(), row.then == Then::BackOnRoad);
+            EXPECT_EQ(ride->view().rooftouches(), row.then == Then::RoofTouch ? 1 : 0);
+            EXPECT_FALSE(ride->view().rooftouched());
+            EXPECT_FALSE(ride->view().limitreached());
+            EXPECT_EQ(ride->getHill()->view().groundPoints().size() > groundBefore, row.then == Then::Extend);
             // The contact came inside this frame's step; the rest of the same update carried out
             // its requests: the rider off the bike, the monster welded to it, stopped or held.
-            EXPECT_FALSE(ride->weldmonster);
-            EXPECT_FALSE(ride->slowmonster);
+            EXPECT_FALSE(ride->view().weldmonster());
+            EXPECT_FALSE(ride->view().slowmonster());
             EXPECT_EQ(riderJointsGone(*ride), row.fatal);
             EXPECT_EQ(weldedToCutter(*ride), row.then == Then::Welded);
-            EXPECT_EQ(motorSpeed(ride->monsjoint0) == 0.0f,
+            EXPECT_EQ(motorSpeed(ride->view().monsjoint0()) == 0.0f,
                       row.then == Then::MonsterStopped || row.then == Then::Welded);
             EXPECT_EQ(ride->isScheduled("slowdownmons"), row.then == Then::MonsterHeld);
         }
@@ -170,8 +175,8 @@ TEST_F(ContactRules, HelmetsAreSpentOneAtATimeAndThenTheNeckBreaks)
     SavedKeys::set(SavedKeys::avalhelemet, 2);
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
-    EXPECT_TRUE(ride->helmet->isVisible());
-    EXPECT_FALSE(ride->sparehelmet->isVisible()) << "shown from its first fall";
+    EXPECT_TRUE(ride->view().helmet()->isVisible());
+    EXPECT_FALSE(ride->view().sparehelmet()->isVisible()) << "shown from its first fall";
     frames(1);
     float x = -400.0f;
     const auto strike = [&](const char* ground)
@@ -183,40 +188,40 @@ TEST_F(ContactRules, HelmetsAreSpentOneAtATimeAndThenTheNeckBreaks)
 
     strike("road");
     EXPECT_EQ(SavedKeys::get(SavedKeys::avalhelemet), 1);
-    EXPECT_EQ(ride->helmetsused, 1);
-    EXPECT_FALSE(ride->helmetready);
-    EXPECT_TRUE(ride->rideactive);
-    EXPECT_TRUE(ride->helmet->isVisible());
+    EXPECT_EQ(ride->view().helmetsused(), 1);
+    EXPECT_FALSE(ride->view().helmetready());
+    EXPECT_TRUE(ride->view().rideactive());
+    EXPECT_TRUE(ride->view().helmet()->isVisible());
     HudLayer* shown = hud();
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(shown->helmetLabel, nullptr);
     EXPECT_EQ(shown->helmetLabel->getString(), "1");
-    EXPECT_TRUE(ride->sparehelmet->isVisible());
-    EXPECT_EQ(ride->sparehelmet->getPosition(), ride->helmet->getPosition());
-    const float fallFrom = ride->sparehelmet->getPositionY();
+    EXPECT_TRUE(ride->view().sparehelmet()->isVisible());
+    EXPECT_EQ(ride->view().sparehelmet()->getPosition(), ride->view().helmet()->getPosition());
+    const float fallFrom = ride->view().sparehelmet()->getPositionY();
 
     seconds(2.0f);
-    EXPECT_LT(ride->sparehelmet->getPositionY(), fallFrom);
+    EXPECT_LT(ride->view().sparehelmet()->getPositionY(), fallFrom);
     strike("terrin");
     EXPECT_EQ(SavedKeys::get(SavedKeys::avalhelemet), 1) << "a strike while the helmet falls does nothing";
-    EXPECT_EQ(ride->helmetsused, 1);
+    EXPECT_EQ(ride->view().helmetsused(), 1);
 
     seconds(3.1f);
-    EXPECT_TRUE(ride->helmetready);
-    EXPECT_NEAR(ride->sparehelmet->getPositionY(), -360.0f, 0.5f);
+    EXPECT_TRUE(ride->view().helmetready());
+    EXPECT_NEAR(ride->view().sparehelmet()->getPositionY(), -360.0f, 0.5f);
     strike("road");
     EXPECT_EQ(SavedKeys::get(SavedKeys::avalhelemet), 0);
-    EXPECT_EQ(ride->helmetsused, 2);
-    EXPECT_FALSE(ride->helmet->isVisible());
+    EXPECT_EQ(ride->view().helmetsused(), 2);
+    EXPECT_FALSE(ride->view().helmet()->isVisible());
     ASSERT_EQ(hud(), shown) << "the ride's HUD is gone";
     EXPECT_EQ(shown->helmetLabel->getString(), "0");
-    EXPECT_TRUE(ride->rideactive);
+    EXPECT_TRUE(ride->view().rideactive());
 
     seconds(5.1f);
     playedEffects();
     strike("road");
     EXPECT_EQ(playedEffects(), Effects{"neckbreak.mp3"});
-    EXPECT_FALSE(ride->rideactive);
+    EXPECT_FALSE(ride->view().rideactive());
     EXPECT_EQ(SavedKeys::get(SavedKeys::kbc), 1);
     EXPECT_EQ(SavedKeys::get(SavedKeys::usehelmet), 2);
 }
@@ -230,10 +235,10 @@ TEST_F(ContactRules, OnlyTheFirstOfTwoFatalContactsInOneStepCounts)
     placeProbe("breakjoint", "road", -420.0f);
     frames(1);
 
-    EXPECT_EQ(ride->killedbymonster + ride->killedbycrash, 1);
+    EXPECT_EQ(ride->view().killedbymonster() + ride->view().killedbycrash(), 1);
     EXPECT_EQ(playedEffects().size(), 1u);
-    EXPECT_EQ(SavedKeys::get(SavedKeys::kbd), ride->killedbymonster);
-    EXPECT_EQ(SavedKeys::get(SavedKeys::kbc), ride->killedbycrash);
+    EXPECT_EQ(SavedKeys::get(SavedKeys::kbd), ride->view().killedbymonster());
+    EXPECT_EQ(SavedKeys::get(SavedKeys::kbc), ride->view().killedbycrash());
 
     // One end sequence: one photo.
     seconds(1.5f);
@@ -252,10 +257,10 @@ TEST_F(ContactRules, TheMonsterDragsTheCaughtRiderUntilTheFreeze)
     placeProbe("headdata", "breakjoint_mons");
     frames(1);
     ASSERT_TRUE(weldedToCutter(*ride));
-    EXPECT_EQ(motorSpeed(ride->monsjoint0), 0.0f);
+    EXPECT_EQ(motorSpeed(ride->view().monsjoint0()), 0.0f);
 
     seconds(0.4f);
-    EXPECT_EQ(motorSpeed(ride->monsjoint0), -68.0f) << "the tick drives the monster again";
+    EXPECT_EQ(motorSpeed(ride->view().monsjoint0()), -68.0f) << "the tick drives the monster again";
     EXPECT_TRUE(weldedToCutter(*ride));
     seconds(1.0f);
     EXPECT_FALSE(engine::Director::getInstance()->getScheduler()->isUpdateScheduled(ride));
@@ -269,7 +274,7 @@ TEST_F(ContactRules, AWheelLeavesTheRoadWhenItsLastRoadContactEnds)
 {
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
-    b2World& world = *ride->world;
+    b2World& world = RideProbe::world(*ride);
     for (const char* tyre : {"backtire", "fronttire"})
     {
         SCOPED_TRACE(tyre);
@@ -282,7 +287,8 @@ TEST_F(ContactRules, AWheelLeavesTheRoadWhenItsLastRoadContactEnds)
         second->CreateFixture(&shape, 1.0f);
         engine::setBodyTag(*second, "road");
         frames(1);
-        const auto onRoad = [&] { return std::string(tyre) == "backtire" ? ride->backonroad : !ride->frontoffroad; };
+        const auto onRoad = [&]
+        { return std::string(tyre) == "backtire" ? ride->view().backonroad() : !ride->view().frontoffroad(); };
         ASSERT_TRUE(onRoad());
 
         world.DestroyBody(first.resting);
@@ -301,23 +307,23 @@ TEST_F(ContactRules, AfterTheEndOnlyTheEndOfWheelContactsCounts)
     const Probe front = placeProbe("fronttire", "road", -400.0f);
     const Probe backTyre = placeProbe("backtire", "road", -420.0f);
     frames(1);
-    ASSERT_FALSE(ride->frontoffroad);
-    ASSERT_TRUE(ride->backonroad);
+    ASSERT_FALSE(ride->view().frontoffroad());
+    ASSERT_TRUE(ride->view().backonroad());
 
     placeProbe("headdata", "spikes", -440.0f);
     frames(1);
-    ASSERT_FALSE(ride->rideactive);
-    ride->rooftouches = 0;
+    ASSERT_FALSE(ride->view().rideactive());
+    const int roofTouches = ride->view().rooftouches();
     placeProbe("fronttire", "terrin", -460.0f);
     placeProbe("breakjoint", "breakjoint_mons", -480.0f);
     frames(1);
-    EXPECT_EQ(ride->rooftouches, 0);
-    EXPECT_EQ(ride->killedbymonster, 0);
+    EXPECT_EQ(ride->view().rooftouches(), roofTouches);
+    EXPECT_EQ(ride->view().killedbymonster(), 0);
 
     removeProbe(front);
     removeProbe(backTyre);
-    EXPECT_TRUE(ride->frontoffroad);
-    EXPECT_FALSE(ride->backonroad);
+    EXPECT_TRUE(ride->view().frontoffroad());
+    EXPECT_FALSE(ride->view().backonroad());
 }
 
 } // namespace

@@ -84,7 +84,7 @@ TEST_F(RideEnd, TheLastFrameBecomesThePhotoAndTheSavedScreenshot)
         frames(2);
         placeProbe("breakjoint", "road");
         frames(1);
-        ASSERT_FALSE(ride->rideactive);
+        ASSERT_FALSE(ride->view().rideactive());
         playedEffects();
 
         int frozenAfter = 0;
@@ -96,27 +96,27 @@ TEST_F(RideEnd, TheLastFrameBecomesThePhotoAndTheSavedScreenshot)
         EXPECT_NEAR(frozenAfter, 78, 1) << "1.3 s at 60 frames a second";
         const std::vector<std::string> effects = playedEffects();
         EXPECT_NE(std::find(effects.begin(), effects.end(), "cameracap.mp3"), effects.end());
-        ASSERT_TRUE(ride->capturetexture);
+        ASSERT_TRUE(ride->view().capturetexture());
 
         // The photo: the captured texture, upright, tilted, on the HUD.
         ASSERT_NE(hud(), nullptr);
         const auto& hudChildren = hud()->getChildren();
-        const auto photo =
-            std::find_if(hudChildren.begin(), hudChildren.end(),
-                         [&](engine::Node* node)
-                         {
-                             auto* sprite = dynamic_cast<engine::Sprite*>(node);
-                             return sprite != nullptr && sprite->getTexture() == ride->capturetexture->getTexture();
-                         });
+        const auto photo = std::find_if(hudChildren.begin(), hudChildren.end(),
+                                        [&](engine::Node* node)
+                                        {
+                                            auto* sprite = dynamic_cast<engine::Sprite*>(node);
+                                            return sprite != nullptr &&
+                                                   sprite->getTexture() == ride->view().capturetexture()->getTexture();
+                                        });
         ASSERT_NE(photo, hudChildren.end());
         EXPECT_FLOAT_EQ((*photo)->getRotation(), -29.19f);
         EXPECT_EQ((*photo)->getLocalZOrder(), 100);
         EXPECT_TRUE(static_cast<engine::Sprite*>(*photo)->isFlippedY());
 
         // The world stands still from now on.
-        const b2Vec2 backAt = ride->back->GetPosition();
+        const b2Vec2 backAt = ride->view().back()->GetPosition();
         seconds(0.25f);
-        EXPECT_EQ(ride->back->GetPosition(), backAt);
+        EXPECT_EQ(ride->view().back()->GetPosition(), backAt);
         EXPECT_FLOAT_EQ((*photo)->getScale(), 0.5f);
         const size_t frames1001 = std::count_if(
             hudChildren.begin(), hudChildren.end(),

@@ -91,6 +91,7 @@ bool RideFixture::useShippedRigs()
     {
         if (!fs::exists(m_shipped / name))
         {
+            ADD_FAILURE() << "the shipped " << name << " is missing from " << m_shipped;
             return false;
         }
     }
@@ -182,7 +183,7 @@ void RideFixture::seconds(float duration)
 MainScene* RideFixture::rideFor(const char* helper)
 {
     MainScene* running = ride();
-    if (running == nullptr || running->world == nullptr || running->chassis == nullptr)
+    if (running == nullptr || running->view().world() == nullptr || running->view().chassis() == nullptr)
     {
         ADD_FAILURE() << helper << ": no ride with a world and a rig is running";
         return nullptr;
@@ -197,7 +198,7 @@ RideFixture::Probe RideFixture::placeProbe(const char* movingTag, const char* re
     {
         return {};
     }
-    b2World& world = *running->world;
+    b2World& world = RideProbe::world(*running);
     b2PolygonShape shape;
     shape.SetAsBox(0.5f, 0.5f);
     b2FixtureDef fixture;
@@ -231,7 +232,7 @@ void RideFixture::removeProbe(const Probe& probe)
     {
         if (body != nullptr)
         {
-            running->world->DestroyBody(body);
+            RideProbe::world(*running).DestroyBody(body);
         }
     }
 }
@@ -243,8 +244,8 @@ std::vector<b2Body*> RideFixture::rigBodies() const
     {
         return {};
     }
-    std::vector<b2Body*> found{running->chassis};
-    std::set<b2Body*> seen{running->chassis};
+    std::vector<b2Body*> found{RideProbe::chassis(*running)};
+    std::set<b2Body*> seen{RideProbe::chassis(*running)};
     for (size_t i = 0; i < found.size(); ++i)
     {
         for (b2JointEdge* edge = found[i]->GetJointList(); edge != nullptr; edge = edge->next)
@@ -268,20 +269,20 @@ void RideFixture::turnRig(float degrees)
     {
         return;
     }
-    if (running->fronttyre == nullptr || running->backtyre == nullptr)
+    if (running->view().fronttyre() == nullptr || running->view().backtyre() == nullptr)
     {
         ADD_FAILURE() << "turnRig: the rig has no tyres to turn by";
         return;
     }
     MainScene& ride = *running;
-    const b2Vec2 axle = ride.fronttyre->GetPosition() - ride.backtyre->GetPosition();
+    const b2Vec2 axle = ride.view().fronttyre()->GetPosition() - ride.view().backtyre()->GetPosition();
     const float target = degrees / MainScene::kDegreesPerRadian;
     const float delta = target - std::atan2(axle.y, axle.x);
     const b2Rot turn(delta);
-    const b2Vec2 centre = ride.chassis->GetPosition();
+    const b2Vec2 centre = ride.view().chassis()->GetPosition();
     for (b2Body* body : rigBodies())
     {
-        const float angle = body == ride.chassis ? target : body->GetAngle() + delta;
+        const float angle = body == ride.view().chassis() ? target : body->GetAngle() + delta;
         body->SetTransform(centre + b2Mul(turn, body->GetPosition() - centre), angle);
         body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
         body->SetAngularVelocity(0.0f);

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "RideRig.h"
+#include "tests/support/RideProbe.h"
 
-#include "Classes/MainScene.h"
+#include "Classes/MainSceneView.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 // What follows the bodies and the controls frame by frame: the pictures that stand for a body
@@ -59,25 +60,26 @@ TEST_F(RideFollow, TheHelmetAndTheMonsterTurnAgainstTheirBodies)
 {
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
-    ASSERT_NE(ride->monscutter, nullptr);
-    ASSERT_NE(ride->monstersprite, nullptr);
+    ASSERT_NE(ride->view().monscutter(), nullptr);
+    ASSERT_NE(ride->view().monstersprite(), nullptr);
     turnRig(30.0f);
-    turnAssembly(*ride->monscutter, 0.4f);
+    turnAssembly(*RideProbe::monscutter(*ride), 0.4f);
     frames(1);
 
-    const float head = ride->head->GetAngle();
+    const float head = ride->view().head()->GetAngle();
     ASSERT_GT(std::abs(head), 0.1f) << "the head must be turned for the sign to show";
-    EXPECT_NEAR(ride->helmet->getRotation(), -head * kDegreesPerRadian, 1e-3f);
-    EXPECT_NEAR(ride->helmet->getPositionX(), ride->head->GetPosition().x * 32.0f, 1e-3f);
-    EXPECT_NEAR(ride->helmet->getPositionY(), ride->head->GetPosition().y * 32.0f, 1e-3f);
+    EXPECT_NEAR(ride->view().helmet()->getRotation(), -head * kDegreesPerRadian, 1e-3f);
+    EXPECT_NEAR(ride->view().helmet()->getPositionX(), ride->view().head()->GetPosition().x * 32.0f, 1e-3f);
+    EXPECT_NEAR(ride->view().helmet()->getPositionY(), ride->view().head()->GetPosition().y * 32.0f, 1e-3f);
 
-    const float cutter = ride->monscutter->GetAngle();
+    const float cutter = ride->view().monscutter()->GetAngle();
     ASSERT_GT(std::abs(cutter), 0.1f);
-    EXPECT_NEAR(ride->monstersprite->getRotation(), -cutter * kDegreesPerRadian, 1e-3f);
-    EXPECT_NEAR(ride->monstersprite->getPositionY(), ride->monscutter->GetPosition().y * 32.0f, 1e-3f);
-    const b2Vec2 centre = ride->monscutter->GetLocalCenter();
-    EXPECT_NEAR(ride->monstersprite->getAnchorPoint().x, centre.x - 0.9f, 1e-5f);
-    EXPECT_NEAR(ride->monstersprite->getAnchorPoint().y, centre.y + 0.5f, 1e-5f);
+    EXPECT_NEAR(ride->view().monstersprite()->getRotation(), -cutter * kDegreesPerRadian, 1e-3f);
+    EXPECT_NEAR(ride->view().monstersprite()->getPositionY(), ride->view().monscutter()->GetPosition().y * 32.0f,
+                1e-3f);
+    const b2Vec2 centre = ride->view().monscutter()->GetLocalCenter();
+    EXPECT_NEAR(ride->view().monstersprite()->getAnchorPoint().x, centre.x - 0.9f, 1e-5f);
+    EXPECT_NEAR(ride->view().monstersprite()->getAnchorPoint().y, centre.y + 0.5f, 1e-5f);
 }
 
 // The dust sits 10 points behind and 12 below the back tyre's centre. Riding forward it shows
@@ -86,7 +88,7 @@ TEST_F(RideFollow, DustShowsBehindTheBackTyreOnlyWhileItRidesOnTheRoad)
 {
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
-    ASSERT_TRUE(ride->dust);
+    ASSERT_TRUE(ride->view().dust());
     struct Step
     {
         const char* what;
@@ -99,15 +101,28 @@ TEST_F(RideFollow, DustShowsBehindTheBackTyreOnlyWhileItRidesOnTheRoad)
         {"rolling back on the road", -1.0f, true, false}, {"forward on the road again", 2.0f, true, true},
         {"rolling back in the air", -2.0f, false, true},
     };
+    // The back tyre's road contact, made and ended through a piece of road in the world.
+    std::optional<Probe> road;
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.what);
         setRigVelocity(b2Vec2(step.speed, 0.0f));
-        ride->backonroad = step.backOnRoad;
+        if (step.backOnRoad && !road)
+        {
+            road = placeProbe("backtire", "road");
+        }
+        else if (!step.backOnRoad && road)
+        {
+            removeProbe(*road);
+            road.reset();
+        }
         frames(1);
-        EXPECT_EQ(ride->dust->isVisible(), step.shown);
-        EXPECT_NEAR(ride->dust->getPositionX(), ride->backtyre->GetPosition().x * 32.0f - 10.0f, 1e-3f);
-        EXPECT_NEAR(ride->dust->getPositionY(), ride->backtyre->GetPosition().y * 32.0f - 12.0f, 1e-3f);
+        ASSERT_EQ(ride->view().backonroad(), step.backOnRoad);
+        EXPECT_EQ(ride->view().dust()->isVisible(), step.shown);
+        EXPECT_NEAR(ride->view().dust()->getPositionX(), ride->view().backtyre()->GetPosition().x * 32.0f - 10.0f,
+                    1e-3f);
+        EXPECT_NEAR(ride->view().dust()->getPositionY(), ride->view().backtyre()->GetPosition().y * 32.0f - 12.0f,
+                    1e-3f);
     }
 }
 
@@ -119,8 +134,8 @@ TEST_F(RideFollow, ReleasingTheAcceleratorIdlesAndStopsTheTyreMotor)
     ASSERT_NE(ride, nullptr);
     input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
     frames(1);
-    auto* tyre = static_cast<b2WheelJoint*>(ride->tyrejoint);
-    ASSERT_EQ(ride->tyrejoint->GetType(), e_wheelJoint);
+    auto* tyre = static_cast<b2WheelJoint*>(RideProbe::tyrejoint(*ride));
+    ASSERT_EQ(ride->view().tyrejoint()->GetType(), e_wheelJoint);
     tyre->SetMotorSpeed(-9.0f);
     engine::AudioEngine::getInstance()->getSoundLog().take();
 
@@ -135,7 +150,7 @@ TEST_F(RideFollow, ReleasingTheAcceleratorIdlesAndStopsTheTyreMotor)
     frames(3);
     EXPECT_FALSE(ride->isScheduled("slowdownbike"));
     EXPECT_EQ(tyre->GetMotorSpeed(), 0.0f);
-    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), 0.0f);
+    EXPECT_EQ(ride->view().drivejoint()->GetMotorSpeed(), 0.0f);
 }
 
 // A caught rider's back is welded rigidly to the cutter: 1 m ahead of the cutter's origin, half a
@@ -147,7 +162,7 @@ TEST_F(RideFollow, ACatchWeldsTheBackToTheCutterAtItsAnchors)
     placeProbe("headdata", "breakjoint_mons");
     frames(1);
     b2WeldJoint* weld = nullptr;
-    for (b2JointEdge* edge = ride->back->GetJointList(); edge != nullptr; edge = edge->next)
+    for (const b2JointEdge* edge = ride->view().back()->GetJointList(); edge != nullptr; edge = edge->next)
     {
         if (edge->joint->GetType() == e_weldJoint)
         {
@@ -155,8 +170,8 @@ TEST_F(RideFollow, ACatchWeldsTheBackToTheCutterAtItsAnchors)
         }
     }
     ASSERT_NE(weld, nullptr) << "no weld after the catch";
-    EXPECT_EQ(weld->GetBodyA(), ride->monscutter);
-    EXPECT_EQ(weld->GetBodyB(), ride->back);
+    EXPECT_EQ(weld->GetBodyA(), ride->view().monscutter());
+    EXPECT_EQ(weld->GetBodyB(), ride->view().back());
     EXPECT_EQ(weld->GetLocalAnchorA(), b2Vec2(1.0f, 0.0f));
     EXPECT_EQ(weld->GetLocalAnchorB(), b2Vec2(-0.5f, 0.0f));
     EXPECT_EQ(weld->GetReferenceAngle(), 0.0f);

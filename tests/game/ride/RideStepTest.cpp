@@ -1,7 +1,7 @@
 #include "RideFixture.h"
 
 #include "Classes/ExtraStuff.h"
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 #include "Classes/HudLayer.h"
 #include "Classes/SavedKeys.h"
 #include "engine/audio/AudioEngine.h"
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 
 // The ride's construction, controls, per-frame step and camera, driven through the Director with
 // touches and tilt as the host delivers them.
@@ -32,9 +33,9 @@ engine::EventDispatcher* input()
     return engine::Director::getInstance()->getEventDispatcher();
 }
 
-float wheelMotor(b2Joint* joint)
+float wheelMotor(const b2Joint* joint)
 {
-    return static_cast<b2WheelJoint*>(joint)->GetMotorSpeed();
+    return static_cast<const b2WheelJoint*>(joint)->GetMotorSpeed();
 }
 
 bool updating(MainScene* ride)
@@ -83,19 +84,19 @@ TEST_F(RideStep, EachBikeTypeDrivesItsBikeAndMonsterAtItsSpeeds)
         SCOPED_TRACE("type " + std::to_string(row.type));
         MainScene* ride = startRide(row.type);
         ASSERT_NE(ride, nullptr);
-        ASSERT_TRUE(ride->rigready);
-        EXPECT_EQ(ride->bikespeed, row.bikespeed);
-        EXPECT_EQ(ride->monsterspeed, row.monsterspeed);
-        EXPECT_EQ(ride->tiltfactor, row.tiltfactor);
-        EXPECT_EQ(wheelMotor(ride->monsjoint0), 0.0f) << "the monster waits for the first tick";
+        ASSERT_TRUE(ride->view().rigready());
+        EXPECT_EQ(ride->view().bikespeed(), row.bikespeed);
+        EXPECT_EQ(ride->view().monsterspeed(), row.monsterspeed);
+        EXPECT_EQ(ride->view().tiltfactor(), row.tiltfactor);
+        EXPECT_EQ(wheelMotor(ride->view().monsjoint0()), 0.0f) << "the monster waits for the first tick";
 
         input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
-        EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), -static_cast<float>(row.bikespeed));
+        EXPECT_EQ(ride->view().drivejoint()->GetMotorSpeed(), -static_cast<float>(row.bikespeed));
         seconds(0.3f);
-        EXPECT_EQ(wheelMotor(ride->monsjoint0), 0.0f);
+        EXPECT_EQ(wheelMotor(ride->view().monsjoint0()), 0.0f);
         seconds(0.1f);
-        EXPECT_EQ(wheelMotor(ride->monsjoint0), -static_cast<float>(row.monsterspeed));
-        EXPECT_EQ(wheelMotor(ride->monsjoint1), -static_cast<float>(row.monsterspeed));
+        EXPECT_EQ(wheelMotor(ride->view().monsjoint0()), -static_cast<float>(row.monsterspeed));
+        EXPECT_EQ(wheelMotor(ride->view().monsjoint1()), -static_cast<float>(row.monsterspeed));
         input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
     }
 }
@@ -128,9 +129,9 @@ TEST_F(RideStep, ABikeThatDoesNotLoadSendsThePlayerBackToTheStore)
         }
         MainScene* ride = startRide(0);
         ASSERT_NE(ride, nullptr);
-        EXPECT_FALSE(ride->rigready);
-        EXPECT_EQ(ride->world, nullptr);
-        EXPECT_EQ(ride->drivejoint, nullptr);
+        EXPECT_FALSE(ride->view().rigready());
+        EXPECT_EQ(ride->view().world(), nullptr);
+        EXPECT_EQ(ride->view().drivejoint(), nullptr);
         // Touches on the zones do nothing.
         input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
         input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
@@ -148,11 +149,11 @@ TEST_F(RideStep, AMissingMonsterGivesARideWithoutOne)
     removeAsset("monster_7.json");
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
-    ASSERT_TRUE(ride->rigready);
-    EXPECT_EQ(ride->monsjoint0, nullptr);
-    EXPECT_EQ(ride->monscutter, nullptr);
-    EXPECT_EQ(ride->monstersprite, nullptr);
-    EXPECT_TRUE(ride->imageinfosmons.empty());
+    ASSERT_TRUE(ride->view().rigready());
+    EXPECT_EQ(ride->view().monsjoint0(), nullptr);
+    EXPECT_EQ(ride->view().monscutter(), nullptr);
+    EXPECT_EQ(ride->view().monstersprite(), nullptr);
+    EXPECT_TRUE(ride->view().imageinfosmons().empty());
 
     input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
     seconds(1.0f);
@@ -160,7 +161,7 @@ TEST_F(RideStep, AMissingMonsterGivesARideWithoutOne)
     frames(3);
     placeProbe("breakjoint", "road");
     frames(2);
-    EXPECT_FALSE(ride->rideactive);
+    EXPECT_FALSE(ride->view().rideactive());
     EXPECT_EQ(SavedKeys::get(SavedKeys::kbc), 1);
 }
 
@@ -171,50 +172,52 @@ TEST_F(RideStep, TheBrakeStopsTheDriveAndTheAcceleratorComesBackAfterIt)
     LogLines log;
 
     // A touch outside both zones (off the left edge) is claimed by neither and ends nowhere.
-    ride->drivejoint->SetMotorSpeed(-3.0f);
+    RideProbe::drivejoint(*ride)->SetMotorSpeed(-3.0f);
     input()->dispatchTouchBegan(kBrakeFinger, engine::Vec2(-10.0f, 360.0f));
     input()->dispatchTouchEnded(kBrakeFinger, engine::Vec2(-10.0f, 360.0f));
-    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), -3.0f);
-    EXPECT_FALSE(ride->slowbike);
+    EXPECT_EQ(ride->view().drivejoint()->GetMotorSpeed(), -3.0f);
+    EXPECT_FALSE(ride->view().slowbike());
 
     // Brake alone: motor and braked wheel stop; letting go changes nothing.
-    ride->tyrejoint->GetBodyB()->SetAngularVelocity(5.0f);
-    ride->drivejoint->SetMotorSpeed(-3.0f);
+    RideProbe::tyrejoint(*ride)->GetBodyB()->SetAngularVelocity(5.0f);
+    RideProbe::drivejoint(*ride)->SetMotorSpeed(-3.0f);
     playedEffects();
     input()->dispatchTouchBegan(kBrakeFinger, kBrakePoint);
-    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), 0.0f);
-    EXPECT_EQ(ride->tyrejoint->GetBodyB()->GetAngularVelocity(), 0.0f);
+    EXPECT_EQ(ride->view().drivejoint()->GetMotorSpeed(), 0.0f);
+    EXPECT_EQ(RideProbe::tyrejoint(*ride)->GetBodyB()->GetAngularVelocity(), 0.0f);
     EXPECT_EQ(playedEffects(), std::vector<std::string>{"bike_idle.mp3"});
     input()->dispatchTouchEnded(kBrakeFinger, kBrakePoint);
-    EXPECT_FALSE(ride->resumerun);
+    EXPECT_FALSE(ride->view().resumerun());
     frames(1);
-    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), 0.0f);
+    EXPECT_EQ(ride->view().drivejoint()->GetMotorSpeed(), 0.0f);
 
     // Brake pressed and released while the accelerator is held: the run comes back next frame.
     input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
-    EXPECT_TRUE(ride->accelerating);
+    EXPECT_TRUE(ride->view().accelerating());
     input()->dispatchTouchBegan(kBrakeFinger, kBrakePoint);
-    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), 0.0f);
+    EXPECT_EQ(ride->view().drivejoint()->GetMotorSpeed(), 0.0f);
     input()->dispatchTouchEnded(kBrakeFinger, kBrakePoint);
     playedEffects();
     frames(1);
-    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), -70.0f);
+    EXPECT_EQ(ride->view().drivejoint()->GetMotorSpeed(), -70.0f);
     EXPECT_EQ(playedEffects(), std::vector<std::string>{"bike_run.mp3"});
-    EXPECT_FALSE(ride->resumerun);
+    EXPECT_FALSE(ride->view().resumerun());
 
     // Releasing the accelerator runs the bike down once, in the frame after the next.
-    ride->drivejoint->SetMotorSpeed(-70.0f);
+    RideProbe::drivejoint(*ride)->SetMotorSpeed(-70.0f);
     input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
-    ride->slowbike = true; // raised twice before the update: the effect of once
-    EXPECT_FALSE(ride->accelerating);
+    // A second tap within the same frame raises the request again: the effect is that of one.
+    input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
+    input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
+    EXPECT_FALSE(ride->view().accelerating());
     frames(1);
     EXPECT_TRUE(ride->isScheduled("slowdownbike"));
-    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), -70.0f);
+    EXPECT_EQ(ride->view().drivejoint()->GetMotorSpeed(), -70.0f);
     frames(3);
     EXPECT_FALSE(ride->isScheduled("slowdownbike"));
-    EXPECT_EQ(ride->drivejoint->GetMotorSpeed(), 0.0f);
-    EXPECT_EQ(wheelMotor(ride->tyrejoint), 0.0f);
-    EXPECT_EQ(wheelMotor(ride->monsjoint0), -68.0f);
+    EXPECT_EQ(ride->view().drivejoint()->GetMotorSpeed(), 0.0f);
+    EXPECT_EQ(wheelMotor(ride->view().tyrejoint()), 0.0f);
+    EXPECT_EQ(wheelMotor(ride->view().monsjoint0()), -68.0f);
     EXPECT_EQ(log.count("called slowdown bike"), 1);
 }
 
@@ -224,16 +227,16 @@ TEST_F(RideStep, TiltTurnsTheChassisOnlyWhileTheAcceleratorIsHeld)
     ASSERT_NE(ride, nullptr);
     engine::Acceleration tilt;
     tilt.x = 0.5;
-    ride->chassis->SetAngularVelocity(0.25f);
+    RideProbe::chassis(*ride)->SetAngularVelocity(0.25f);
     input()->dispatchAcceleration(tilt);
-    EXPECT_EQ(ride->chassis->GetAngularVelocity(), 0.25f);
+    EXPECT_EQ(ride->view().chassis()->GetAngularVelocity(), 0.25f);
 
     input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
     input()->dispatchAcceleration(tilt);
-    EXPECT_FLOAT_EQ(ride->chassis->GetAngularVelocity(), -7.5f);
+    EXPECT_FLOAT_EQ(ride->view().chassis()->GetAngularVelocity(), -7.5f);
     tilt.x = -0.2;
     input()->dispatchAcceleration(tilt);
-    EXPECT_FLOAT_EQ(ride->chassis->GetAngularVelocity(), 3.0f);
+    EXPECT_FLOAT_EQ(ride->view().chassis()->GetAngularVelocity(), 3.0f);
 }
 
 // The first ride: the tutorial waits for a tap, which freezes the world until the first press
@@ -250,34 +253,34 @@ TEST_F(RideStep, TheTutorialFreezesTheFirstRideUntilTheFirstPress)
     EXPECT_EQ(audio->getBackgroundMusicVolume(), 0.0f);
     ASSERT_NE(hud(), nullptr);
     EXPECT_TRUE(hud()->tutorialImage->isVisible());
-    EXPECT_EQ(ride->hint, nullptr);
+    EXPECT_EQ(ride->view().hint(), nullptr);
     EXPECT_TRUE(updating(ride));
 
     // A press where the tutorial picture does not reach waits for the tutorial.
     const engine::Vec2 corner(1270.0f, 10.0f);
     input()->dispatchTouchBegan(kAcceleratorFinger, corner);
     input()->dispatchTouchEnded(kAcceleratorFinger, corner);
-    EXPECT_FALSE(ride->accelerating);
-    EXPECT_FALSE(ride->slowbike);
+    EXPECT_FALSE(ride->view().accelerating());
+    EXPECT_FALSE(ride->view().slowbike());
 
     const engine::Vec2 centre(640.0f, 360.0f);
     input()->dispatchTouchBegan(0, centre);
     input()->dispatchTouchEnded(0, centre);
     EXPECT_FALSE(updating(ride));
     EXPECT_FALSE(hud()->tutorialImage->isVisible());
-    ASSERT_NE(ride->hint, nullptr);
-    EXPECT_TRUE(ride->hint->isVisible());
+    ASSERT_NE(ride->view().hint(), nullptr);
+    EXPECT_TRUE(ride->view().hint()->isVisible());
     EXPECT_TRUE(SavedKeys::get(SavedKeys::tutorial));
     frames(30);
-    EXPECT_NEAR(ride->hint->getScale(), 1.3f, 0.02f);
+    EXPECT_NEAR(ride->view().hint()->getScale(), 1.3f, 0.02f);
 
     input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
-    EXPECT_FALSE(ride->hint->isVisible());
+    EXPECT_FALSE(ride->view().hint()->isVisible());
     EXPECT_TRUE(updating(ride));
     seconds(0.4f);
     EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 0.4f);
     EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.3f);
-    EXPECT_EQ(wheelMotor(ride->monsjoint0), -68.0f);
+    EXPECT_EQ(wheelMotor(ride->view().monsjoint0()), -68.0f);
     input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
 
     // The next ride: no tutorial, the hint at once, the world already stepping.
@@ -285,9 +288,9 @@ TEST_F(RideStep, TheTutorialFreezesTheFirstRideUntilTheFirstPress)
     ASSERT_NE(ride, nullptr);
     ASSERT_NE(hud(), nullptr);
     EXPECT_FALSE(hud()->tutorialImage->isVisible());
-    ASSERT_NE(ride->hint, nullptr);
-    EXPECT_TRUE(ride->hint->isVisible());
-    EXPECT_EQ(ride->hint->getPosition(), engine::Vec2(1024.0f, 180.0f));
+    ASSERT_NE(ride->view().hint(), nullptr);
+    EXPECT_TRUE(ride->view().hint()->isVisible());
+    EXPECT_EQ(ride->view().hint()->getPosition(), engine::Vec2(1024.0f, 180.0f));
     EXPECT_TRUE(updating(ride));
 }
 
@@ -296,24 +299,79 @@ TEST_F(RideStep, EveryRideStartsAfresh)
 {
     MainScene* first = startRide();
     ASSERT_NE(first, nullptr);
-    const b2World* firstWorld = first->world.get();
+    const b2World* firstWorld = first->view().world();
     placeProbe("backtire", "terrin");
     frames(1);
-    ASSERT_EQ(first->rooftouches, 1);
+    ASSERT_EQ(first->view().rooftouches(), 1);
     engine::Director::getInstance()->getScheduler()->setTimeScale(0.5f);
 
     MainScene* second = startRide();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    EXPECT_NE(second->world.get(), firstWorld);
-    EXPECT_EQ(second->rooftouches, 0);
-    EXPECT_EQ(second->distance, 0);
-    EXPECT_TRUE(second->helmetready);
-    EXPECT_TRUE(second->rideactive);
+    EXPECT_NE(second->view().world(), firstWorld);
+    EXPECT_EQ(second->view().rooftouches(), 0);
+    EXPECT_EQ(second->view().distance(), 0);
+    EXPECT_TRUE(second->view().helmetready());
+    EXPECT_TRUE(second->view().rideactive());
     EXPECT_EQ(engine::Director::getInstance()->getScheduler()->getTimeScale(), 1.0f);
     // With no helmet owned, both helmet pictures are hidden.
-    EXPECT_FALSE(second->helmet->isVisible());
-    EXPECT_FALSE(second->sparehelmet->isVisible());
+    EXPECT_FALSE(second->view().helmet()->isVisible());
+    EXPECT_FALSE(second->view().sparehelmet()->isVisible());
+}
+
+// The ride's world owns every body in it. A terrain that goes while the world lives (replaced in
+// a running ride) takes the bodies it made and no others: the rig and the monster ride on, on the
+// new terrain.
+TEST_F(RideStep, ReplacingTheTerrainNeverTakesTheRigsBodiesWithIt)
+{
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    ASSERT_NE(ride->view().monsmainbody(), nullptr);
+    b2World& world = RideProbe::world(*ride);
+    const auto bodiesInWorld = [&world]
+    {
+        std::set<const b2Body*> bodies;
+        for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+        {
+            bodies.insert(body);
+        }
+        return bodies;
+    };
+    const std::vector<b2Body*> rig = rigBodies();
+    const std::vector<const b2Body*> monster = {ride->view().monsmainbody(), ride->view().monscutter()};
+    const HillView before = ride->getHill()->view();
+    std::vector<const b2Body*> oldTerrain(before.groundBodies().begin(), before.groundBodies().end());
+    oldTerrain.insert(oldTerrain.end(), before.roofBodies().begin(), before.roofBodies().end());
+    oldTerrain.insert(oldTerrain.end(), before.extendSensors().begin(), before.extendSensors().end());
+    ASSERT_FALSE(oldTerrain.empty());
+
+    Hill* next = Hill::terrainWithWorld(&world);
+    ride->removeChild(ride->getHill(), true);
+    ride->setHill(next);
+    ride->addChild(next, 0);
+    // The scene graph lets go of a removed child at the end of the frame; then the old terrain goes.
+    frames(1);
+
+    const std::set<const b2Body*> after = bodiesInWorld();
+    for (const b2Body* body : rig)
+    {
+        EXPECT_EQ(after.count(body), 1u) << "a rig body went with the old terrain";
+    }
+    for (const b2Body* body : monster)
+    {
+        EXPECT_EQ(after.count(body), 1u) << "a monster body went with the old terrain";
+    }
+    for (const b2Body* body : oldTerrain)
+    {
+        EXPECT_EQ(after.count(body), 0u) << "the old terrain left a body behind";
+    }
+    for (const b2Body* body : next->view().groundBodies())
+    {
+        EXPECT_EQ(after.count(body), 1u);
+    }
+    seconds(1.0f);
+    EXPECT_TRUE(ride->view().rideactive());
+    EXPECT_EQ(rigBodies().size(), rig.size());
 }
 
 TEST_F(RideStep, PicturesFollowTheirBodiesAtTheirRenderOrder)
@@ -321,51 +379,54 @@ TEST_F(RideStep, PicturesFollowTheirBodiesAtTheirRenderOrder)
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
     // Six pictures in the file, one of them missing.
-    ASSERT_EQ(ride->imageinfos.size(), 5u);
-    ride->chassis->SetTransform(ride->chassis->GetPosition() + b2Vec2(1.0f, 2.0f), 0.5f);
-    ride->chassis->SetAngularVelocity(0.0f);
+    ASSERT_EQ(ride->view().imageinfos().size(), 5u);
+    RideProbe::chassis(*ride)->SetTransform(ride->view().chassis()->GetPosition() + b2Vec2(1.0f, 2.0f), 0.5f);
+    RideProbe::chassis(*ride)->SetAngularVelocity(0.0f);
     ride->setImagePositionsFromPhysicsBodies();
-    for (const RUBEImageInfo* info : ride->imageinfos)
+    for (const std::unique_ptr<RUBEImageInfo>& info : ride->view().imageinfos())
     {
         SCOPED_TRACE(info->name);
         if (info->body == nullptr)
         {
             EXPECT_EQ(info->sprite->getPosition(), engine::Vec2(ridetest::kLooseImageX, ridetest::kLooseImageY));
         }
-        if (info->body == ride->chassis)
+        if (info->body == ride->view().chassis())
         {
             EXPECT_EQ(info->sprite->getLocalZOrder(), 2);
-            const b2Vec2 expected = 32.0f * (ride->chassis->GetPosition() + b2Mul(b2Rot(0.5f), b2Vec2(0.0f, 0.1f)));
+            const b2Vec2 expected =
+                32.0f * (ride->view().chassis()->GetPosition() + b2Mul(b2Rot(0.5f), b2Vec2(0.0f, 0.1f)));
             EXPECT_NEAR(info->sprite->getPositionX(), expected.x, 1e-3f);
             EXPECT_NEAR(info->sprite->getPositionY(), expected.y, 1e-3f);
             EXPECT_NEAR(info->sprite->getRotation(), -0.5f * 57.29578f, 1e-3f);
         }
-        if (info->body == ride->head)
+        if (info->body == ride->view().head())
         {
             EXPECT_EQ(info->sprite->getLocalZOrder(), -2);
         }
     }
     // The helmet follows the head and the monster's picture its cutter, frame by frame.
     frames(1);
-    EXPECT_NEAR(ride->helmet->getPositionX(), ride->head->GetPosition().x * 32.0f, 1e-3f);
-    EXPECT_NEAR(ride->monstersprite->getPositionX(), ride->monscutter->GetPosition().x * 32.0f, 1e-3f);
+    EXPECT_NEAR(ride->view().helmet()->getPositionX(), ride->view().head()->GetPosition().x * 32.0f, 1e-3f);
+    EXPECT_NEAR(ride->view().monstersprite()->getPositionX(), ride->view().monscutter()->GetPosition().x * 32.0f,
+                1e-3f);
 }
 
 TEST_F(RideStep, TheRiderJointsBreakOnceAndTheMonsterSpinsBack)
 {
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
-    const int32 joints = ride->world->GetJointCount();
-    ride->breakrider = true;
+    const int32 joints = ride->view().world()->GetJointCount();
+    placeProbe("breakjoint", "terrin"); // the back on the roof: a crash
     frames(1);
-    EXPECT_EQ(ride->world->GetJointCount(), joints - 5);
+    ASSERT_FALSE(ride->view().rideactive());
+    EXPECT_EQ(ride->view().world()->GetJointCount(), joints - 5);
     frames(1);
-    EXPECT_TRUE(ride->breakrider);
-    EXPECT_EQ(ride->world->GetJointCount(), joints - 5);
+    EXPECT_TRUE(ride->view().breakrider());
+    EXPECT_EQ(ride->view().world()->GetJointCount(), joints - 5);
 
-    ride->monsmainbody->SetTransform(ride->monsmainbody->GetPosition(), 31.0f);
+    RideProbe::monsmainbody(*ride)->SetTransform(ride->view().monsmainbody()->GetPosition(), 31.0f);
     frames(1);
-    EXPECT_EQ(ride->monsmainbody->GetAngularVelocity(), -2.0f);
+    EXPECT_EQ(ride->view().monsmainbody()->GetAngularVelocity(), -2.0f);
 }
 
 // The camera keeps the rider at the middle once past it; the distance sums whole points a frame.
@@ -379,37 +440,37 @@ TEST_F(RideStep, TheCameraFollowsTheRiderAndCountsWholePoints)
     ASSERT_NE(ride, nullptr);
     frames(10);
     EXPECT_EQ(ride->getPositionX(), 0.0f);
-    EXPECT_EQ(ride->distance, 0);
+    EXPECT_EQ(ride->view().distance(), 0);
 
     // Right of it: the rider's back at the middle of the screen.
     writeRig(ridetest::RigPlacement{});
     ride = startRide();
     ASSERT_NE(ride, nullptr);
     frames(1);
-    EXPECT_NEAR(ride->getPositionX(), 640.0f - ride->back->GetPosition().x * 32.0f, 1e-3f);
+    EXPECT_NEAR(ride->getPositionX(), 640.0f - ride->view().back()->GetPosition().x * 32.0f, 1e-3f);
     const float pointsPerFrameToMetresPerSecond = 60.0f / 32.0f;
 
     // 0.6 points a frame: the camera moves, the distance does not.
-    const int before = ride->distance;
+    const int before = ride->view().distance();
     const float layerBefore = ride->getPositionX();
     setRigVelocity(b2Vec2(0.6f * pointsPerFrameToMetresPerSecond, 0.0f));
     frames(60);
     EXPECT_NEAR(ride->getPositionX(), layerBefore - 36.0f, 0.5f);
-    EXPECT_EQ(ride->distance, before);
+    EXPECT_EQ(ride->view().distance(), before);
 
     // Rolling back at 3.5 points a frame counts 3 a frame, as riding forward does.
     for (float direction : {-1.0f, 1.0f})
     {
         SCOPED_TRACE(direction);
-        const int start = ride->distance;
+        const int start = ride->view().distance();
         const float layerStart = ride->getPositionX();
         setRigVelocity(b2Vec2(direction * 3.5f * pointsPerFrameToMetresPerSecond, 0.0f));
         frames(30);
-        EXPECT_EQ(ride->distance - start, 90);
+        EXPECT_EQ(ride->view().distance() - start, 90);
         EXPECT_NEAR(ride->getPositionX() - layerStart, -direction * 105.0f, 0.5f);
     }
     ASSERT_NE(hud(), nullptr);
-    EXPECT_EQ(hud()->distanceLabel->getString(), std::to_string(ride->distance / 10));
+    EXPECT_EQ(hud()->distanceLabel->getString(), std::to_string(ride->view().distance() / 10));
 }
 
 // Far out Box2D's origin follows the rider (its floats would grow coarse there); the player sees
@@ -473,30 +534,30 @@ TEST_F(RideStep, BoxTwoDsOriginFollowsTheRiderWithoutAJumpOnTheScreen)
         frames(1);
     }
     float layerBefore = ride->getPositionX();
-    int distanceBefore = ride->distance;
-    float worldXBefore = ride->originshift.toWorld(ride->back->GetPosition()).x;
+    int distanceBefore = ride->view().distance();
+    float worldXBefore = ride->view().originshift().toWorld(ride->view().back()->GetPosition()).x;
     int shiftFrame = -1;
     for (int frame = 0; frame < 4000 && (shiftFrame < 0 || frame < shiftFrame + 300); ++frame)
     {
         setRigVelocity(b2Vec2(kSpeed, 0.0f));
         frames(1);
         ASSERT_EQ(ride, RideFixture::ride()) << "the ride ended at frame " << frame;
-        if (shiftFrame < 0 && ride->originshift.originX() > 0.0f)
+        if (shiftFrame < 0 && ride->view().originshift().originX() > 0.0f)
         {
             shiftFrame = frame;
-            EXPECT_EQ(ride->originshift.originX(), OriginShift::kShiftMetres);
-            EXPECT_LT(ride->back->GetPosition().x, OriginShift::kShiftAtMetres - OriginShift::kShiftMetres + 1.0f);
+            EXPECT_EQ(ride->view().originshift().originX(), OriginShift::kShiftMetres);
+            EXPECT_LT(ride->view().back()->GetPosition().x, OriginShift::kShiftAtMetres - OriginShift::kShiftMetres + 1.0f);
         }
         // Every frame alike, the one of the move too: the rider goes on where he was (a move seen
         // on the screen would be 1024 m), the camera keeps his back at the middle, the distance
         // counts the camera's move, and his pictures stay with him.
-        const float worldX = ride->originshift.toWorld(ride->back->GetPosition()).x;
+        const float worldX = ride->view().originshift().toWorld(ride->view().back()->GetPosition()).x;
         EXPECT_NEAR(worldX - worldXBefore, kSpeed / 60.0f, 0.01f) << frame;
         EXPECT_NEAR(ride->getPositionX(), 640.0f - worldX * 32.0f, 0.5f) << frame;
-        EXPECT_NEAR(ride->distance - distanceBefore, layerBefore - ride->getPositionX(), 1.0f) << frame;
-        EXPECT_NEAR(ride->helmet->getPositionX() + ride->getPositionX(), 640.0f, 64.0f) << frame;
+        EXPECT_NEAR(ride->view().distance() - distanceBefore, layerBefore - ride->getPositionX(), 1.0f) << frame;
+        EXPECT_NEAR(ride->view().helmet()->getPositionX() + ride->getPositionX(), 640.0f, 64.0f) << frame;
         layerBefore = ride->getPositionX();
-        distanceBefore = ride->distance;
+        distanceBefore = ride->view().distance();
         worldXBefore = worldX;
     }
     ASSERT_GE(shiftFrame, 0) << "the rider never went far enough";
@@ -505,10 +566,10 @@ TEST_F(RideStep, BoxTwoDsOriginFollowsTheRiderWithoutAJumpOnTheScreen)
     // down on it within two seconds (5 m down it is; with nothing there it would fall 20 m).
     const float groundY = 5.0f;
     setRigVelocity(b2Vec2(0.0f, 0.0f));
-    ride->world->SetGravity(b2Vec2(0.0f, -10.0f));
+    RideProbe::world(*ride).SetGravity(b2Vec2(0.0f, -10.0f));
     frames(120);
     ASSERT_EQ(ride, RideFixture::ride());
-    EXPECT_GT(ride->backtyre->GetPosition().y, groundY - 0.5f) << "the back tyre fell through the course";
+    EXPECT_GT(ride->view().backtyre()->GetPosition().y, groundY - 0.5f) << "the back tyre fell through the course";
 }
 
 } // namespace
@@ -524,23 +585,23 @@ TEST_F(RideStep, OnTheGroundTheWheelsFindTheRoadAndARiderOnHisBackCrashes)
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
     seconds(1.0f);
-    EXPECT_TRUE(ride->backonroad);
-    EXPECT_FALSE(ride->frontoffroad);
-    EXPECT_TRUE(ride->rideactive);
+    EXPECT_TRUE(ride->view().backonroad());
+    EXPECT_FALSE(ride->view().frontoffroad());
+    EXPECT_TRUE(ride->view().rideactive());
 
-    const float startX = ride->back->GetPosition().x;
+    const float startX = ride->view().back()->GetPosition().x;
     input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
     seconds(2.0f);
     input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
-    EXPECT_GT(ride->back->GetPosition().x - startX, 3.0f);
-    EXPECT_GT(ride->distance, 100);
-    EXPECT_TRUE(ride->rideactive);
+    EXPECT_GT(ride->view().back()->GetPosition().x - startX, 3.0f);
+    EXPECT_GT(ride->view().distance(), 100);
+    EXPECT_TRUE(ride->view().rideactive());
 
     ride = startRide();
     ASSERT_NE(ride, nullptr);
     turnRig(180.0f);
     seconds(1.5f);
-    EXPECT_FALSE(ride->rideactive);
+    EXPECT_FALSE(ride->view().rideactive());
     EXPECT_EQ(SavedKeys::get(SavedKeys::kbc), 1);
     EXPECT_EQ(SavedKeys::get(SavedKeys::kbd), 0);
 }
@@ -549,37 +610,36 @@ TEST_F(RideStep, OnTheGroundTheWheelsFindTheRoadAndARiderOnHisBackCrashes)
 // bike in the same world, the bike settled on its wheels, and the held accelerator taking it on.
 TEST_F(RideStep, TheShippedBikesSettleOnTheCourseAndRide)
 {
-    if (!useShippedRigs())
-    {
-        GTEST_SKIP() << "the shipped bike and monster files are not in the assets yet";
-    }
+    ASSERT_TRUE(useShippedRigs());
     for (int type = 0; type < 3; ++type)
     {
         SCOPED_TRACE("bike " + std::to_string(type));
         MainScene* ride = startRide(type);
         ASSERT_NE(ride, nullptr);
-        ASSERT_TRUE(ride->rigready);
-        EXPECT_EQ(std::count(ride->riderjoints.begin(), ride->riderjoints.end(), nullptr), 0);
-        for (b2Joint* joint : {ride->monsjoint0, ride->monsjoint1})
+        ASSERT_TRUE(ride->view().rigready());
+        EXPECT_EQ(std::count(ride->view().riderjoints().begin(), ride->view().riderjoints().end(), nullptr), 0);
+        for (const b2Joint* joint : {ride->view().monsjoint0(), ride->view().monsjoint1()})
         {
             ASSERT_NE(joint, nullptr);
             EXPECT_EQ(joint->GetType(), e_wheelJoint);
         }
-        for (b2Body* body : {ride->monsmainbody, ride->monstounge, ride->monscutter, ride->monsbody13, ride->monsbody1})
+        for (const b2Body* body : {ride->view().monsmainbody(), ride->view().monstounge(), ride->view().monscutter(),
+                                   ride->view().monsbody13(), ride->view().monsbody1()})
         {
             EXPECT_NE(body, nullptr);
         }
-        EXPECT_LT(ride->monscutter->GetPosition().x, ride->back->GetPosition().x) << "the monster starts behind";
-        EXPECT_FALSE(ride->imageinfos.empty());
+        EXPECT_LT(ride->view().monscutter()->GetPosition().x, ride->view().back()->GetPosition().x)
+            << "the monster starts behind";
+        EXPECT_FALSE(ride->view().imageinfos().empty());
 
         seconds(1.0f);
-        EXPECT_TRUE(ride->rideactive);
-        EXPECT_TRUE(ride->backonroad);
-        const float startX = ride->back->GetPosition().x;
+        EXPECT_TRUE(ride->view().rideactive());
+        EXPECT_TRUE(ride->view().backonroad());
+        const float startX = ride->view().back()->GetPosition().x;
         input()->dispatchTouchBegan(kAcceleratorFinger, kAcceleratorPoint);
         seconds(1.5f);
         input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
-        EXPECT_GT(ride->back->GetPosition().x - startX, 2.0f);
+        EXPECT_GT(ride->view().back()->GetPosition().x - startX, 2.0f);
     }
 }
 
@@ -601,7 +661,7 @@ struct GroundBelow : b2RayCastCallback
     }
 };
 
-std::optional<float> groundUnder(b2World& world, float x)
+std::optional<float> groundUnder(const b2World& world, float x)
 {
     GroundBelow below;
     world.RayCast(&below, b2Vec2(x, 500.0f), b2Vec2(x, -500.0f));
@@ -617,10 +677,7 @@ std::optional<float> groundUnder(b2World& world, float x)
 // edges hold only what is above them, so a little more lets the wheel through.)
 TEST_F(RideStep, LongFramesKeepTheWheelsOnTopOfTheGround)
 {
-    if (!useShippedRigs())
-    {
-        GTEST_SKIP() << "the shipped bike and monster files are not in the assets yet";
-    }
+    ASSERT_TRUE(useShippedRigs());
     SavedKeys::set(SavedKeys::avalhelemet, 100);
     MainScene* ride = startRide(1);
     ASSERT_NE(ride, nullptr);
@@ -630,14 +687,14 @@ TEST_F(RideStep, LongFramesKeepTheWheelsOnTopOfTheGround)
     const engine::Acceleration level;
     float deepest = 0.0f;
     float deepestAt = 0.0f;
-    for (int frame = 0; frame < 300 && ride == RideFixture::ride() && ride->rideactive; ++frame)
+    for (int frame = 0; frame < 300 && ride == RideFixture::ride() && ride->view().rideactive(); ++frame)
     {
         input()->dispatchAcceleration(level);
         engine::Director::getInstance()->mainLoop(kLongFrame);
-        for (b2Body* wheel : {ride->backtyre, ride->fronttyre})
+        for (const b2Body* wheel : {ride->view().backtyre(), ride->view().fronttyre()})
         {
             const b2Vec2 at = wheel->GetPosition();
-            const std::optional<float> ground = groundUnder(*ride->world, at.x);
+            const std::optional<float> ground = groundUnder(*ride->view().world(), at.x);
             ASSERT_TRUE(ground.has_value()) << "no ground under the wheel at " << at.x << " m";
             const float sunk = wheel->GetFixtureList()->GetShape()->m_radius - (at.y - *ground);
             if (sunk > deepest)
@@ -648,7 +705,7 @@ TEST_F(RideStep, LongFramesKeepTheWheelsOnTopOfTheGround)
         }
     }
     input()->dispatchTouchEnded(kAcceleratorFinger, kAcceleratorPoint);
-    EXPECT_GT(ride->back->GetPosition().x, 120.0f) << "the ride ended before the jumps";
+    EXPECT_GT(ride->view().back()->GetPosition().x, 120.0f) << "the ride ended before the jumps";
     EXPECT_LT(deepest, 0.1f) << "a wheel sank " << deepest << " m into the ground at " << deepestAt << " m";
 }
 
@@ -658,9 +715,9 @@ TEST_F(RideStep, AFrameOfSecondsMovesTheRideOnByATenthAtMost)
 {
     MainScene* ride = startRide(0);
     ASSERT_NE(ride, nullptr);
-    const b2Vec2 before = ride->chassis->GetPosition();
-    ride->chassis->SetLinearVelocity(b2Vec2(10.0f, 0.0f));
+    const b2Vec2 before = ride->view().chassis()->GetPosition();
+    RideProbe::chassis(*ride)->SetLinearVelocity(b2Vec2(10.0f, 0.0f));
     engine::Director::getInstance()->mainLoop(5.0f);
-    EXPECT_LT(ride->chassis->GetPosition().x - before.x, 1.5f);
-    EXPECT_GT(ride->chassis->GetPosition().x - before.x, 0.1f);
+    EXPECT_LT(ride->view().chassis()->GetPosition().x - before.x, 1.5f);
+    EXPECT_GT(ride->view().chassis()->GetPosition().x - before.x, 0.1f);
 }

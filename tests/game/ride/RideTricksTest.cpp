@@ -45,15 +45,15 @@ TEST_F(Tricks, FlipsCountInTheirWindowOnlyWhileAirborne)
         SCOPED_TRACE(row.name);
         MainScene* ride = startRide();
         ASSERT_NE(ride, nullptr);
-        ride->frontoffroad = row.frontOffRoad;
-        ride->backonroad = row.backOnRoad;
+        RideProbe::frontoffroad(*ride) = row.frontOffRoad;
+        RideProbe::backonroad(*ride) = row.backOnRoad;
         turnRig(row.degrees);
         frames(1);
-        EXPECT_EQ(ride->backflips, row.backflips);
-        EXPECT_EQ(ride->frontflips, row.frontflips);
+        EXPECT_EQ(ride->view().backflips(), row.backflips);
+        EXPECT_EQ(ride->view().frontflips(), row.frontflips);
         if (row.backflips + row.frontflips > 0)
         {
-            EXPECT_EQ(ride->chassis->GetAngle(), 0.0f) << "a counted flip starts the next one from level";
+            EXPECT_EQ(ride->view().chassis()->GetAngle(), 0.0f) << "a counted flip starts the next one from level";
         }
     }
 }
@@ -62,23 +62,23 @@ TEST_F(Tricks, EveryFullTurnOfOneJumpCountsButPassingTheWindowBetweenFramesDoesN
 {
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
-    ride->frontoffroad = true;
-    ride->backonroad = false;
+    RideProbe::frontoffroad(*ride) = true;
+    RideProbe::backonroad(*ride) = false;
     turnRig(357.5f);
     frames(1);
     turnRig(357.5f);
     frames(1);
-    EXPECT_EQ(ride->backflips, 2);
+    EXPECT_EQ(ride->view().backflips(), 2);
 
     // A jump that starts past the window and turns on through 360° passes no window.
-    ride->frontoffroad = false;
+    RideProbe::frontoffroad(*ride) = false;
     frames(1);
-    ride->frontoffroad = true;
+    RideProbe::frontoffroad(*ride) = true;
     turnRig(359.5f);
     frames(1);
     turnRig(362.5f);
     frames(1);
-    EXPECT_EQ(ride->backflips, 2);
+    EXPECT_EQ(ride->view().backflips(), 2);
 }
 
 // At a full lean the chassis turns about 4.8° a frame, more than the window is wide: a flip counts
@@ -105,15 +105,16 @@ TEST_F(Tricks, AFlipTurningFasterThanTheWindowIsWideCountsOnce)
             {
                 setRigVelocity(b2Vec2(0.0f, 0.0f));
                 turnRig(degrees);
-                ride->frontoffroad = true;
-                ride->backonroad = false;
+                RideProbe::frontoffroad(*ride) = true;
+                RideProbe::backonroad(*ride) = false;
                 frames(1);
-                ASSERT_TRUE(ride->frontoffroad && !ride->backonroad) << "the rig touched the road at frame " << frame;
+                ASSERT_TRUE(ride->view().frontoffroad() && !ride->view().backonroad())
+                    << "the rig touched the road at frame " << frame;
                 // Carry on from where the frame left the chassis: a counted flip sets it upright.
-                degrees = ride->chassis->GetAngle() * MainScene::kDegreesPerRadian + step;
+                degrees = ride->view().chassis()->GetAngle() * MainScene::kDegreesPerRadian + step;
             }
-            EXPECT_EQ(ride->backflips, step > 0.0f ? 1 : 0);
-            EXPECT_EQ(ride->frontflips, step > 0.0f ? 0 : 1);
+            EXPECT_EQ(ride->view().backflips(), step > 0.0f ? 1 : 0);
+            EXPECT_EQ(ride->view().frontflips(), step > 0.0f ? 0 : 1);
         }
     }
 }
@@ -124,28 +125,28 @@ TEST_F(Tricks, WheeliesOfAtLeast210PointsCountAndSaveTheirLength)
 {
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
-    ride->backonroad = true;
+    RideProbe::backonroad(*ride) = true;
     const auto wheelie = [&](float points, float landing)
     {
-        ride->frontoffroad = true;
+        RideProbe::frontoffroad(*ride) = true;
         turnRig(40.5f);
         frames(1);
         shiftRig(points / 32.0f);
         frames(1);
-        ride->frontoffroad = false;
+        RideProbe::frontoffroad(*ride) = false;
         turnRig(landing);
         frames(1);
     };
 
     wheelie(209.7f, 10.5f);
-    EXPECT_EQ(ride->wheeliedistance, 209);
-    EXPECT_EQ(ride->wheelies, 0);
+    EXPECT_EQ(ride->view().wheeliedistance(), 209);
+    EXPECT_EQ(ride->view().wheelies(), 0);
     EXPECT_FALSE(engine::SettingsStore::getInstance()->contains("wwd"));
-    EXPECT_TRUE(ride->wheeliepoints.empty());
+    EXPECT_TRUE(ride->view().wheeliepoints().empty());
 
     wheelie(210.3f, 10.5f);
-    EXPECT_EQ(ride->wheeliedistance, 210);
-    EXPECT_EQ(ride->wheelies, 1);
+    EXPECT_EQ(ride->view().wheeliedistance(), 210);
+    EXPECT_EQ(ride->view().wheelies(), 1);
     EXPECT_EQ(SavedKeys::get(SavedKeys::wwd), 21);
 
     // Landing level or steeper than 27° keeps the samples; the next proper landing measures
@@ -154,11 +155,11 @@ TEST_F(Tricks, WheeliesOfAtLeast210PointsCountAndSaveTheirLength)
     {
         SCOPED_TRACE(landing);
         wheelie(150.3f, landing);
-        EXPECT_FALSE(ride->wheeliepoints.empty());
+        EXPECT_FALSE(ride->view().wheeliepoints().empty());
     }
     wheelie(150.3f, 20.5f);
-    EXPECT_EQ(ride->wheeliedistance, 450);
-    EXPECT_EQ(ride->wheelies, 2);
+    EXPECT_EQ(ride->view().wheeliedistance(), 450);
+    EXPECT_EQ(ride->view().wheelies(), 2);
     EXPECT_EQ(SavedKeys::get(SavedKeys::wwd), 45);
     EXPECT_FALSE(engine::SettingsStore::getInstance()->contains("wheely")) << "counted, saved at the end";
 }
@@ -173,12 +174,12 @@ TEST_F(Tricks, StoppiesAreMeasuredAndLogged)
     const engine::LogSink previous = engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
     const auto stoppie = [&](float points)
     {
-        ride->backonroad = false;
+        RideProbe::backonroad(*ride) = false;
         turnRig(-40.5f);
         frames(1);
         shiftRig(points / 32.0f);
         frames(1);
-        ride->backonroad = true;
+        RideProbe::backonroad(*ride) = true;
         turnRig(-10.5f);
         frames(1);
     };
@@ -186,10 +187,10 @@ TEST_F(Tricks, StoppiesAreMeasuredAndLogged)
     stoppie(120.3f);
     engine::setLogSink(previous);
 
-    EXPECT_EQ(ride->stoppiedistance, 120);
+    EXPECT_EQ(ride->view().stoppiedistance(), 120);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "distancecoveredstopy 25 "), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "distancecoveredstopy 12 "), 1);
-    EXPECT_EQ(ride->wheelies, 0);
+    EXPECT_EQ(ride->view().wheelies(), 0);
     EXPECT_FALSE(engine::SettingsStore::getInstance()->contains("stoppie"));
 
     placeProbe("breakjoint", "road");
@@ -219,11 +220,11 @@ TEST_F(Tricks, TrickSamplesNeedMoreThan30DegreesAndLandingsFinishOnlyInTheirWind
         SCOPED_TRACE(row.name);
         MainScene* ride = startRide();
         ASSERT_NE(ride, nullptr);
-        ride->frontoffroad = !row.stoppie;
-        ride->backonroad = !row.stoppie;
+        RideProbe::frontoffroad(*ride) = !row.stoppie;
+        RideProbe::backonroad(*ride) = !row.stoppie;
         turnRig(row.degrees);
         frames(1);
-        EXPECT_EQ(!(row.stoppie ? ride->stoppiepoints : ride->wheeliepoints).empty(), row.samples);
+        EXPECT_EQ(!(row.stoppie ? ride->view().stoppiepoints() : ride->view().wheeliepoints()).empty(), row.samples);
     }
 
     // Here `samples` says whether the samples are still waiting after the landing.
@@ -238,15 +239,15 @@ TEST_F(Tricks, TrickSamplesNeedMoreThan30DegreesAndLandingsFinishOnlyInTheirWind
         SCOPED_TRACE(row.name);
         MainScene* ride = startRide();
         ASSERT_NE(ride, nullptr);
-        ride->frontoffroad = !row.stoppie;
-        ride->backonroad = !row.stoppie;
+        RideProbe::frontoffroad(*ride) = !row.stoppie;
+        RideProbe::backonroad(*ride) = !row.stoppie;
         turnRig(row.stoppie ? -40.5f : 40.5f);
         frames(1);
-        ride->frontoffroad = false;
-        ride->backonroad = true;
+        RideProbe::frontoffroad(*ride) = false;
+        RideProbe::backonroad(*ride) = true;
         turnRig(row.degrees);
         frames(1);
-        EXPECT_EQ(!(row.stoppie ? ride->stoppiepoints : ride->wheeliepoints).empty(), row.samples);
+        EXPECT_EQ(!(row.stoppie ? ride->view().stoppiepoints() : ride->view().wheeliepoints()).empty(), row.samples);
     }
 }
 
@@ -255,12 +256,12 @@ TEST_F(Tricks, TheEndOfARideSavesItsStatistics)
     MainScene* ride = startRide();
     ASSERT_NE(ride, nullptr);
     frames(1);
-    ride->distance = 1234;
-    ride->backflips = 2;
-    ride->frontflips = 3;
-    ride->wheelies = 4;
-    ride->helmetsused = 5;
-    ride->rooftouches = 6;
+    RideProbe::distance(*ride) = 1234;
+    RideProbe::backflips(*ride) = 2;
+    RideProbe::frontflips(*ride) = 3;
+    RideProbe::wheelies(*ride) = 4;
+    RideProbe::helmetsused(*ride) = 5;
+    RideProbe::rooftouches(*ride) = 6;
     placeProbe("headdata", "breakjoint_mons");
     frames(1);
     struct Row

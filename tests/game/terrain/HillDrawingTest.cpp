@@ -1,6 +1,7 @@
 #include "TerrainFixture.h"
 
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
+#include "tests/support/RideProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(HillDrawing, OffsetIsClampedToTheCourse)
 {
     TerrainWorld terrain(flatLibrary());
     Hill& hill = terrain.hill();
-    const float lastX = hill.groundPoints.back().x;
+    const float lastX = hill.view().groundPoints().back().x;
     struct Case
     {
         float x;
@@ -43,7 +44,7 @@ TEST(HillDrawing, OffsetIsClampedToTheCourse)
     {
         SCOPED_TRACE(c.x);
         hill.setOffset_X(c.x);
-        EXPECT_FLOAT_EQ(hill.offsetX, c.expected);
+        EXPECT_FLOAT_EQ(hill.view().offsetX(), c.expected);
     }
 }
 
@@ -66,10 +67,10 @@ TEST(HillDrawing, BandsAreColumnsAlongTheWindowOfTheLine)
         float depth;
     };
     const Band bands[] = {
-        {"ground", hill.groundPoints, hill.groundWindowFrom, hill.groundWindowTo, hill.groundVertices,
-         hill.groundTexCoords, hill.groundVertexCount, -512.0f},
-        {"roof", hill.roofPoints, hill.roofWindowFrom, hill.roofWindowTo, hill.roofVertices, hill.roofTexCoords,
-         hill.roofVertexCount, 512.0f},
+        {"ground", hill.view().groundPoints(), hill.view().groundWindowFrom(), hill.view().groundWindowTo(),
+         hill.view().groundVertices(), hill.view().groundTexCoords(), hill.view().groundVertexCount(), -512.0f},
+        {"roof", hill.view().roofPoints(), hill.view().roofWindowFrom(), hill.view().roofWindowTo(),
+         hill.view().roofVertices(), hill.view().roofTexCoords(), hill.view().roofVertexCount(), 512.0f},
     };
     for (const Band& b : bands)
     {
@@ -119,13 +120,13 @@ TEST(HillDrawing, PointsLessThanFivePointsApartAddNoColumn)
     close.extraGroundLocalX = {43.0f};
     TerrainWorld terrain(makeLibrary({close, close, close}));
     const Hill& hill = terrain.hill();
-    ASSERT_EQ(hill.groundPoints[2], Vec2(43.0f, kBaseGround));
+    ASSERT_EQ(hill.view().groundPoints()[2], Vec2(43.0f, kBaseGround));
     // 0 → 40: two columns of 5 from the marker... whatever the first gap gives, no column may
     // start between 40 and 43, and one starts exactly at 43.
     bool startsAt43 = false;
-    for (int c = 0; c < hill.groundVertexCount; c += 4)
+    for (int c = 0; c < hill.view().groundVertexCount(); c += 4)
     {
-        const float a = hill.groundVertices[static_cast<size_t>(c)].x;
+        const float a = hill.view().groundVertices()[static_cast<size_t>(c)].x;
         EXPECT_FALSE(a > 40.0f && a < 43.0f) << "a column starts at " << a;
         startsAt43 = startsAt43 || a == 43.0f;
     }
@@ -136,10 +137,10 @@ TEST(HillDrawing, ABandHoldsAtMostTenThousandVertices)
 {
     TerrainWorld terrain(flatLibrary());
     Hill& hill = terrain.hill();
-    hill.winSize.width = 20000.0f; // a window of 32000 points: far more than 2500 columns
+    RideProbe::winSize(hill).width = 20000.0f; // a window of 32000 points: far more than 2500 columns
     hill.setOffset_X(20000.0f);
-    EXPECT_EQ(hill.groundVertexCount, Hill::kBandCapacity);
-    EXPECT_EQ(hill.roofVertexCount, Hill::kBandCapacity);
+    EXPECT_EQ(hill.view().groundVertexCount(), Hill::kBandCapacity);
+    EXPECT_EQ(hill.view().roofVertexCount(), Hill::kBandCapacity);
 }
 
 // A band that moves on keeps the columns it still covers and adds the new ones at its back: at
@@ -170,41 +171,43 @@ TEST(HillDrawing, AMovedBandHoldsWhatABuildFromScratchGives)
         SCOPED_TRACE(c.name);
         TerrainWorld terrain(c.library);
         Hill& hill = terrain.hill();
-        hill.winSize.width = c.windowWidth;
-        const float end = hill.groundPoints.back().x;
+        RideProbe::winSize(hill).width = c.windowWidth;
+        const float end = hill.view().groundPoints().back().x;
         bool sawCut = false;
         int moves = 0;
         float x = 0.0f;
         for (size_t step = 0; x < end; ++step)
         {
             x += c.steps[step % c.steps.size()];
-            const std::array<int, 2> groundBefore = hill.lastGroundWindow;
+            const std::array<int, 2> groundBefore = hill.view().lastGroundWindow();
             hill.setOffset_X(x);
-            moves += hill.lastGroundWindow != groundBefore ? 1 : 0;
-            sawCut = sawCut || hill.groundVertexCount == Hill::kBandCapacity;
+            moves += hill.view().lastGroundWindow() != groundBefore ? 1 : 0;
+            sawCut = sawCut || hill.view().groundVertexCount() == Hill::kBandCapacity;
 
-            const int groundCount = hill.groundVertexCount;
-            const int roofCount = hill.roofVertexCount;
-            const auto groundVertices = hill.groundVertices;
-            const auto groundTexCoords = hill.groundTexCoords;
-            const auto roofVertices = hill.roofVertices;
-            const auto roofTexCoords = hill.roofTexCoords;
-            const std::array<int, 2> groundWindow = hill.lastGroundWindow;
-            const std::array<int, 2> roofWindow = hill.lastRoofWindow;
-            hill.lastGroundWindow = {-1, -1};
-            hill.lastRoofWindow = {-1, -1};
+            const int groundCount = hill.view().groundVertexCount();
+            const int roofCount = hill.view().roofVertexCount();
+            const auto groundVertices = hill.view().groundVertices();
+            const auto groundTexCoords = hill.view().groundTexCoords();
+            const auto roofVertices = hill.view().roofVertices();
+            const auto roofTexCoords = hill.view().roofTexCoords();
+            const std::array<int, 2> groundWindow = hill.view().lastGroundWindow();
+            const std::array<int, 2> roofWindow = hill.view().lastRoofWindow();
+            RideProbe::lastGroundWindow(hill) = {-1, -1};
+            RideProbe::lastRoofWindow(hill) = {-1, -1};
             hill.resetHillVertices();
             hill.upperterriantex();
-            ASSERT_EQ(hill.lastGroundWindow, groundWindow);
-            ASSERT_EQ(hill.lastRoofWindow, roofWindow);
-            ASSERT_EQ(hill.groundVertexCount, groundCount) << "at x " << x;
-            ASSERT_EQ(hill.roofVertexCount, roofCount) << "at x " << x;
+            ASSERT_EQ(hill.view().lastGroundWindow(), groundWindow);
+            ASSERT_EQ(hill.view().lastRoofWindow(), roofWindow);
+            ASSERT_EQ(hill.view().groundVertexCount(), groundCount) << "at x " << x;
+            ASSERT_EQ(hill.view().roofVertexCount(), roofCount) << "at x " << x;
             const size_t groundBytes = sizeof(Vec2) * static_cast<size_t>(groundCount);
             const size_t roofBytes = sizeof(Vec2) * static_cast<size_t>(roofCount);
-            ASSERT_EQ(std::memcmp(hill.groundVertices.data(), groundVertices.data(), groundBytes), 0) << "at x " << x;
-            ASSERT_EQ(std::memcmp(hill.groundTexCoords.data(), groundTexCoords.data(), groundBytes), 0);
-            ASSERT_EQ(std::memcmp(hill.roofVertices.data(), roofVertices.data(), roofBytes), 0) << "at x " << x;
-            ASSERT_EQ(std::memcmp(hill.roofTexCoords.data(), roofTexCoords.data(), roofBytes), 0);
+            ASSERT_EQ(std::memcmp(hill.view().groundVertices().data(), groundVertices.data(), groundBytes), 0)
+                << "at x " << x;
+            ASSERT_EQ(std::memcmp(hill.view().groundTexCoords().data(), groundTexCoords.data(), groundBytes), 0);
+            ASSERT_EQ(std::memcmp(hill.view().roofVertices().data(), roofVertices.data(), roofBytes), 0)
+                << "at x " << x;
+            ASSERT_EQ(std::memcmp(hill.view().roofTexCoords().data(), roofTexCoords.data(), roofBytes), 0);
         }
         EXPECT_GT(moves, 20) << "the band moved along the course";
         EXPECT_EQ(sawCut, c.windowWidth > 5000.0f);
@@ -217,33 +220,33 @@ TEST(HillDrawing, WindowsOnlyGrowAndUnmovedWindowsLeaveTheBandsUntouched)
     TerrainWorld terrain(flatLibrary());
     Hill& hill = terrain.hill();
     hill.setOffset_X(5010.0f);
-    const int from = hill.groundWindowFrom;
-    const int to = hill.groundWindowTo;
-    const int count = hill.groundVertexCount;
+    const int from = hill.view().groundWindowFrom();
+    const int to = hill.view().groundWindowTo();
+    const int count = hill.view().groundVertexCount();
     EXPECT_GT(from, 0);
 
     // Mark the bands; an offset change that moves no index must leave the marks (every point of
     // this course lies on a multiple of 40, so half a point moves no window edge across one).
-    hill.groundVertices[0] = Vec2(-1.0f, -1.0f);
-    hill.roofVertices[0] = Vec2(-1.0f, -1.0f);
+    RideProbe::groundVertices(hill)[0] = Vec2(-1.0f, -1.0f);
+    RideProbe::roofVertices(hill)[0] = Vec2(-1.0f, -1.0f);
     hill.setOffset_X(5010.5f);
-    ASSERT_EQ(hill.groundWindowFrom, from);
-    ASSERT_EQ(hill.groundWindowTo, to);
-    EXPECT_EQ(hill.groundVertices[0], Vec2(-1.0f, -1.0f));
-    EXPECT_EQ(hill.roofVertices[0], Vec2(-1.0f, -1.0f));
+    ASSERT_EQ(hill.view().groundWindowFrom(), from);
+    ASSERT_EQ(hill.view().groundWindowTo(), to);
+    EXPECT_EQ(hill.view().groundVertices()[0], Vec2(-1.0f, -1.0f));
+    EXPECT_EQ(hill.view().roofVertices()[0], Vec2(-1.0f, -1.0f));
 
     // Rolling back lowers the offset but not the windows.
     hill.setOffset_X(3000.0f);
-    EXPECT_FLOAT_EQ(hill.offsetX, 3000.0f);
-    EXPECT_EQ(hill.groundWindowFrom, from);
-    EXPECT_EQ(hill.groundWindowTo, to);
-    EXPECT_EQ(hill.groundVertexCount, count);
+    EXPECT_FLOAT_EQ(hill.view().offsetX(), 3000.0f);
+    EXPECT_EQ(hill.view().groundWindowFrom(), from);
+    EXPECT_EQ(hill.view().groundWindowTo(), to);
+    EXPECT_EQ(hill.view().groundVertexCount(), count);
 
     // Moving on rebuilds.
     hill.setOffset_X(7000.0f);
-    EXPECT_GT(hill.groundWindowFrom, from);
-    EXPECT_NE(hill.groundVertices[0], Vec2(-1.0f, -1.0f));
-    EXPECT_NE(hill.roofVertices[0], Vec2(-1.0f, -1.0f));
+    EXPECT_GT(hill.view().groundWindowFrom(), from);
+    EXPECT_NE(hill.view().groundVertices()[0], Vec2(-1.0f, -1.0f));
+    EXPECT_NE(hill.view().roofVertices()[0], Vec2(-1.0f, -1.0f));
 }
 
 // A glow every 20 roof points of the first course (none at point 0), hanging 0.4 of its height
@@ -260,10 +263,10 @@ TEST(HillDrawing, LightsHangUnderEveryTwentiethRoofPoint)
             lights.push_back(child);
         }
     }
-    ASSERT_EQ(lights.size(), hill.roofPoints.size() / 20 - 1);
+    ASSERT_EQ(lights.size(), hill.view().roofPoints().size() / 20 - 1);
     for (size_t i = 0; i < lights.size(); ++i)
     {
-        const Vec2 roof = hill.roofPoints[20 * (i + 1)];
+        const Vec2 roof = hill.view().roofPoints()[20 * (i + 1)];
         EXPECT_FLOAT_EQ(lights[i]->getPosition().x, roof.x);
         EXPECT_FLOAT_EQ(lights[i]->getPosition().y, roof.y - 0.4f * lights[i]->getBoundingBox().size.height);
     }

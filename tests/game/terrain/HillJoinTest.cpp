@@ -8,7 +8,8 @@
 
 // Where two terrain bodies meet, each chain's ghost vertex at the shared point must be the
 // neighbour's next point, so a wheel crossing the join sees one smooth line. On a straight join
-// any point along the line would do, so the check runs on the shipped course, whose joins bend.
+// any point along the line would do, so the check runs on the shipped course over a few seeds,
+// whose joins bend somewhere.
 // And what the terrain is made of: a road that does not bounce, slippery spikes.
 namespace
 {
@@ -34,47 +35,47 @@ void expectNear(b2Vec2 actual, b2Vec2 expected, const char* what)
 TEST(HillJoins, AtEveryJoinEachChainLooksIntoItsNeighbour)
 {
     const engine::ValueMap library = shippedLibrary();
-    if (library.empty())
-    {
-        GTEST_SKIP() << "no shipped segment library";
-    }
-    TerrainWorld terrain(library);
+    ASSERT_FALSE(library.empty()) << "no shipped segment library";
     int bentJoins = 0;
-    for (const char* tag : {Hill::kRoadTag, Hill::kRoofTag})
+    for (const uint64_t seed : {1u, 2u, 3u, 4u})
     {
-        SCOPED_TRACE(tag);
-        const std::vector<b2Body*> bodies = terrain.bodiesTagged(tag);
-        ASSERT_GE(bodies.size(), 2u);
-        int joins = 0;
-        for (const b2Body* leftBody : bodies)
+        TerrainWorld terrain(library, std::nullopt, seed);
+        for (const char* tag : {Hill::kRoadTag, Hill::kRoofTag})
         {
-            for (const b2Body* rightBody : bodies)
+            SCOPED_TRACE(std::string(tag) + ", seed " + std::to_string(seed));
+            const std::vector<b2Body*> bodies = terrain.bodiesTagged(tag);
+            ASSERT_GE(bodies.size(), 2u);
+            int joins = 0;
+            for (const b2Body* leftBody : bodies)
             {
-                // The ground runs right to left (its solid side up), the roof left to right: its
-                // first vertex is its left end.
-                const bool ground = std::string(tag) == Hill::kRoadTag;
-                const b2ChainShape& left = chainOf(*leftBody);
-                const b2ChainShape& right = chainOf(*rightBody);
-                const int l = left.m_count;
-                const int r = right.m_count;
-                const b2Vec2 leftEnd = ground ? left.m_vertices[0] : left.m_vertices[l - 1];
-                const b2Vec2 rightStart = ground ? right.m_vertices[r - 1] : right.m_vertices[0];
-                if (leftBody == rightBody || b2Distance(leftEnd, rightStart) > 1e-4f)
+                for (const b2Body* rightBody : bodies)
                 {
-                    continue;
+                    // The ground runs right to left (its solid side up), the roof left to right: its
+                    // first vertex is its left end.
+                    const bool ground = std::string(tag) == Hill::kRoadTag;
+                    const b2ChainShape& left = chainOf(*leftBody);
+                    const b2ChainShape& right = chainOf(*rightBody);
+                    const int l = left.m_count;
+                    const int r = right.m_count;
+                    const b2Vec2 leftEnd = ground ? left.m_vertices[0] : left.m_vertices[l - 1];
+                    const b2Vec2 rightStart = ground ? right.m_vertices[r - 1] : right.m_vertices[0];
+                    if (leftBody == rightBody || b2Distance(leftEnd, rightStart) > 1e-4f)
+                    {
+                        continue;
+                    }
+                    ++joins;
+                    const b2Vec2 beforeJoin = ground ? left.m_vertices[1] : left.m_vertices[l - 2];
+                    const b2Vec2 afterJoin = ground ? right.m_vertices[r - 2] : right.m_vertices[1];
+                    if (turnDegrees(beforeJoin, leftEnd, afterJoin) > 1.0f)
+                    {
+                        ++bentJoins;
+                    }
+                    expectNear(ground ? left.m_prevVertex : left.m_nextVertex, afterJoin, "the left body's ghost");
+                    expectNear(ground ? right.m_nextVertex : right.m_prevVertex, beforeJoin, "the right body's ghost");
                 }
-                ++joins;
-                const b2Vec2 beforeJoin = ground ? left.m_vertices[1] : left.m_vertices[l - 2];
-                const b2Vec2 afterJoin = ground ? right.m_vertices[r - 2] : right.m_vertices[1];
-                if (turnDegrees(beforeJoin, leftEnd, afterJoin) > 1.0f)
-                {
-                    ++bentJoins;
-                }
-                expectNear(ground ? left.m_prevVertex : left.m_nextVertex, afterJoin, "the left body's ghost");
-                expectNear(ground ? right.m_nextVertex : right.m_prevVertex, beforeJoin, "the right body's ghost");
             }
+            EXPECT_GE(joins, 1) << "no two bodies meet";
         }
-        EXPECT_GE(joins, 1) << "no two bodies meet";
     }
     EXPECT_GE(bentJoins, 1) << "no join bends, so a wrong ghost vertex could not show";
 }

@@ -1,6 +1,6 @@
 #include "TerrainFixture.h"
 
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
@@ -65,12 +65,12 @@ std::string exact(float v)
 // The number of points a line has dropped from its front: absolute index = dropped + index.
 int groundDropped(const Hill& hill)
 {
-    return hill.groundDropped;
+    return hill.view().groundDropped();
 }
 
 int roofDropped(const Hill& hill)
 {
-    return hill.roofDropped;
+    return hill.view().roofDropped();
 }
 
 // Rides a terrain the way the ride scene drives it: the rider moves `step` points a frame, the
@@ -106,7 +106,9 @@ public:
     float newestSensorX() const
     {
         const Hill& hill = m_terrain.hill();
-        return hill.extendSensors.empty() ? -1.0f : hill.extendSensors.back()->GetPosition().x * Hill::kPointsPerMetre;
+        return hill.view().extendSensors().empty()
+                   ? -1.0f
+                   : hill.view().extendSensors().back()->GetPosition().x * Hill::kPointsPerMetre;
     }
 
     float bx = 0.0f;
@@ -148,8 +150,8 @@ std::vector<std::string> recordLongCourse()
                             std::to_string(total - seen) + " " + hex(h.value));
             seen = total;
         };
-        add("ground", hill.groundPoints, groundDropped(hill), groundSeen);
-        add("roof", hill.roofPoints, roofDropped(hill), roofSeen);
+        add("ground", hill.view().groundPoints(), groundDropped(hill), groundSeen);
+        add("roof", hill.view().roofPoints(), roofDropped(hill), roofSeen);
     };
     newPoints();
 
@@ -167,7 +169,7 @@ std::vector<std::string> recordLongCourse()
             newPoints();
         }
         std::set<b2Body*> chainsNow;
-        for (const auto* bodies : {&hill.groundBodies, &hill.roofBodies})
+        for (const auto* bodies : {&hill.view().groundBodies(), &hill.view().roofBodies()})
         {
             for (b2Body* body : *bodies)
             {
@@ -202,19 +204,22 @@ std::vector<std::string> recordLongCourse()
         }
         liveMarks.swap(marksNow);
 
-        bands.add(hill.offsetX);
-        bands.add(hill.groundVertexCount);
-        bands.add(hill.roofVertexCount);
-        bands.add(hill.groundVertices.data(), sizeof(Vec2) * static_cast<size_t>(hill.groundVertexCount));
-        bands.add(hill.groundTexCoords.data(), sizeof(Vec2) * static_cast<size_t>(hill.groundVertexCount));
-        bands.add(hill.roofVertices.data(), sizeof(Vec2) * static_cast<size_t>(hill.roofVertexCount));
-        bands.add(hill.roofTexCoords.data(), sizeof(Vec2) * static_cast<size_t>(hill.roofVertexCount));
+        bands.add(hill.view().offsetX());
+        bands.add(hill.view().groundVertexCount());
+        bands.add(hill.view().roofVertexCount());
+        bands.add(hill.view().groundVertices().data(),
+                  sizeof(Vec2) * static_cast<size_t>(hill.view().groundVertexCount()));
+        bands.add(hill.view().groundTexCoords().data(),
+                  sizeof(Vec2) * static_cast<size_t>(hill.view().groundVertexCount()));
+        bands.add(hill.view().roofVertices().data(), sizeof(Vec2) * static_cast<size_t>(hill.view().roofVertexCount()));
+        bands.add(hill.view().roofTexCoords().data(),
+                  sizeof(Vec2) * static_cast<size_t>(hill.view().roofVertexCount()));
         if (rider.frames % 500 == 0)
         {
             lines.push_back("frame " + std::to_string(rider.frames) + " x " + exact(at) + " chains " +
                             std::to_string(chainsBuilt) + " " + hex(chains.value) + " bands " +
-                            std::to_string(hill.groundVertexCount) + " " + std::to_string(hill.roofVertexCount) + " " +
-                            hex(bands.value));
+                            std::to_string(hill.view().groundVertexCount()) + " " +
+                            std::to_string(hill.view().roofVertexCount()) + " " + hex(bands.value));
         }
     }
     return lines;
@@ -254,7 +259,7 @@ TEST(HillLongRide, ACourseOfThreeExtensionsLooksAndCollidesAsRecorded)
 float liveGroundFrom(const Hill& hill)
 {
     float from = std::numeric_limits<float>::max();
-    for (const b2Body* body : hill.groundBodies)
+    for (const b2Body* body : hill.view().groundBodies())
     {
         const auto* chain = static_cast<const b2ChainShape*>(body->GetFixtureList()->GetShape());
         for (int i = 0; i < chain->m_count; ++i)
@@ -275,7 +280,7 @@ TEST(HillLongRide, SpikesGoWithTheirGroundAndFiredSensorsOnceTheRiderIsPast)
     spiked.spikesLocalX = {400.0f, 440.0f, 480.0f};
     TerrainWorld terrain(makeLibrary({spiked, spiked, spiked}), std::nullopt, 3, b2Vec2(0.0f, 0.0f));
     Hill& hill = terrain.hill();
-    const std::vector<Vec2> spikes = hill.obstaclePoints;
+    const std::vector<Vec2> spikes = hill.view().obstaclePoints();
     ASSERT_EQ(spikes.size(), 90u);
     const size_t childrenWithoutSpikes = hill.getChildrenCount() - spikes.size();
     const float spikeRight = 0.5286f * Hill::kPointsPerMetre;
@@ -291,14 +296,14 @@ TEST(HillLongRide, SpikesGoWithTheirGroundAndFiredSensorsOnceTheRiderIsPast)
         rider.frame();
         const float groundFrom = liveGroundFrom(hill);
         size_t standing = 0;
-        for (int i = 0; i < hill.nextObstacle; ++i)
+        for (int i = 0; i < hill.view().nextObstacle(); ++i)
         {
             standing += spikes[static_cast<size_t>(i)].x + spikeRight >= groundFrom ? 1 : 0;
         }
         const std::vector<b2Body*> live = terrain.bodiesTagged(Hill::kSpikesTag);
         ASSERT_EQ(live.size(), standing) << "at x " << at << ", the live ground from " << groundFrom;
-        ASSERT_EQ(hill.spikeBodies.size(), live.size());
-        ASSERT_EQ(hill.getChildrenCount(), childrenWithoutSpikes + hill.spikeSprites.size());
+        ASSERT_EQ(hill.view().spikeBodies().size(), live.size());
+        ASSERT_EQ(hill.getChildrenCount(), childrenWithoutSpikes + hill.view().spikeSprites().size());
         mostSpikes = std::max(mostSpikes, live.size());
 
         const std::vector<b2Body*> sensors = terrain.bodiesTagged(Hill::kExtendTag);
@@ -317,7 +322,7 @@ TEST(HillLongRide, SpikesGoWithTheirGroundAndFiredSensorsOnceTheRiderIsPast)
     EXPECT_LE(mostSpikes, 9u);
     EXPECT_EQ(mostSensors, 2u);
     EXPECT_TRUE(terrain.bodiesTagged(Hill::kSpikesTag).empty());
-    EXPECT_TRUE(hill.spikeSprites.empty());
+    EXPECT_TRUE(hill.view().spikeSprites().empty());
     EXPECT_EQ(hill.getChildrenCount(), childrenWithoutSpikes);
     EXPECT_EQ(terrain.bodiesTagged(Hill::kExtendTag).size(), 1u) << "only the newest sensor is left";
 }
@@ -329,12 +334,12 @@ TEST(HillLongRide, ThePointListsHoldAboutOneExtensionInTheirFirstBuffers)
 {
     TerrainWorld terrain(shippedLibrary(), std::nullopt, 11, b2Vec2(0.0f, 0.0f));
     Hill& hill = terrain.hill();
-    const size_t firstGround = hill.groundPoints.size();
-    const size_t firstRoof = hill.roofPoints.size();
-    const Vec2* groundBuffer = hill.groundPoints.data();
-    const Vec2* roofBuffer = hill.roofPoints.data();
-    const size_t groundCapacity = hill.groundPoints.capacity();
-    const size_t roofCapacity = hill.roofPoints.capacity();
+    const size_t firstGround = hill.view().groundPoints().size();
+    const size_t firstRoof = hill.view().roofPoints().size();
+    const Vec2* groundBuffer = hill.view().groundPoints().data();
+    const Vec2* roofBuffer = hill.view().roofPoints().data();
+    const size_t groundCapacity = hill.view().groundPoints().capacity();
+    const size_t roofCapacity = hill.view().roofPoints().capacity();
 
     Rider rider(terrain, 200.0f);
     while (rider.extensions < 8)
@@ -344,19 +349,19 @@ TEST(HillLongRide, ThePointListsHoldAboutOneExtensionInTheirFirstBuffers)
             continue;
         }
         SCOPED_TRACE(testing::Message() << "extension " << rider.extensions);
-        EXPECT_EQ(hill.groundPoints.data(), groundBuffer);
-        EXPECT_EQ(hill.roofPoints.data(), roofBuffer);
-        EXPECT_EQ(hill.groundPoints.capacity(), groundCapacity);
-        EXPECT_EQ(hill.roofPoints.capacity(), roofCapacity);
-        EXPECT_LT(hill.groundPoints.size(), firstGround * 3 / 2);
-        EXPECT_LT(hill.roofPoints.size(), firstRoof * 3 / 2);
-        EXPECT_GT(hill.groundDropped, 0);
-        EXPECT_GT(hill.roofDropped, 0);
+        EXPECT_EQ(hill.view().groundPoints().data(), groundBuffer);
+        EXPECT_EQ(hill.view().roofPoints().data(), roofBuffer);
+        EXPECT_EQ(hill.view().groundPoints().capacity(), groundCapacity);
+        EXPECT_EQ(hill.view().roofPoints().capacity(), roofCapacity);
+        EXPECT_LT(hill.view().groundPoints().size(), firstGround * 3 / 2);
+        EXPECT_LT(hill.view().roofPoints().size(), firstRoof * 3 / 2);
+        EXPECT_GT(hill.view().groundDropped(), 0);
+        EXPECT_GT(hill.view().roofDropped(), 0);
         // The rider's stretch is kept: the bands and the bodies still reach back behind it.
-        EXPECT_LT(hill.groundPoints.front().x, rider.bx - 0.6f * 1280.0f);
-        EXPECT_LT(hill.roofPoints.front().x, rider.bx - 0.6f * 1280.0f);
+        EXPECT_LT(hill.view().groundPoints().front().x, rider.bx - 0.6f * 1280.0f);
+        EXPECT_LT(hill.view().roofPoints().front().x, rider.bx - 0.6f * 1280.0f);
     }
-    EXPECT_GT(hill.groundPoints.back().x, 2.0e6f);
+    EXPECT_GT(hill.view().groundPoints().back().x, 2.0e6f);
 }
 
 // What the engine's autorelease pool allocates for `objects` autoreleases in a frame of their own.
@@ -412,15 +417,16 @@ TEST(HillLongRide, AFrameAllocatesNothingAndAnExtensionOnlyItsLogLine)
     uint64_t frameAllocations = 0;
     while (rider.extensions < 3)
     {
-        const int nextBefore = hill.nextObstacle;
-        const size_t spikesBefore = hill.spikeBodies.size();
-        const float lastX = hill.groundPoints.back().x;
+        const int nextBefore = hill.view().nextObstacle();
+        const size_t spikesBefore = hill.view().spikeBodies().size();
+        const float lastX = hill.view().groundPoints().back().x;
         const uint64_t before = allocations::count();
         const bool extended = rider.frame();
         const uint64_t spent = allocations::count() - before;
-        spikesPlaced += hill.nextObstacle - nextBefore;
-        const int cleared = static_cast<int>(spikesBefore + static_cast<size_t>(hill.nextObstacle - nextBefore) -
-                                             hill.spikeBodies.size());
+        spikesPlaced += hill.view().nextObstacle() - nextBefore;
+        const int cleared =
+            static_cast<int>(spikesBefore + static_cast<size_t>(hill.view().nextObstacle() - nextBefore) -
+                             hill.view().spikeBodies().size());
         spikesCleared += cleared;
         if (cleared > 0 && !extended)
         {

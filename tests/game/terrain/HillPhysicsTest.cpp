@@ -1,12 +1,13 @@
 #include "TerrainFixture.h"
 
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 #include "engine/physics/BodyTag.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -55,7 +56,8 @@ TEST(HillPhysics, CrossingTheJoinOfTwoGroundBodiesDoesNotBump)
         SCOPED_TRACE(c.name);
         TerrainWorld terrain(flatLibrary());
         const Hill& hill = terrain.hill();
-        const float join = hill.groundPoints[static_cast<size_t>(hill.groundBodyEnds.front())].x / 32.0f;
+        const float join =
+            hill.view().groundPoints()[static_cast<size_t>(hill.view().groundBodyEnds().front())].x / 32.0f;
         b2Body* body = terrain.addBall(b2Vec2(join - 6.0f, kGroundMetres + 0.5f), 0.5f, c.friction, c.box);
         body->SetLinearVelocity(b2Vec2(8.0f, 0.0f));
         if (!c.box)
@@ -159,16 +161,37 @@ TEST(HillPhysics, TheExtendSensorReportsAContactAndStopsNothing)
 }
 
 // Discarding the terrain empties its world, whoever made the bodies.
-TEST(HillPhysics, DiscardingTheTerrainDestroysEveryBodyOfItsWorld)
+// The world is its owner's: a discarded terrain destroys the bodies it made (ground, roof, spikes,
+// the "extend" sensor) and leaves every other body where it was.
+TEST(HillPhysics, DiscardingTheTerrainDestroysOnlyItsOwnBodies)
 {
     TerrainWorld terrain(flatLibrary());
-    terrain.addBall(b2Vec2(3.0f, 9.0f), 0.5f);
-    terrain.addBall(b2Vec2(6.0f, 9.0f), 0.5f);
+    b2Body* first = terrain.addBall(b2Vec2(3.0f, 9.0f), 0.5f);
+    b2Body* second = terrain.addBall(b2Vec2(6.0f, 9.0f), 0.5f);
     terrain.hill().drawspikes(b2Vec2(300.0f, 160.0f));
     EXPECT_EQ(terrain.world().GetBodyCount(), 8);
     terrain.discardHill();
-    EXPECT_EQ(terrain.world().GetBodyCount(), 0);
-    EXPECT_EQ(terrain.world().GetBodyList(), nullptr);
+    ASSERT_EQ(terrain.world().GetBodyCount(), 2);
+    const b2Body* left = terrain.world().GetBodyList();
+    const std::set<const b2Body*> kept{left, left->GetNext()};
+    EXPECT_EQ(kept, (std::set<const b2Body*>{first, second}));
+    terrain.step(30);
+}
+
+// A terrain told that its world is going (the ride's world is destroyed before the scene graph
+// lets go of the terrain) touches none of its bodies again, when it streams or when it goes.
+TEST(HillPhysics, ATerrainThatForgotItsWorldLeavesTheBodiesAlone)
+{
+    TerrainWorld terrain(flatLibrary());
+    const int bodies = terrain.world().GetBodyCount();
+    Hill& hill = terrain.hill();
+    hill.forgetWorld();
+    hill.setOffsetX(b2Vec2(200.0f, 5.0f));
+    hill.limitpassed();
+    EXPECT_TRUE(hill.view().groundBodies().empty());
+    EXPECT_EQ(terrain.world().GetBodyCount(), bodies);
+    terrain.discardHill();
+    EXPECT_EQ(terrain.world().GetBodyCount(), bodies);
 }
 
 } // namespace

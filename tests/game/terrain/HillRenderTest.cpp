@@ -2,7 +2,7 @@
 #include "TerrainFixture.h"
 
 #include "Classes/Background.h"
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HeadlessGLView.h"
@@ -110,8 +110,8 @@ TEST_F(TerrainRender, BandsFillBelowTheGroundAndAboveTheRoofInOneDrawCallEach)
         for (float sx = 20.0f; sx < 1280.0f; sx += 97.0f)
         {
             const float wx = bx - 640.0f + sx;
-            const float ground = lineY(hill.groundPoints, wx);
-            const float roof = lineY(hill.roofPoints, wx);
+            const float ground = lineY(hill.view().groundPoints(), wx);
+            const float roof = lineY(hill.view().roofPoints(), wx);
             ASSERT_GT(ground, 0.0f);
             ASSERT_GT(roof, ground);
             SCOPED_TRACE(testing::Message() << "screen x " << sx << " ground " << ground << " roof " << roof);
@@ -170,7 +170,7 @@ TEST_F(TerrainRender, SceneryFramesAtASeriesOfOffsets)
         }
         cameraX = bx;
         // Every 4000 points, and once when spikes stand in view.
-        const bool showSpikes = !spikesShown && hill.spikeBodies.size() >= 2;
+        const bool showSpikes = !spikesShown && hill.view().spikeBodies().size() >= 2;
         spikesShown = spikesShown || showSpikes;
         if (static_cast<int>(bx - 640.0f) % 4000 != 0 && !showSpikes)
         {
@@ -195,7 +195,7 @@ TEST_F(TerrainRender, SceneryFramesAtASeriesOfOffsets)
     // Spikes behind the rider go with their ground, so what is left proves nothing: they stood in
     // view at one of the frames.
     EXPECT_TRUE(spikesShown) << "spikes were placed along the way";
-    EXPECT_GT(hill.nextObstacle, 1);
+    EXPECT_GT(hill.view().nextObstacle(), 1);
     worldLayer->removeChild(&hill, false);
 }
 
@@ -236,7 +236,7 @@ TEST_F(TerrainRender, WalkingOnlyTheLightsNearTheFrameDrawsTheSameFrame)
     };
     // A shot at end - 620 has the course end 20 points inside the frame's right edge; the last lamp
     // hangs 20 to 39 roof points (of 32) before the end, so it is in view too.
-    const float end = hill.groundPoints.back().x;
+    const float end = hill.view().groundPoints().back().x;
     const Shot shots[] = {
         {640.0f, 1.0f, 0.0f, false},  {2000.0f, 1.0f, 0.0f, true}, {2010.0f, 1.0f, 0.0f, true},
         {9000.0f, 1.0f, 0.0f, false}, {2030.0f, 1.0f, 0.0f, true}, {2600.0f, 0.5f, 0.0f, true},

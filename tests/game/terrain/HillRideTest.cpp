@@ -1,6 +1,6 @@
 #include "TerrainFixture.h"
 
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 #include "engine/physics/BodyTag.h"
 
 #include <gtest/gtest.h>
@@ -153,8 +153,8 @@ TEST(HillRide, EverySegmentCanBeRiddenCarefullyAndManyCatchACarelessRider)
             const ValueMap library{{"Difficult", ValueVector{segments[s], flatSegment(), flatSegment()}}};
             TerrainWorld terrain(library, std::nullopt, 1 + s);
             Hill& hill = terrain.hill();
-            ProxyBike bike(terrain.world(), b2Vec2(3.0f, hill.groundPoints[0].y / 32.0f + 0.5f), speed.motorSpeed,
-                           speed.motorTorque);
+            ProxyBike bike(terrain.world(), b2Vec2(3.0f, hill.view().groundPoints()[0].y / 32.0f + 0.5f),
+                           speed.motorSpeed, speed.motorTorque);
             const float goal = 30000.0f / 32.0f; // ten or so segments, the tested one among them
             int frames = 0;
             for (; frames < 60 * 90 && bike.chassis()->GetPosition().x < goal; ++frames)

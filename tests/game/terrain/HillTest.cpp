@@ -1,9 +1,10 @@
 #include "TerrainFixture.h"
 
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/physics/BodyTag.h"
+#include "tests/support/RideProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST(HillPick, NeverRepeatsAndStepsAwayFromARepeat)
     {
         TerrainWorld terrain(flatLibrary(), std::nullopt, seed);
         Hill& hill = terrain.hill();
-        hill.lastSegment = 0;
+        RideProbe::lastSegment(hill) = 0;
         engine::Random::shared().seed(seed);
         int previous = hill.randomnumber(3);
         EXPECT_NE(previous, 0) << "seed " << seed;
@@ -126,8 +127,8 @@ TEST(HillAssembly, LaysTenPassesWithConnectorsAndKeepsTheFirstSegmentsOwnX)
     TerrainWorld terrain(mixedLibrary());
     const Hill& hill = terrain.hill();
 
-    const std::vector<int> ground = walkLine(hill.groundPoints, 0, false, true);
-    const std::vector<int> roof = walkLine(hill.roofPoints, 0, true, true);
+    const std::vector<int> ground = walkLine(hill.view().groundPoints(), 0, false, true);
+    const std::vector<int> roof = walkLine(hill.view().roofPoints(), 0, true, true);
     ASSERT_EQ(ground.size(), 30u);
     EXPECT_EQ(roof, ground) << "ground and roof follow the same picks";
     EXPECT_NE(ground.front(), 0) << "a first draw of 0 becomes 1";
@@ -142,13 +143,13 @@ TEST(HillAssembly, LaysTenPassesWithConnectorsAndKeepsTheFirstSegmentsOwnX)
         i += s > 0 ? 1 : 0;
         if (ground[s] == 2)
         {
-            expectedSpikes.push_back(hill.groundPoints[i + 20]);
+            expectedSpikes.push_back(hill.view().groundPoints()[i + 20]);
         }
         i += kGroundPointsPerSegment;
     }
-    EXPECT_EQ(hill.obstaclePoints, expectedSpikes);
-    EXPECT_EQ(hill.spikeSprites.size(), expectedSpikes.size());
-    EXPECT_TRUE(hill.spikeBodies.empty()) << "spikes wait for the rider";
+    EXPECT_EQ(hill.view().obstaclePoints(), expectedSpikes);
+    EXPECT_EQ(hill.view().spikeSprites().size(), expectedSpikes.size());
+    EXPECT_TRUE(hill.view().spikeBodies().empty()) << "spikes wait for the rider";
     int worldBodies = 0;
     for (b2Body* b = terrain.world().GetBodyList(); b != nullptr; b = b->GetNext())
     {
@@ -161,11 +162,11 @@ TEST(HillAssembly, ExtensionAddsGroundWithConnectorsRoofWithoutAndNoSpikesOrLigh
 {
     TerrainWorld terrain(mixedLibrary());
     Hill& hill = terrain.hill();
-    const size_t groundBefore = hill.groundPoints.size();
-    const size_t roofBefore = hill.roofPoints.size();
-    const std::vector<Vec2> spikesBefore = hill.obstaclePoints;
+    const size_t groundBefore = hill.view().groundPoints().size();
+    const size_t roofBefore = hill.view().roofPoints().size();
+    const std::vector<Vec2> spikesBefore = hill.view().obstaclePoints();
     const size_t childrenBefore = hill.getChildrenCount();
-    const float lastGroundX = hill.groundPoints.back().x;
+    const float lastGroundX = hill.view().groundPoints().back().x;
 
     std::vector<std::string> lines;
     engine::LogSink previous = engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
@@ -174,18 +175,18 @@ TEST(HillAssembly, ExtensionAddsGroundWithConnectorsRoofWithoutAndNoSpikesOrLigh
 
     EXPECT_NE(std::find(lines.begin(), lines.end(), "diffstarttoend " + std::to_string(int(lastGroundX)) + " "),
               lines.end());
-    EXPECT_EQ(walkLine(hill.groundPoints, groundBefore, false, true).size(), 30u);
+    EXPECT_EQ(walkLine(hill.view().groundPoints(), groundBefore, false, true).size(), 30u);
     // The roof, 200 points shorter per segment, takes further segments until it covers the ground.
-    EXPECT_GT(walkLine(hill.roofPoints, roofBefore, true, false).size(), 30u);
-    EXPECT_GE(hill.roofPoints.back().x, hill.groundPoints.back().x);
-    EXPECT_LT(hill.roofPoints.back().x, hill.groundPoints.back().x + 1640.0f) << "and no further";
-    EXPECT_EQ(hill.obstaclePoints, spikesBefore);
+    EXPECT_GT(walkLine(hill.view().roofPoints(), roofBefore, true, false).size(), 30u);
+    EXPECT_GE(hill.view().roofPoints().back().x, hill.view().groundPoints().back().x);
+    EXPECT_LT(hill.view().roofPoints().back().x, hill.view().groundPoints().back().x + 1640.0f) << "and no further";
+    EXPECT_EQ(hill.view().obstaclePoints(), spikesBefore);
     EXPECT_EQ(hill.getChildrenCount(), childrenBefore) << "no new lights or spike sprites";
 
     // The new sensor stands at the 50th ground point from the new end; the first one stays.
     const std::vector<b2Body*> sensors = terrain.bodiesTagged(Hill::kExtendTag);
     ASSERT_EQ(sensors.size(), 2u);
-    const Vec2 trigger = hill.groundPoints[hill.groundPoints.size() - 50];
+    const Vec2 trigger = hill.view().groundPoints()[hill.view().groundPoints().size() - 50];
     const bool found = std::any_of(sensors.begin(), sensors.end(),
                                    [&](b2Body* b)
                                    {
@@ -206,20 +207,21 @@ TEST(HillAssembly, BrokenLibrariesFallBackToASoundOne)
     engine::LogSink previous = engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
     {
         TerrainWorld terrain(broken, mixedLibrary());
-        EXPECT_EQ(walkLine(terrain.hill().groundPoints, 0, false, true).size(), 30u) << "assembled from the asset";
-        EXPECT_EQ(terrain.hill().groundBodies.size(), 2u);
+        EXPECT_EQ(walkLine(terrain.hill().view().groundPoints(), 0, false, true).size(), 30u)
+            << "assembled from the asset";
+        EXPECT_EQ(terrain.hill().view().groundBodies().size(), 2u);
     }
     {
         TerrainWorld terrain(mixedLibrary(), broken);
         terrain.hill().limitpassed();
-        EXPECT_EQ(walkLine(terrain.hill().groundPoints, 0, false, true).size(), 60u)
+        EXPECT_EQ(walkLine(terrain.hill().view().groundPoints(), 0, false, true).size(), 60u)
             << "extended from the library of the first assembly";
     }
     {
         TerrainWorld terrain(broken, broken);
-        EXPECT_GT(terrain.hill().groundPoints.size(), 50u);
-        EXPECT_EQ(terrain.hill().groundBodies.size(), 2u);
-        EXPECT_EQ(terrain.hill().roofBodies.size(), 2u);
+        EXPECT_GT(terrain.hill().view().groundPoints().size(), 50u);
+        EXPECT_EQ(terrain.hill().view().groundBodies().size(), 2u);
+        EXPECT_EQ(terrain.hill().view().roofBodies().size(), 2u);
     }
     engine::setLogSink(previous);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
@@ -243,13 +245,13 @@ TEST(HillAssembly, AnAbsurdSpikeCountIsRefusedWithALogLine)
     std::vector<Vec2> spikesRidden;
     {
         TerrainWorld terrain(absurd, mixedLibrary());
-        ridden = terrain.hill().groundPoints;
-        spikesRidden = terrain.hill().obstaclePoints;
+        ridden = terrain.hill().view().groundPoints();
+        spikesRidden = terrain.hill().view().obstaclePoints();
     }
     engine::setLogSink(previous);
     TerrainWorld packaged(mixedLibrary(), mixedLibrary());
-    EXPECT_EQ(ridden, packaged.hill().groundPoints) << "the course is the packaged library's";
-    EXPECT_EQ(spikesRidden, packaged.hill().obstaclePoints);
+    EXPECT_EQ(ridden, packaged.hill().view().groundPoints()) << "the course is the packaged library's";
+    EXPECT_EQ(spikesRidden, packaged.hill().view().obstaclePoints());
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l)
                             { return l.find("\"obs\" holds 10000 points, at most 64") != std::string::npos; }));
 }
@@ -258,10 +260,10 @@ TEST(HillBodies, BuildsTwoWindowsPerLineTaggedAndSharingTheirJoin)
 {
     TerrainWorld terrain(shippedLibrary());
     const Hill& hill = terrain.hill();
-    ASSERT_EQ(hill.groundBodies.size(), 2u);
-    ASSERT_EQ(hill.roofBodies.size(), 2u);
-    ASSERT_EQ(hill.groundBodyEnds.size(), 2u);
-    ASSERT_EQ(hill.roofBodyEnds.size(), 2u);
+    ASSERT_EQ(hill.view().groundBodies().size(), 2u);
+    ASSERT_EQ(hill.view().roofBodies().size(), 2u);
+    ASSERT_EQ(hill.view().groundBodyEnds().size(), 2u);
+    ASSERT_EQ(hill.view().roofBodyEnds().size(), 2u);
 
     struct LineCase
     {
@@ -274,8 +276,9 @@ TEST(HillBodies, BuildsTwoWindowsPerLineTaggedAndSharingTheirJoin)
         float density;
     };
     const LineCase lines[] = {
-        {"ground", hill.groundPoints, hill.groundBodyEnds, hill.groundBodies, "road", 2.0f, 0.0f},
-        {"roof", hill.roofPoints, hill.roofBodyEnds, hill.roofBodies, "terrin", 0.2f, 10.0f},
+        {"ground", hill.view().groundPoints(), hill.view().groundBodyEnds(), hill.view().groundBodies(), "road", 2.0f,
+         0.0f},
+        {"roof", hill.view().roofPoints(), hill.view().roofBodyEnds(), hill.view().roofBodies(), "terrin", 0.2f, 10.0f},
     };
     for (const LineCase& c : lines)
     {
@@ -314,11 +317,11 @@ TEST(HillBodies, BuildsTwoWindowsPerLineTaggedAndSharingTheirJoin)
             start = end;
         }
     }
-    EXPECT_TRUE(hill.roofBodies[0]->IsFixedRotation());
+    EXPECT_TRUE(hill.view().roofBodies()[0]->IsFixedRotation());
 
     const std::vector<b2Body*> sensors = terrain.bodiesTagged(Hill::kExtendTag);
     ASSERT_EQ(sensors.size(), 1u);
-    const Vec2 trigger = hill.groundPoints[hill.groundPoints.size() - 50];
+    const Vec2 trigger = hill.view().groundPoints()[hill.view().groundPoints().size() - 50];
     EXPECT_NEAR(sensors[0]->GetPosition().x * 32.0f, trigger.x, 0.01f);
     EXPECT_NEAR(sensors[0]->GetPosition().y * 32.0f, trigger.y, 0.01f);
     EXPECT_TRUE(sensors[0]->GetFixtureList()->IsSensor());
@@ -335,9 +338,9 @@ TEST(HillSpikes, PlacedAheadOnePerFrameAndClearedTogether)
     spiked.spikesLocalX = {400.0f, 440.0f, 480.0f};
     TerrainWorld terrain(makeLibrary({spiked, SegmentShape{}, spiked}));
     Hill& hill = terrain.hill();
-    ASSERT_GE(hill.obstaclePoints.size(), 6u);
-    const std::vector<Vec2> o = hill.obstaclePoints;
-    const size_t sprites = hill.spikeSprites.size();
+    ASSERT_GE(hill.view().obstaclePoints().size(), 6u);
+    const std::vector<Vec2> o = hill.view().obstaclePoints();
+    const size_t sprites = hill.view().spikeSprites().size();
 
     struct Step
     {
@@ -361,19 +364,19 @@ TEST(HillSpikes, PlacedAheadOnePerFrameAndClearedTogether)
     {
         SCOPED_TRACE(s.name);
         hill.setOffsetX(b2Vec2(s.bx / 32.0f, 5.0f));
-        EXPECT_EQ(hill.nextObstacle, s.nextObstacle);
-        EXPECT_EQ(hill.spikeBodies.size(), s.spikeBodies);
-        EXPECT_EQ(hill.spikeSprites.size(), s.spikeSprites);
-        for (size_t i = 0; i < hill.spikeBodies.size(); ++i)
+        EXPECT_EQ(hill.view().nextObstacle(), s.nextObstacle);
+        EXPECT_EQ(hill.view().spikeBodies().size(), s.spikeBodies);
+        EXPECT_EQ(hill.view().spikeSprites().size(), s.spikeSprites);
+        for (size_t i = 0; i < hill.view().spikeBodies().size(); ++i)
         {
-            EXPECT_TRUE(engine::bodyHasTag(*hill.spikeBodies[i], "spikes"));
-            const b2Vec2 p = hill.spikeBodies[i]->GetPosition();
-            EXPECT_EQ(hill.spikeSprites[i]->getPosition(), Vec2(p.x * 32.0f, p.y * 32.0f)) << "sprite " << i;
-            EXPECT_TRUE(hill.spikeSprites[i]->isVisible());
+            EXPECT_TRUE(engine::bodyHasTag(*hill.view().spikeBodies()[i], "spikes"));
+            const b2Vec2 p = hill.view().spikeBodies()[i]->GetPosition();
+            EXPECT_EQ(hill.view().spikeSprites()[i]->getPosition(), Vec2(p.x * 32.0f, p.y * 32.0f)) << "sprite " << i;
+            EXPECT_TRUE(hill.view().spikeSprites()[i]->isVisible());
         }
-        for (size_t i = hill.spikeBodies.size(); i < hill.spikeSprites.size(); ++i)
+        for (size_t i = hill.view().spikeBodies().size(); i < hill.view().spikeSprites().size(); ++i)
         {
-            ASSERT_FALSE(hill.spikeSprites[i]->isVisible()) << "a waiting sprite shows at the origin";
+            ASSERT_FALSE(hill.view().spikeSprites()[i]->isVisible()) << "a waiting sprite shows at the origin";
         }
     }
     engine::setLogSink(previous);
@@ -420,7 +423,7 @@ TEST(HillStreaming, ACourseExtendedTwiceKeepsAtMostThreeBodiesPerLine)
     };
 
     // Far enough for the first assembly and two extensions, each about as long.
-    const float goal = 2.5f * hill.groundPoints.back().x;
+    const float goal = 2.5f * hill.view().groundPoints().back().x;
     int extensions = 0;
     size_t maxGround = 0;
     size_t maxRoof = 0;
@@ -436,22 +439,22 @@ TEST(HillStreaming, ACourseExtendedTwiceKeepsAtMostThreeBodiesPerLine)
             hill.limitpassed();
             ++extensions;
         }
-        maxGround = std::max(maxGround, hill.groundBodies.size());
-        maxRoof = std::max(maxRoof, hill.roofBodies.size());
-        ASSERT_EQ(hill.groundBodies.size(), hill.groundBodyEnds.size());
-        ASSERT_EQ(hill.roofBodies.size(), hill.roofBodyEnds.size());
-        for (int end : hill.groundBodyEnds)
+        maxGround = std::max(maxGround, hill.view().groundBodies().size());
+        maxRoof = std::max(maxRoof, hill.view().roofBodies().size());
+        ASSERT_EQ(hill.view().groundBodies().size(), hill.view().groundBodyEnds().size());
+        ASSERT_EQ(hill.view().roofBodies().size(), hill.view().roofBodyEnds().size());
+        for (int end : hill.view().groundBodyEnds())
         {
-            ASSERT_LT(end, int(hill.groundPoints.size()));
+            ASSERT_LT(end, int(hill.view().groundPoints().size()));
         }
-        for (int end : hill.roofBodyEnds)
+        for (int end : hill.view().roofBodyEnds())
         {
-            ASSERT_LT(end, int(hill.roofPoints.size()));
+            ASSERT_LT(end, int(hill.view().roofPoints().size()));
         }
-        ASSERT_LT(hill.groundCursor, int(hill.groundPoints.size()));
-        ASSERT_LT(hill.roofCursor, int(hill.roofPoints.size()));
-        ASSERT_LE(hill.groundWindowTo, int(hill.groundPoints.size()) - 1);
-        ASSERT_LE(hill.roofWindowTo, int(hill.roofPoints.size()) - 1);
+        ASSERT_LT(hill.view().groundCursor(), int(hill.view().groundPoints().size()));
+        ASSERT_LT(hill.view().roofCursor(), int(hill.view().roofPoints().size()));
+        ASSERT_LE(hill.view().groundWindowTo(), int(hill.view().groundPoints().size()) - 1);
+        ASSERT_LE(hill.view().roofWindowTo(), int(hill.view().roofPoints().size()) - 1);
 
         // Rays run a hair beside the probe: one through a chain's vertex may miss both edges
         // by rounding.
@@ -478,12 +481,12 @@ TEST(HillStreaming, RollingBackFindsNoRebuiltGround)
     {
         hill.setOffsetX(b2Vec2(bx / 32.0f, 5.0f));
     }
-    const int oldestEnd = hill.groundBodyEnds.front();
+    const int oldestEnd = hill.view().groundBodyEnds().front();
     for (float bx = 6000.0f; bx > 0.0f; bx -= 20.0f)
     {
         hill.setOffsetX(b2Vec2(bx / 32.0f, 5.0f));
     }
-    EXPECT_EQ(hill.groundBodyEnds.front(), oldestEnd);
+    EXPECT_EQ(hill.view().groundBodyEnds().front(), oldestEnd);
     struct Ray : b2RayCastCallback
     {
         bool hit = false;
@@ -503,28 +506,29 @@ TEST(HillStreaming, AWindowAtTheEndOfTheCourseWaitsForTheExtension)
 {
     TerrainWorld terrain(flatLibrary());
     Hill& hill = terrain.hill();
-    const float end = hill.groundPoints.back().x;
+    const float end = hill.view().groundPoints().back().x;
     std::vector<std::string> lines;
     engine::LogSink previous = engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
     for (float bx = 0.0f; bx < end; bx += 20.0f)
     {
         hill.setOffsetX(b2Vec2(bx / 32.0f, 5.0f));
-        ASSERT_LE(hill.groundBodies.size(), 3u);
-        ASSERT_EQ(hill.groundBodies.size(), hill.groundBodyEnds.size());
+        ASSERT_LE(hill.view().groundBodies().size(), 3u);
+        ASSERT_EQ(hill.view().groundBodies().size(), hill.view().groundBodyEnds().size());
     }
     engine::setLogSink(previous);
-    EXPECT_EQ(hill.groundBodyEnds.back(), int(hill.groundPoints.size()) - 1);
+    EXPECT_EQ(hill.view().groundBodyEnds().back(), int(hill.view().groundPoints().size()) - 1);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("ground window") != std::string::npos; }),
               1)
         << "the stall is logged once";
 
     // Indices counted from the start of the course (the extension drops the passed points).
-    const int lastOld = int(hill.groundPoints.size()) - 1 + hill.groundDropped;
+    const int lastOld = int(hill.view().groundPoints().size()) - 1 + hill.view().groundDropped();
     hill.limitpassed();
     hill.setOffsetX(b2Vec2(end / 32.0f, 5.0f));
-    EXPECT_EQ(hill.groundCursor, hill.groundBodyEnds.back());
-    EXPECT_GT(hill.groundBodyEnds.back() + hill.groundDropped, lastOld) << "the next body starts at the old last point";
+    EXPECT_EQ(hill.view().groundCursor(), hill.view().groundBodyEnds().back());
+    EXPECT_GT(hill.view().groundBodyEnds().back() + hill.view().groundDropped(), lastOld)
+        << "the next body starts at the old last point";
 }
 
 } // namespace

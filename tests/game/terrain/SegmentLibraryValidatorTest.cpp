@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace
@@ -43,6 +46,50 @@ ValueMap goodLibrary()
 ValueMap& segment(ValueMap& root, size_t i)
 {
     return root["Difficult"].asValueVector()[i].asValueMap();
+}
+
+// A library read from a file: each problem names the file, and a file that is not a library at all
+// is one problem, never a crash.
+TEST(SegmentLibraryValidator, AFileIsReadAndItsProblemsNameIt)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("rovastel-segments-" + std::to_string(std::random_device()()));
+    std::filesystem::create_directories(dir);
+    const auto write = [&](const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    };
+    ValueMap tooFew = goodLibrary();
+    tooFew["Difficult"].asValueVector().pop_back();
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        bool ok;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a good library", write("good.plist", engine::Plist::toXml(Value(goodLibrary()))), true, ""},
+        {"a bad library", write("few.plist", engine::Plist::toXml(Value(tooFew))), false, "few.plist: "},
+        {"an array at the root", write("array.plist", engine::Plist::toXml(Value(ValueVector{}))), false,
+         "array.plist: not a property list with a dictionary at its root"},
+        {"not a property list", write("noise.plist", "{\"Difficult\": []}"), false,
+         "noise.plist: not a property list with a dictionary at its root"},
+        {"no such file", (dir / "missing.plist").string(), false, "missing.plist: cannot read"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const SegmentLibraryValidator::Report report = SegmentLibraryValidator::validateFile(c.path);
+        EXPECT_EQ(report.ok(), c.ok) << report.summary();
+        for (const std::string& problem : report.problems)
+        {
+            EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 TEST(SegmentLibraryValidator, ShippedLibraryPasses)

@@ -139,7 +139,7 @@ TerrainWorld::TerrainWorld(const ValueMap& library, std::optional<ValueMap> asse
 
 TerrainWorld::~TerrainWorld()
 {
-    // The terrain destroys every body of the world, so it goes first.
+    // The terrain destroys the bodies it made when it goes, so it goes while the world is there.
     discardHill();
     m_world.reset();
     engine::FileUtils::getInstance()->setAssetsRoot(m_previousAssetsRoot);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 #include "engine/base/Value.h"
 
 #include <box2d/box2d.h>

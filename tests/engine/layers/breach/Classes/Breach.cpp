@@ -1,0 +1,3 @@
+// The game reaching into the host.
+#include "engine/scene/Node.h"
+#include "host/desktop/DesktopHost.h"
