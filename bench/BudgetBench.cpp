@@ -1,4 +1,4 @@
-// Draw calls per frame of the main menu and of a ride, as the real renderer counts them with a real
+// Draw calls per frame of every screen of the game, as the real renderer counts them with a real
 // GLES2 context behind it (SDL's offscreen driver): the budget is 12 a frame. Each screen is built
 // from the shipped assets, run for a while so its actions and loads settle, and then one frame is
 // timed per iteration; the counters are the figures of the last finished frame. With
@@ -8,7 +8,6 @@
 // screens are built the way the game builds them after its start-up: with the atlases registered.
 #include "Classes/LoadingScene.h"
 #include "Classes/MainMenu.h"
-#include "Classes/MainScene.h"
 #include "Classes/Pictures.h"
 #include "Classes/SavedKeys.h"
 #include "engine/base/AutoreleasePool.h"
@@ -23,6 +22,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "tests/game/common/EveryScreen.h"
 #include "tests/game/common/ScreenDriver.h"
 #include "tests/support/OffscreenGL.h"
 
@@ -38,6 +38,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -180,21 +181,37 @@ void reportFrame(benchmark::State& state)
     state.counters["within_budget"] = stats.drawCalls <= kDrawCallBudget ? 1 : 0;
 }
 
-void measureScreen(benchmark::State& state, const char* screenName, const std::function<engine::Scene*()>& make,
-                   int settleFrames)
+// Two seconds let a screen's entrance actions, transitions and picture loads settle; a screen that
+// moves on by itself is measured on its first frames.
+constexpr int kSettleFrames = 120;
+constexpr int kFirstFrames = 3;
+
+void measureScreen(benchmark::State& state, const EveryScreen& screen)
 {
     if (OffscreenGL::get() == nullptr)
     {
         state.SkipWithError("no GLES2 context on the offscreen driver");
         return;
     }
-    Screen screen;
-    engine::Director::getInstance()->runWithScene(make());
-    for (int i = 0; i < settleFrames; ++i)
+    Screen fresh;
+    engine::Director::getInstance()->runWithScene(screen.make());
+    const int settle = screen.movesOn ? kFirstFrames : kSettleFrames;
+    for (int i = 0; i < settle; ++i)
     {
         Screen::frame();
     }
-    engine::TextureCache::getInstance()->waitForLoader();
+    if (screen.then)
+    {
+        screen.then();
+        for (int i = 0; i < kSettleFrames; ++i)
+        {
+            Screen::frame();
+        }
+    }
+    if (!screen.movesOn)
+    {
+        engine::TextureCache::getInstance()->waitForLoader();
+    }
     engine::Director::getInstance()->getRenderer()->setBatchRecording(std::getenv("ROVASTEL_BUDGET_LIST") != nullptr);
     Screen::frame();
     for (auto _ : state)
@@ -202,22 +219,25 @@ void measureScreen(benchmark::State& state, const char* screenName, const std::f
         Screen::frame();
     }
     reportFrame(state);
-    listDrawn(screenName);
+    listDrawn(screen.name.c_str());
 }
 
-void BM_MenuFrameDrawCalls(benchmark::State& state)
+void BM_ScreenDrawCalls(benchmark::State& state, const EveryScreen& screen)
 {
-    measureScreen(state, "menu", [] { return MainMenu::scene(); }, 120);
+    measureScreen(state, screen);
 }
-BENCHMARK(BM_MenuFrameDrawCalls)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
-void BM_RideFrameDrawCalls(benchmark::State& state)
+const bool g_screensRegistered = []
 {
-    MainScene::biketype = static_cast<int>(state.range(0));
-    measureScreen(state, "ride", [] { return MainScene::createScene(); }, 120);
-    state.SetLabel("bike " + std::to_string(state.range(0)));
-}
-BENCHMARK(BM_RideFrameDrawCalls)->DenseRange(0, 2)->Iterations(60)->Unit(benchmark::kMicrosecond);
+    for (const EveryScreen& screen : EveryScreen::all())
+    {
+        benchmark::RegisterBenchmark(("BM_ScreenDrawCalls/" + screen.name).c_str(),
+                                     [&screen](benchmark::State& state) { BM_ScreenDrawCalls(state, screen); })
+            ->Iterations(60)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 // The first layer of the running scene of type T, or nullptr (also while a transition runs).
 template <typename T>
@@ -239,16 +259,35 @@ T* runningLayer()
 }
 
 // A first launch drawn over real GL, from the start-up scene's creation to the first finished frame
-// of the main menu, against decoding the pictures the start-up loads one after another on one
-// thread (the floor: a launch cannot show the menu before its pictures are decoded; a picture
-// packed in an atlas comes with the atlas, decoded once). Budget 1.2.
-// "splash_ms" is the time from the same start to the end of the first drawn frame, the frame that
-// shows the splash; budget 250 ms. Each launch is a first one: no textures, no copied files.
+// of the main menu, with frames paced as the host paces them (each frame's delta is the real time
+// since the one before, and a frame that finishes early waits for the 1/60 s interval), against
+// the floor a launch stands on: the pictures the start-up loads, decoded one after another on one
+// thread (a picture packed in an atlas comes with the atlas, decoded once), plus the 0.6 s the
+// start-up scene waits on purpose (0.1 s after its 56th load, then a 0.5 s fade). Goal 1.2.
+// Where the time goes: "loads_ms" until the 56th load completed, "wait_ms" from there to the
+// menu's first frame (the 0.6 s and the menu's own building), and "splash_ms" the first drawn
+// frame, the one that shows the splash (budget 250 ms). Each launch is a first one: no textures,
+// no copied files.
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The start-up's own wait before the menu shows: 0.1 s after the 56th load and the 0.5 s fade.
+constexpr double kStartupWaitSeconds = 0.6;
+
+// One frame as the host runs it: the real time since the last frame as its delta, then a wait for
+// what is left of the frame interval.
+void pacedFrame(Clock::time_point& last)
+{
+    const Clock::time_point now = Clock::now();
+    engine::Director::getInstance()->mainLoop(static_cast<float>(std::chrono::duration<double>(now - last).count()));
+    glFinish();
+    last = now;
+    std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(static_cast<double>(kFrame))));
 }
 
 void BM_LaunchToMenuAgainstDecode(benchmark::State& state)
@@ -264,6 +303,7 @@ void BM_LaunchToMenuAgainstDecode(benchmark::State& state)
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const fs::path writable = files->getWritablePath();
     double launchSeconds = 0.0;
+    double loadsSeconds = 0.0;
     double splashSeconds = 0.0;
     double worstSplashSeconds = 0.0;
     double decodeSeconds = 0.0;
@@ -282,17 +322,26 @@ void BM_LaunchToMenuAgainstDecode(benchmark::State& state)
         SavedKeys::set(SavedKeys::isFirst, true);
 
         const auto start = Clock::now();
+        Clock::time_point last = start;
         director->runWithScene(LoadingScene::createScene());
-        Screen::frame();
+        pacedFrame(last);
         const double splash = secondsSince(start);
+        double loads = -1.0;
         int frames = 1;
         while (runningLayer<MainMenu>() == nullptr && frames < kFrameLimit)
         {
-            Screen::frame();
+            pacedFrame(last);
             ++frames;
+            const auto* loading = runningLayer<LoadingScene>();
+            if (loads < 0.0 && (loading == nullptr || loading->loadedCount >= LoadingScene::kCompletionsBeforeMenu))
+            {
+                loads = secondsSince(start);
+            }
         }
         // The frame that shows the menu for the first time.
-        Screen::frame();
+        engine::Director::getInstance()->mainLoop(
+            static_cast<float>(std::chrono::duration<double>(Clock::now() - last).count()));
+        glFinish();
         const double launch = secondsSince(start);
         if (runningLayer<MainMenu>() == nullptr)
         {
@@ -300,6 +349,7 @@ void BM_LaunchToMenuAgainstDecode(benchmark::State& state)
             break;
         }
         launchSeconds += launch;
+        loadsSeconds += loads;
         framesToMenu += frames + 1;
         splashSeconds += splash;
         worstSplashSeconds = std::max(worstSplashSeconds, splash);
@@ -327,7 +377,11 @@ void BM_LaunchToMenuAgainstDecode(benchmark::State& state)
         const auto n = static_cast<double>(runs);
         state.counters["launch_to_menu_ms"] = launchSeconds / n * 1e3;
         state.counters["decode_ms"] = decodeSeconds / n * 1e3;
-        state.counters["menu_per_decode"] = launchSeconds / decodeSeconds;
+        state.counters["floor_ms"] = (decodeSeconds / n + kStartupWaitSeconds) * 1e3;
+        state.counters["menu_per_floor"] = launchSeconds / (decodeSeconds + kStartupWaitSeconds * n);
+        state.counters["goal"] = 1.2;
+        state.counters["loads_ms"] = loadsSeconds / n * 1e3;
+        state.counters["wait_ms"] = (launchSeconds - loadsSeconds) / n * 1e3;
         state.counters["frames_to_menu"] = static_cast<double>(framesToMenu) / n;
         state.counters["splash_ms"] = splashSeconds / n * 1e3;
         state.counters["worst_splash_ms"] = worstSplashSeconds * 1e3;

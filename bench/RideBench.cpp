@@ -259,25 +259,50 @@ void BM_RideFrameLateAgainstEarly(benchmark::State& state)
             double frameUs = 0.0;
             double stepUs = 0.0;
             double solvePositionUs = 0.0;
+            // Where the step's time goes (Box2D's profile, µs a frame) and what the world holds,
+            // to tell what grows far from the origin: more bodies or contacts, a deeper
+            // broadphase tree, or solvers working harder on coarser coordinates.
+            double collideUs = 0.0;
+            double solveVelocityUs = 0.0;
+            double solveToiUs = 0.0;
+            double broadphaseUs = 0.0;
+            int bodies = 0;
+            int contacts = 0;
+            int treeHeight = 0;
         };
         const auto measure = [&]
         {
             Block best;
             for (int block = 0; block < kBlocks; ++block)
             {
-                double stepMs = 0.0;
-                double positionMs = 0.0;
+                b2Profile sum{};
                 const auto t0 = Clock::now();
                 for (int i = 0; i < kBlockFrames; ++i)
                 {
                     BenchRide::frame();
-                    stepMs += bench.ride->view().world()->GetProfile().step;
-                    positionMs += bench.ride->view().world()->GetProfile().solvePosition;
+                    const b2Profile& p = bench.ride->view().world()->GetProfile();
+                    sum.step += p.step;
+                    sum.solvePosition += p.solvePosition;
+                    sum.collide += p.collide;
+                    sum.solveVelocity += p.solveVelocity;
+                    sum.solveTOI += p.solveTOI;
+                    sum.broadphase += p.broadphase;
                 }
                 const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kBlockFrames;
                 if (block == 0 || us < best.frameUs)
                 {
-                    best = Block{us, stepMs * 1000.0 / kBlockFrames, positionMs * 1000.0 / kBlockFrames};
+                    const auto perFrame = [&](float ms) { return ms * 1000.0 / kBlockFrames; };
+                    const b2World& world = *bench.ride->view().world();
+                    best = Block{us,
+                                 perFrame(sum.step),
+                                 perFrame(sum.solvePosition),
+                                 perFrame(sum.collide),
+                                 perFrame(sum.solveVelocity),
+                                 perFrame(sum.solveTOI),
+                                 perFrame(sum.broadphase),
+                                 world.GetBodyCount(),
+                                 world.GetContactCount(),
+                                 world.GetTreeHeight()};
                 }
             }
             return best;
@@ -293,6 +318,18 @@ void BM_RideFrameLateAgainstEarly(benchmark::State& state)
         state.counters["late_us"] = late.frameUs;
         state.counters["late_step_us"] = late.stepUs;
         state.counters["late/early"] = late.frameUs / early.frameUs;
+        state.counters["late_step/early_step"] = late.stepUs / early.stepUs;
+        for (const auto& [name, block] : {std::pair{"early", early}, std::pair{"late", late}})
+        {
+            const std::string prefix = name;
+            state.counters[prefix + "_collide_us"] = block.collideUs;
+            state.counters[prefix + "_solve_velocity_us"] = block.solveVelocityUs;
+            state.counters[prefix + "_solve_toi_us"] = block.solveToiUs;
+            state.counters[prefix + "_broadphase_us"] = block.broadphaseUs;
+            state.counters[prefix + "_bodies"] = block.bodies;
+            state.counters[prefix + "_contacts"] = block.contacts;
+            state.counters[prefix + "_tree_height"] = block.treeHeight;
+        }
         state.counters["ride_active"] = bench.ride->view().rideactive() ? 1 : 0;
         state.counters["distance_pts"] = bench.ride->view().distance();
         state.counters["bodies"] = bench.ride->view().world()->GetBodyCount();

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/BatchPlanner.h"
 #include "engine/render/CoveredArea.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/GLProgram.h"
@@ -38,11 +39,6 @@ struct Renderer::Command
     size_t count = 0; // quads, or strip vertices (a multiple of four)
     AffineTransform transform; // of a strip
 
-    bool batchesWith(const Command& other) const
-    {
-        return kind == Kind::Quads && other.kind == Kind::Quads && texture == other.texture &&
-               program == other.program && blend == other.blend;
-    }
 };
 
 struct Renderer::Queue
@@ -59,6 +55,8 @@ struct Renderer::Queue
     // so the frame's queue reuses their storage every frame instead of allocating it again.
     std::vector<const Command*> order;
     std::vector<const Command*> batch;
+    BatchPlanner planner;
+    std::vector<size_t> planned;
     GLuint framebuffer = 0;
     int width = 0;
     int height = 0;
@@ -135,6 +133,7 @@ void Renderer::beginFrame()
         endRenderTarget();
     }
     m_queues.front().reset();
+    m_pages.beginFrame(m_drawingEnabled && SDL_GL_GetCurrentContext() != nullptr);
 }
 
 bool Renderer::prepareGL()
@@ -223,12 +222,16 @@ void Renderer::addQuads(float globalZ, const Texture2D* texture, GLProgram* prog
     Queue& queue = m_queues.back();
     Command command;
     command.globalZ = globalZ;
-    command.texture = texture;
     command.program = program;
     command.blend = blend;
     command.first = queue.quads.size();
     command.count = count;
     queue.quads.insert(queue.quads.end(), quads, quads + count);
+    // A small picture of its own is drawn from its copy on the batch page, so it batches with
+    // the other such pictures.
+    command.texture = m_batchMerging ? m_pages.redirect(texture, queue.quads.data() + command.first, count,
+                                                        m_drawingEnabled && SDL_GL_GetCurrentContext() != nullptr)
+                                     : texture;
     queue.commands.push_back(command);
 }
 
@@ -412,39 +415,57 @@ void Renderer::execute(Queue& queue, bool draw)
         glActiveTexture(GL_TEXTURE0);
     }
 
-    std::vector<const Command*>& batch = queue.batch;
-    batch.clear();
-    size_t batchQuads = 0;
+    // Plan the draw calls first (see BatchPlanner), then draw them in the planned order.
+    BatchPlanner& planner = queue.planner;
+    planner.reset();
+    planner.setLooksBack(m_batchMerging);
     const size_t total = queue.commands.size();
     for (size_t i = 0; i < total; ++i)
     {
         const Command* command = inOrder ? &queue.commands[i] : order[i];
-        if (!batch.empty() &&
-            (!command->batchesWith(*batch.front()) || batchQuads + command->count > kMaxQuadsPerBatch))
+        // Strips, custom commands and clip changes are barriers: nothing is drawn across them.
+        if (command->kind != Command::Kind::Quads)
+        {
+            planner.addBarrier(i);
+            continue;
+        }
+        planner.add(i, BatchPlanner::Key{command->texture, command->program, command->blend},
+                    BatchPlanner::Bounds::of(queue.quads.data() + command->first, command->count), command->count,
+                    kMaxQuadsPerBatch);
+    }
+    std::vector<const Command*>& batch = queue.batch;
+    for (size_t b = 0; b < planner.batchCount(); ++b)
+    {
+        planner.items(b, queue.planned);
+        batch.clear();
+        for (size_t i : queue.planned)
+        {
+            batch.push_back(inOrder ? &queue.commands[i] : order[i]);
+        }
+        if (!planner.isBarrier(b))
         {
             flushBatch(queue, batch, draw);
-            batch.clear();
-            batchQuads = 0;
         }
-        switch (command->kind)
+        else
         {
-        case Command::Kind::Quads:
-            batch.push_back(command);
-            batchQuads += command->count;
-            break;
-        case Command::Kind::Strip:
-            drawStrip(queue, *command, draw);
-            break;
-        case Command::Kind::Custom:
-            runCustom(queue, *command, draw);
-            break;
-        case Command::Kind::ClipOpen:
-        case Command::Kind::ClipClose:
-            applyClip(queue, *command, draw);
-            break;
+            const Command& barrier = *batch.front();
+            switch (barrier.kind)
+            {
+            case Command::Kind::Strip:
+                drawStrip(queue, barrier, draw);
+                break;
+            case Command::Kind::Custom:
+                runCustom(queue, barrier, draw);
+                break;
+            case Command::Kind::ClipOpen:
+            case Command::Kind::ClipClose:
+                applyClip(queue, barrier, draw);
+                break;
+            case Command::Kind::Quads:
+                break;
+            }
         }
     }
-    flushBatch(queue, batch, draw);
     if (!queue.openClips.empty())
     {
         log("Renderer: %zu clip rectangle(s) still open at the end of the queue; closed", queue.openClips.size());
@@ -700,6 +721,11 @@ Image Renderer::readPixels() const
 const Renderer::FrameStats& Renderer::getLastFrameStats() const
 {
     return m_last;
+}
+
+void Renderer::setBatchMerging(bool enabled)
+{
+    m_batchMerging = enabled;
 }
 
 void Renderer::setBatchRecording(bool enabled)

@@ -5,6 +5,7 @@
 #include "engine/base/Rect.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
+#include "engine/render/BatchPages.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/Image.h"
 #include "engine/render/Quad.h"
@@ -27,10 +28,13 @@ class Texture2D;
 
 // Collects the draw commands of one frame while the scene graph is visited, then sorts them by
 // global z-order (stable: equal z-orders keep the order in which the nodes were visited) and
-// draws them, batching consecutive sprite quads that share texture, program and blend function
-// into one draw call. Textured strips (the terrain bands) are drawn by the renderer too, one call
-// each. Custom commands (a callback with a render context and the node's world transform) break a
-// batch and issue their own GL calls through the context, so that the frame's counters include them.
+// draws them, batching sprite quads that share texture, program and blend function into one draw
+// call: consecutive ones, and ones that may be drawn earlier because nothing between covers a pixel
+// of theirs (BatchPlanner). Small pictures with a texture of their own (labels, pictures outside the
+// atlases) are drawn from copies on a shared page (BatchPages), so they batch like atlas pictures.
+// Textured strips (the terrain bands) are drawn by the renderer too, one call each. Custom commands
+// (a callback with a render context and the node's world transform) break a batch and issue their
+// own GL calls through the context, so that the frame's counters include them.
 //
 // With drawing switched off, or no GL context current (headless logic runs, plain unit tests), the commands
 // are still collected, sorted, batched and counted exactly as they would be drawn, and nothing
@@ -134,6 +138,11 @@ public:
     // Empty with drawing off or no context.
     Image readPixels() const;
 
+    // On by default: commands join earlier batches they may (BatchPlanner) and small pictures are
+    // drawn from the batch page (BatchPages). Off, only consecutive commands of one texture batch,
+    // each picture from its own texture: for comparing the two pictures pixel for pixel.
+    void setBatchMerging(bool enabled);
+
     const FrameStats& getLastFrameStats() const;
     // Off by default. While on, every frame keeps its batches in drawing order (render targets
     // included); the list of the last finished frame is returned below.
@@ -190,6 +199,8 @@ private:
 
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;
+    BatchPages m_pages;
+    bool m_batchMerging = true;
 };
 
 } // namespace engine

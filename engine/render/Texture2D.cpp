@@ -17,6 +17,7 @@ namespace
 {
 
 int g_liveGLTextures = 0;
+uint64_t g_lastContentId = 0;
 
 bool contextCurrent()
 {
@@ -44,6 +45,7 @@ bool Texture2D::initWithImage(const Image& image)
         return false;
     }
     // A picture of its own from now on.
+    m_contentId = ++g_lastContentId;
     m_atlas.reset();
     m_rotated = false;
     m_pieces.clear();
@@ -100,6 +102,7 @@ bool Texture2D::initEmpty(int pixelsWide, int pixelsHigh)
     }
     m_pixelsWide = pixelsWide;
     m_pixelsHigh = pixelsHigh;
+    m_contentId = 0;
     if (!contextCurrent())
     {
         return true;
@@ -137,6 +140,7 @@ bool Texture2D::initAsRegion(Texture2D* atlas, const Rect& rect, bool rotated)
         return false;
     }
     m_atlas = atlas;
+    m_contentId = 0;
     m_region = rect;
     m_rotated = rotated;
     m_pieces.clear();
@@ -230,9 +234,24 @@ GLenum Texture2D::getMinFilter() const
     return m_minFilter;
 }
 
+GLenum Texture2D::getMagFilter() const
+{
+    return m_magFilter;
+}
+
 GLenum Texture2D::getWrapS() const
 {
     return m_wrapS;
+}
+
+GLenum Texture2D::getWrapT() const
+{
+    return m_wrapT;
+}
+
+uint64_t Texture2D::contentId() const
+{
+    return m_contentId;
 }
 
 int Texture2D::getPixelsWide() const

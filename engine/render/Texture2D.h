@@ -7,6 +7,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,9 @@ public:
     // Remembered with drawing off. (GLES 2 repeats only power-of-two textures.)
     void setTexParameters(GLenum minFilter, GLenum magFilter, GLenum wrapS, GLenum wrapT);
     GLenum getMinFilter() const;
+    GLenum getMagFilter() const;
     GLenum getWrapS() const;
+    GLenum getWrapT() const;
 
     int getPixelsWide() const;
     int getPixelsHigh() const;
@@ -93,6 +96,11 @@ public:
     // Texture coordinates (u, v) in the atlas of the point (x, y) of this picture (its pixels,
     // top-left origin), through `piece`, one of this picture's pieces.
     Vec2 pieceTexCoords(const Piece& piece, float x, float y) const;
+
+    // Changes whenever `initWithImage` replaces the pixels, unique over the process; 0 for a
+    // texture whose pixels come from elsewhere (empty, a render target, a region). What keeps a
+    // copy of the pixels (the renderer's batch pages) knows by it that the copy is still true.
+    uint64_t contentId() const;
 
     // The file this texture came from (cache key), empty for others.
     const std::string& getPath() const;
@@ -119,6 +127,7 @@ private:
     Rect m_region;
     bool m_rotated = false;
     std::vector<Piece> m_pieces;
+    uint64_t m_contentId = 0;
 };
 
 } // namespace engine

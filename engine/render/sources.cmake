@@ -1,4 +1,6 @@
 target_sources(engine PRIVATE
+    render/BatchPages.cpp
+    render/BatchPlanner.cpp
     render/CoveredArea.cpp
     render/GLDriver.cpp
     render/GLProgram.cpp

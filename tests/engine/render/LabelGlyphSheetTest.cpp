@@ -51,6 +51,7 @@ struct LabelGlyphSheet : ::testing::Test
         if (context)
         {
             Director::getInstance()->reset();
+            Director::getInstance()->getRenderer()->setBatchMerging(true);
             engine::TextureCache::getInstance()->removeAllTextures();
             engine::FileUtils::getInstance()->setAssetsRoot(previousRoot);
         }
@@ -185,6 +186,8 @@ TEST_F(LabelGlyphSheet, LabelsOfOneStyleShareOneSheetAndOneDrawCall)
     }
     engine::Texture2D* sheet = labels[0]->getTexture();
     ASSERT_NE(sheet, nullptr);
+    // What the sheet alone batches: the batch page would take the label's own texture in too.
+    Director::getInstance()->getRenderer()->setBatchMerging(false);
     for (Label* label : labels)
     {
         EXPECT_EQ(label->getTexture(), sheet);

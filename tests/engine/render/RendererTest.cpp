@@ -180,6 +180,8 @@ TEST_F(RendererGL, BatchesConsecutiveQuadsAndCountsTheSameWithDrawingOff)
     }
     const engine::Texture2D* a = textures[0].get();
     const engine::Texture2D* b = textures[1].get();
+    // Batches of consecutive commands alone; merging has its own test below.
+    renderer.setBatchMerging(false);
 
     // Each step: texture (or custom command when 'c'), z, blend additive?
     struct Step

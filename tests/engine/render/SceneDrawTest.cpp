@@ -54,6 +54,7 @@ struct SceneDraw : ::testing::Test
     void TearDown() override
     {
         Director::getInstance()->reset();
+        Director::getInstance()->getRenderer()->setBatchMerging(true);
         engine::TextureCache::getInstance()->removeAllTextures();
         engine::FileUtils::getInstance()->setAssetsRoot(previousRoot);
     }
@@ -126,6 +127,8 @@ void expectProbes(const Image& image, std::initializer_list<Probe> probes)
 // child, checked at chosen pixels of a real frame.
 TEST_F(SceneDraw, SmallSceneDrawsSpritesWhereAndHowTheyAreSet)
 {
+    // Each picture from its own texture, as the call count below counts them.
+    renderer()->setBatchMerging(false);
     Scene* scene = run();
     Sprite* centred = Sprite::create("red.png");
     centred->setPosition(100, 100); // anchor at the centre: covers 68..132
@@ -240,6 +243,8 @@ TEST_F(SceneDraw, ShowAllLetterboxesAtAnyWindowSize)
 // order, and a higher global z-order is drawn over a lower one whatever the order of the tree.
 TEST_F(SceneDraw, HundredSpritesOfThreeTexturesBatchByRunAndRespectGlobalZ)
 {
+    // Batching by runs alone: the batch page would put the three small pictures in one call.
+    renderer()->setBatchMerging(false);
     const char* files[3] = {"red.png", "green.png", "blue.png"};
     struct Case
     {
