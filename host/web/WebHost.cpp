@@ -1,6 +1,5 @@
 #include "host/web/WebHost.h"
 
-#include <GLES2/gl2.h>
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -15,6 +14,7 @@
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLDriver.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -100,8 +100,7 @@ bool WebHost::start()
         engine::log("host: the game did not start%s", m_viewError.empty() ? "" : (": " + m_viewError).c_str());
         return false;
     }
-    engine::log("host: %s video, %s", SDL_GetCurrentVideoDriver(),
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    engine::log("host: %s video, %s", SDL_GetCurrentVideoDriver(), engine::GLDriver::rendererName().c_str());
     engine::Director::getInstance()->getRenderer()->setDrawingEnabled(true);
     engine::Director::getInstance()->setDrawingEnabled(true);
     syncViewport();
