@@ -26,6 +26,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "host/desktop/AutomationDriver.h"
+#include "host/desktop/InputDelivery.h"
 #include "host/desktop/KeyboardLegend.h"
 #include "host/desktop/RideReader.h"
 #include "host/desktop/SdlGLView.h"
@@ -451,50 +452,7 @@ void DesktopHost::syncViewport()
 
 void DesktopHost::dispatchInput()
 {
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    for (const InputMapper::Event& event : m_input.takeEvents())
-    {
-        switch (event.kind)
-        {
-        case InputMapper::Event::Kind::Touch:
-        {
-            const InputMapper::Touch& t = event.touch;
-            switch (t.phase)
-            {
-            case InputMapper::Touch::Phase::Began:
-                dispatcher->dispatchTouchBegan(t.id, t.point);
-                break;
-            case InputMapper::Touch::Phase::Moved:
-                dispatcher->dispatchTouchMoved(t.id, t.point);
-                break;
-            case InputMapper::Touch::Phase::Ended:
-                dispatcher->dispatchTouchEnded(t.id, t.point);
-                break;
-            case InputMapper::Touch::Phase::Cancelled:
-                dispatcher->dispatchTouchCancelled(t.id, t.point);
-                break;
-            }
-            break;
-        }
-        case InputMapper::Event::Kind::BackKey:
-            dispatcher->dispatchKey(engine::KeyCode::Back, true);
-            dispatcher->dispatchKey(engine::KeyCode::Back, false);
-            break;
-        case InputMapper::Event::Kind::TogglePause:
-        {
-            engine::Director* director = engine::Director::getInstance();
-            if (director->isPaused())
-            {
-                director->resume();
-            }
-            else
-            {
-                director->pause();
-            }
-            break;
-        }
-        }
-    }
+    deliverInput(m_input);
 }
 
 // A phone reports its tilt every frame whether or not it moved; the game relies on it.

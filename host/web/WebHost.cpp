@@ -18,6 +18,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "host/desktop/InputDelivery.h"
 #include "host/desktop/KeyboardLegend.h"
 #include "host/desktop/RideReader.h"
 #include "host/desktop/SdlGLView.h"
@@ -270,50 +271,7 @@ bool WebHost::rideOnScreen() const
 
 void WebHost::dispatchInput()
 {
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    for (const InputMapper::Event& event : m_input.takeEvents())
-    {
-        switch (event.kind)
-        {
-        case InputMapper::Event::Kind::Touch:
-        {
-            const InputMapper::Touch& t = event.touch;
-            switch (t.phase)
-            {
-            case InputMapper::Touch::Phase::Began:
-                dispatcher->dispatchTouchBegan(t.id, t.point);
-                break;
-            case InputMapper::Touch::Phase::Moved:
-                dispatcher->dispatchTouchMoved(t.id, t.point);
-                break;
-            case InputMapper::Touch::Phase::Ended:
-                dispatcher->dispatchTouchEnded(t.id, t.point);
-                break;
-            case InputMapper::Touch::Phase::Cancelled:
-                dispatcher->dispatchTouchCancelled(t.id, t.point);
-                break;
-            }
-            break;
-        }
-        case InputMapper::Event::Kind::BackKey:
-            dispatcher->dispatchKey(engine::KeyCode::Back, true);
-            dispatcher->dispatchKey(engine::KeyCode::Back, false);
-            break;
-        case InputMapper::Event::Kind::TogglePause:
-        {
-            engine::Director* director = engine::Director::getInstance();
-            if (director->isPaused())
-            {
-                director->resume();
-            }
-            else
-            {
-                director->pause();
-            }
-            break;
-        }
-        }
-    }
+    deliverInput(m_input);
 }
 
 // Every frame, as a phone reports it: the keys' and the driver's tilt plus the device's own.
