@@ -658,8 +658,7 @@ void Hill::setOffsetX(b2Vec2 pos)
     for (size_t i = 0; i < spikeBodies.size() && i < spikeSprites.size(); ++i)
     {
         const b2Vec2 p = spikeBodies[i]->GetPosition();
-        spikeSprites[i]->setPosition(
-            engine::Vec2((p.x + physicsOriginX()) * kPointsPerMetre, p.y * kPointsPerMetre));
+        spikeSprites[i]->setPosition(engine::Vec2((p.x + physicsOriginX()) * kPointsPerMetre, p.y * kPointsPerMetre));
         spikeSprites[i]->setVisible(true);
     }
     if (nextObstacle < obstacles && bx > obstaclePoints[static_cast<size_t>(nextObstacle)].x + kSpikeLead &&

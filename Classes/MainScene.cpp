@@ -842,8 +842,8 @@ void MainScene::update(float dt)
         monsmainbody->SetAngularVelocity(kMonsterSpinBack);
     }
 
-    TrickJudge::Events tricks =
-        m_tricks.judge(*chassis, originshift.toWorld(back->GetPosition()), {frontoffroad, backonroad, rooftouched}, {wheeliepoints, stoppiepoints});
+    TrickJudge::Events tricks = m_tricks.judge(*chassis, originshift.toWorld(back->GetPosition()),
+                                               {frontoffroad, backonroad, rooftouched}, {wheeliepoints, stoppiepoints});
     rooftouched = false;
     countTricks(tricks);
     if (limitreached)

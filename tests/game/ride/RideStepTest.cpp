@@ -598,7 +598,8 @@ TEST_F(RideStep, BoxTwoDsOriginFollowsTheRiderWithoutAJumpOnTheScreen)
         {
             shiftFrame = frame;
             EXPECT_EQ(ride->view().originshift().originX(), OriginShift::kShiftMetres);
-            EXPECT_LT(ride->view().back()->GetPosition().x, OriginShift::kShiftAtMetres - OriginShift::kShiftMetres + 1.0f);
+            EXPECT_LT(ride->view().back()->GetPosition().x,
+                      OriginShift::kShiftAtMetres - OriginShift::kShiftMetres + 1.0f);
         }
         // Every frame alike, the one of the move too: the rider goes on where he was (a move seen
         // on the screen would be 1024 m), the camera keeps his back at the middle, the distance
