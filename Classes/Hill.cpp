@@ -2,6 +2,7 @@
 
 #include "Classes/HillView.h"
 #include "Classes/ListManager.h"
+#include "Classes/OriginShift.h"
 #include "Classes/SegmentLibraryValidator.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -486,7 +487,7 @@ b2Body* Hill::makeChainBody(const Line& line, int first, int last) const
     const auto metres = [&](int i)
     {
         const engine::Vec2 p = points[static_cast<size_t>(i)];
-        return b2Vec2(p.x / kPointsPerMetre, p.y / kPointsPerMetre);
+        return b2Vec2(p.x / kPointsPerMetre - physicsOriginX(), p.y / kPointsPerMetre);
     };
 
     std::array<b2Vec2, kMaxBodyPoints> vertices;
@@ -547,7 +548,7 @@ void Hill::drawspikes(b2Vec2 point)
 {
     b2BodyDef def;
     def.type = b2_staticBody;
-    def.position.Set(point.x / kPointsPerMetre, point.y / kPointsPerMetre);
+    def.position.Set(point.x / kPointsPerMetre - physicsOriginX(), point.y / kPointsPerMetre);
     def.angle = 0.0f;
     def.linearVelocity.Set(0.0f, 0.0f);
     def.angularVelocity = 0.0f;
@@ -584,7 +585,7 @@ void Hill::limitpassbody(float x, float y)
 {
     b2BodyDef def;
     def.type = b2_staticBody;
-    def.position.Set(x / kPointsPerMetre, y / kPointsPerMetre);
+    def.position.Set(x / kPointsPerMetre - physicsOriginX(), y / kPointsPerMetre);
     b2Body* body = world->CreateBody(&def);
     engine::setBodyTag(*body, kExtendTag);
 
@@ -657,7 +658,7 @@ void Hill::setOffsetX(b2Vec2 pos)
     for (size_t i = 0; i < spikeBodies.size() && i < spikeSprites.size(); ++i)
     {
         const b2Vec2 p = spikeBodies[i]->GetPosition();
-        spikeSprites[i]->setPosition(engine::Vec2(p.x * kPointsPerMetre, p.y * kPointsPerMetre));
+        spikeSprites[i]->setPosition(engine::Vec2((p.x + physicsOriginX()) * kPointsPerMetre, p.y * kPointsPerMetre));
         spikeSprites[i]->setVisible(true);
     }
     if (nextObstacle < obstacles && bx > obstaclePoints[static_cast<size_t>(nextObstacle)].x + kSpikeLead &&
@@ -670,6 +671,16 @@ void Hill::setOffsetX(b2Vec2 pos)
         }
     }
     clearBehind(bx);
+}
+
+void Hill::setOriginShift(const OriginShift* shift)
+{
+    originshift = shift;
+}
+
+float Hill::physicsOriginX() const
+{
+    return originshift != nullptr ? originshift->originX() : 0.0f;
 }
 
 void Hill::removeOldestSpike()
@@ -702,12 +713,13 @@ void Hill::clearBehind(float bx)
         return right * kPointsPerMetre;
     }();
     while (!spikeBodies.empty() &&
-           spikeBodies.front()->GetPosition().x * kPointsPerMetre + spikeRight < groundClearedToX)
+           (spikeBodies.front()->GetPosition().x + physicsOriginX()) * kPointsPerMetre + spikeRight < groundClearedToX)
     {
         removeOldestSpike();
     }
     const float sensorPassed = kExtendHalfWidth * kPointsPerMetre + kFiredSensorBehind * winSize.width;
-    while (extendSensors.size() > 1 && extendSensors.front()->GetPosition().x * kPointsPerMetre + sensorPassed < bx)
+    while (extendSensors.size() > 1 &&
+           (extendSensors.front()->GetPosition().x + physicsOriginX()) * kPointsPerMetre + sensorPassed < bx)
     {
         world->DestroyBody(extendSensors.front());
         extendSensors.erase(extendSensors.begin());

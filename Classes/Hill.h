@@ -12,6 +12,8 @@
 
 #include <box2d/box2d.h>
 
+class OriginShift;
+
 #include <array>
 #include <limits>
 #include <vector>
@@ -56,6 +58,9 @@ public:
     // Builds the first course, its lights, spike sprites, first "extend" sensor, first bodies and
     // bands. Always true.
     bool initWithWorld(b2World* world);
+    // Where Box2D's origin is (the ride's; null, the default: at the world's origin). The course's
+    // points are world coordinates; bodies are made and read through it.
+    void setOriginShift(const OriginShift* shift);
 
     // Streams bodies and spikes for the rider at `pos` (metres) and moves the drawing offset.
     void setOffsetX(b2Vec2 pos);
@@ -133,6 +138,7 @@ private:
 
     // Course state. The body lists are first-in first-out (oldest first) and hold three or so.
     b2World* world = nullptr;
+    const OriginShift* originshift = nullptr;
     engine::Size winSize;
     std::vector<engine::Vec2> groundPoints;
     std::vector<engine::Vec2> roofPoints;
@@ -180,6 +186,8 @@ protected:
     ~Hill() override;
 
 private:
+    // Box2D's origin in world metres (0 without an origin shift).
+    float physicsOriginX() const;
     // One line of the course and its streaming state, so ground and roof share one code path.
     struct Line
     {

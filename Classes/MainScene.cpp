@@ -305,9 +305,13 @@ bool MainScene::init()
     }
     // On the head from the start: the first frame is drawn before the first update, and would
     // show the helmet at the layer's corner.
-    helmet->setPosition(head->GetPosition().x * kPointsPerMetre, head->GetPosition().y * kPointsPerMetre);
+    helmet->setPosition(pointsOf(*head));
     loadmonster();
     setHill(Hill::terrainWithWorld(world.get()));
+    if (getHill() != nullptr)
+    {
+        getHill()->setOriginShift(&originshift);
+    }
     addbikedust();
     monsteranimation();
     addChild(getHill(), 0);
@@ -542,6 +546,7 @@ bool MainScene::loadbike(const std::string& file)
     engine::setBodyTag(*backtyre, kBackTyreTag);
 
     world = std::move(loaded);
+    originshift.attach(world.get());
     engine::log("Loaded JSON ok");
     world->SetContactListener(this);
     afterLoadProcessing(loader);
@@ -574,7 +579,7 @@ void MainScene::makeSprites(const engine::RubeScene& loader, std::vector<std::un
     }
 }
 
-template <typename Info> void MainScene::placeSprites(const std::vector<std::unique_ptr<Info>>& infos)
+template <typename Info> void MainScene::placeSprites(const std::vector<std::unique_ptr<Info>>& infos) const
 {
     for (const std::unique_ptr<Info>& info : infos)
     {
@@ -583,7 +588,7 @@ template <typename Info> void MainScene::placeSprites(const std::vector<std::uni
         if (info->body != nullptr)
         {
             // The body's transform holds the sine and cosine of its angle already.
-            p = kPointsPerMetre * b2Mul(info->body->GetTransform(), info->center);
+            p = kPointsPerMetre * originshift.toWorld(b2Mul(info->body->GetTransform(), info->center));
             angle -= info->body->GetAngle();
         }
         info->sprite->setRotation(angle * kDegreesPerRadian);
@@ -668,7 +673,7 @@ void MainScene::loadmonster()
     }
     monsjoint0 = loader.getJointByName(RigNames::kMonsterJoints[0]);
     monsjoint1 = loader.getJointByName(RigNames::kMonsterJoints[1]);
-    monsterkeeper.record(loader, monsmainbody, monsjoint0, monsjoint1);
+    monsterkeeper.record(loader, monsmainbody, monsjoint0, monsjoint1, &originshift);
     afterLoadProcessingmons(loader);
     engine::log("Loaded JSON ok");
 }
@@ -712,14 +717,13 @@ void MainScene::monsteranimation()
     // monster put back on the course must be wholly off the screen.
     if (monsmainbody != nullptr)
     {
-        monstersprite->setPosition(monscutter->GetPosition().x * kPointsPerMetre,
-                                   monscutter->GetPosition().y * kPointsPerMetre);
+        monstersprite->setPosition(pointsOf(*monscutter));
         float right = monstersprite->getBoundingBox().maxX();
         for (const std::unique_ptr<RUBEImageInfomons>& info : imageinfosmons)
         {
             right = std::max(right, info->sprite->getBoundingBox().maxX());
         }
-        monsterkeeper.setReach(right - monsmainbody->GetPosition().x * kPointsPerMetre);
+        monsterkeeper.setReach(right - pointsOf(*monsmainbody).x);
     }
 }
 
@@ -773,21 +777,21 @@ void MainScene::update(float dt)
     {
         world->Step(step, kVelocityIterations, kPositionIterations);
     }
-    const b2Vec2 p = back->GetPosition();
+    originshift.follow(*back);
+    const b2Vec2 p = originshift.toWorld(back->GetPosition());
     setOfset(engine::Vec2(p.x * kPointsPerMetre, p.y * kPointsPerMetre));
     hill->setOffsetX(p);
     keepmonsteroncourse();
     endrideoffcourse();
 
-    helmet->setPosition(head->GetPosition().x * kPointsPerMetre, head->GetPosition().y * kPointsPerMetre);
+    helmet->setPosition(pointsOf(*head));
     helmet->setRotation(-head->GetAngle() * kDegreesPerRadian);
     setImagePositionsFromPhysicsBodies();
     setImagePositionsFromPhysicsBodiesmons();
 
     if (dust)
     {
-        dust->setPosition(backtyre->GetPosition().x * kPointsPerMetre + kDustOffsetX,
-                          backtyre->GetPosition().y * kPointsPerMetre + kDustOffsetY);
+        dust->setPosition(pointsOf(*backtyre) + engine::Vec2(kDustOffsetX, kDustOffsetY));
         if (back->GetLinearVelocity().x > 0.0f)
         {
             dust->setVisible(backonroad);
@@ -838,8 +842,8 @@ void MainScene::update(float dt)
         monsmainbody->SetAngularVelocity(kMonsterSpinBack);
     }
 
-    TrickJudge::Events tricks =
-        m_tricks.judge(*chassis, *back, {frontoffroad, backonroad, rooftouched}, {wheeliepoints, stoppiepoints});
+    TrickJudge::Events tricks = m_tricks.judge(*chassis, originshift.toWorld(back->GetPosition()),
+                                               {frontoffroad, backonroad, rooftouched}, {wheeliepoints, stoppiepoints});
     rooftouched = false;
     countTricks(tricks);
     if (limitreached)
@@ -849,8 +853,7 @@ void MainScene::update(float dt)
     }
     if (monstersprite != nullptr)
     {
-        monstersprite->setPosition(monscutter->GetPosition().x * kPointsPerMetre,
-                                   monscutter->GetPosition().y * kPointsPerMetre);
+        monstersprite->setPosition(pointsOf(*monscutter));
         monstersprite->setRotation(-monscutter->GetAngle() * kDegreesPerRadian);
     }
     m_feedback.frame(feedbackMoment(std::move(tricks), dt));
@@ -863,6 +866,7 @@ RideMoment MainScene::feedbackMoment(TrickJudge::Events events, float dt) const
     moment.fronttyre = fronttyre;
     moment.backtyre = backtyre;
     moment.cutter = monscutter;
+    moment.originshift = &originshift;
     moment.hill = hill.get();
     moment.fallenHelmet = sparehelmet;
     moment.monsterDriving = jointMotorSpeed(monsjoint0) != 0.0f;
@@ -996,7 +1000,7 @@ void MainScene::helmetRule()
     sparehelmet->setPosition(helmet->getPosition());
     sparehelmet->setVisible(true);
     drophelmet(sparehelmet);
-    m_feedback.helmetSaved(engine::Vec2(head->GetPosition().x * kPointsPerMetre, head->GetPosition().y * kPointsPerMetre));
+    m_feedback.helmetSaved(pointsOf(*head));
     --helmets;
     ++helmetsused;
     if (m_hud != nullptr && m_hud->helmetLabel != nullptr)
@@ -1037,7 +1041,7 @@ void MainScene::endrideoffcourse()
         return;
     }
     const CourseProbe course(*hill);
-    const b2Vec2 p = chassis->GetPosition();
+    const b2Vec2 p = originshift.toWorld(chassis->GetPosition());
     const float x = p.x * kPointsPerMetre;
     const std::optional<float> ground = course.groundHeightAt(x);
     const bool overGround = x >= course.liveGroundStartX() && ground;
@@ -1101,6 +1105,12 @@ void MainScene::replacesc()
 }
 
 // ---- tricks and statistics ----
+
+engine::Vec2 MainScene::pointsOf(const b2Body& body) const
+{
+    const b2Vec2 at = originshift.toWorld(body.GetPosition());
+    return engine::Vec2(at.x * kPointsPerMetre, at.y * kPointsPerMetre);
+}
 
 int MainScene::chassisDegrees() const
 {

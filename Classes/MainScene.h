@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/MonsterKeeper.h"
+#include "Classes/OriginShift.h"
 #include "Classes/RideFeedback.h"
 #include "Classes/TrickJudge.h"
 #include "engine/base/RefPtr.h"
@@ -204,6 +205,8 @@ private:
     int tiltfactor = 0;
     int killedbycrash = 0;
     std::unique_ptr<b2World> world;
+    // Box2D's origin as the rider goes: bodies read through it are in the course's coordinates.
+    OriginShift originshift;
     int killedbymonster = 0;
     int wheelies = 0;
     int stoppiedistance = 0;
@@ -283,7 +286,9 @@ private:
     static bool inside(engine::Node* zone, engine::Touch* touch);
     template <typename Info>
     void makeSprites(const engine::RubeScene& loader, std::vector<std::unique_ptr<Info>>& infos);
-    template <typename Info> static void placeSprites(const std::vector<std::unique_ptr<Info>>& infos);
+    template <typename Info> void placeSprites(const std::vector<std::unique_ptr<Info>>& infos) const;
+    // Where `body` (of this ride's world) is on the layer, in points.
+    engine::Vec2 pointsOf(const b2Body& body) const;
 
     // Counts what the trick judge saw into the statistics above.
     void countTricks(const TrickJudge::Events& events);

@@ -51,6 +51,11 @@ const b2World* MainSceneView::world() const
     return m_ride.world.get();
 }
 
+const OriginShift& MainSceneView::originshift() const
+{
+    return m_ride.originshift;
+}
+
 int MainSceneView::killedbymonster() const
 {
     return m_ride.killedbymonster;

@@ -23,6 +23,8 @@ public:
     int tiltfactor() const;
     int killedbycrash() const;
     const b2World* world() const;
+    // Box2D's origin in the world: bodies' positions through it are the course's coordinates.
+    const OriginShift& originshift() const;
     int killedbymonster() const;
     int wheelies() const;
     int stoppiedistance() const;

@@ -77,8 +77,8 @@ void MonsterAlarm::frame(const RideMoment& moment)
         m_warning->setVisible(false);
         return;
     }
-    const b2Vec2 cutter = moment.cutter->GetPosition();
-    const float gap = moment.chassis->GetPosition().x - cutter.x;
+    const b2Vec2 cutter = moment.toWorld(moment.cutter->GetPosition());
+    const float gap = moment.toWorld(moment.chassis->GetPosition()).x - cutter.x;
     const float gain = moment.monsterDriving ? sawGain(gap) : 0.0f;
     if (gain <= 0.0f)
     {

@@ -1,6 +1,7 @@
 #include "Classes/MonsterKeeper.h"
 
 #include "Classes/CourseProbe.h"
+#include "Classes/OriginShift.h"
 #include "engine/physics/RubeScene.h"
 
 #include <algorithm>
@@ -35,8 +36,10 @@ std::optional<float> groundMetres(const CourseProbe& course, float xMetres)
 }
 } // namespace
 
-void MonsterKeeper::record(const engine::RubeScene& loader, b2Body* mainbody, b2Joint* drive0, b2Joint* drive1)
+void MonsterKeeper::record(const engine::RubeScene& loader, b2Body* mainbody, b2Joint* drive0, b2Joint* drive1,
+                           const OriginShift* shift)
 {
+    m_shift = shift;
     m_parts.clear();
     m_main = mainbody;
     m_wheels[0] = drive0 != nullptr ? drive0->GetBodyB() : nullptr;
@@ -55,6 +58,11 @@ void MonsterKeeper::record(const engine::RubeScene& loader, b2Body* mainbody, b2
         m_axles[i] = b2MulT(main, m_wheels[i]->GetPosition());
     }
     m_wheelRadius = wheelRadius(*m_wheels[0]);
+}
+
+b2Vec2 MonsterKeeper::worldOf(const b2Body& body) const
+{
+    return m_shift != nullptr ? m_shift->toWorld(body.GetPosition()) : body.GetPosition();
 }
 
 void MonsterKeeper::setReach(float points)
@@ -85,7 +93,7 @@ bool MonsterKeeper::offCourse(const CourseProbe& course, float screenRightX) con
     const float liveStart = course.liveGroundStartX();
     for (const b2Body* wheel : m_wheels)
     {
-        const b2Vec2 p = wheel->GetPosition();
+        const b2Vec2 p = worldOf(*wheel);
         const std::optional<float> ground = course.groundHeightAt(p.x * kPointsPerMetre);
         if (p.x * kPointsPerMetre < liveStart || !ground || p.y * kPointsPerMetre < *ground)
         {
@@ -97,7 +105,7 @@ bool MonsterKeeper::offCourse(const CourseProbe& course, float screenRightX) con
 
 bool MonsterKeeper::overtook(float screenRightX) const
 {
-    return ready() && m_main->GetPosition().x * kPointsPerMetre > screenRightX;
+    return ready() && worldOf(*m_main).x * kPointsPerMetre > screenRightX;
 }
 
 bool MonsterKeeper::putBack(const CourseProbe& course, float rightX, float wheelSpeed, float maxSpeed) const
@@ -135,7 +143,7 @@ bool MonsterKeeper::putBack(const CourseProbe& course, float rightX, float wheel
     }
 
     b2Transform main;
-    main.Set(b2Vec2(x, y), angle);
+    main.Set(m_shift != nullptr ? m_shift->toPhysics(b2Vec2(x, y)) : b2Vec2(x, y), angle);
     const float driven = -wheelSpeed * m_wheelRadius;
     const float speed =
         std::copysign(std::min(std::abs(driven), std::max(maxSpeed, kLeastReturnSpeed)), driven);

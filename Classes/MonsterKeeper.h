@@ -10,6 +10,7 @@ class RubeScene;
 }
 
 class CourseProbe;
+class OriginShift;
 
 // Keeps the chasing monster on the course. The terrain destroys the ground a screen and a half
 // behind the rider and never rebuilds it, so a monster the rider has outrun would fall out of the
@@ -26,8 +27,10 @@ class CourseProbe;
 class MonsterKeeper
 {
 public:
-    // `mainbody` and the two drive joints (their body B is a wheel) come from `loader`'s scene.
-    void record(const engine::RubeScene& loader, b2Body* mainbody, b2Joint* drive0, b2Joint* drive1);
+    // `mainbody` and the two drive joints (their body B is a wheel) come from `loader`'s scene;
+    // `shift` (null: none) converts the bodies' positions to the course's world coordinates.
+    void record(const engine::RubeScene& loader, b2Body* mainbody, b2Joint* drive0, b2Joint* drive1,
+                const OriginShift* shift = nullptr);
     // How far right of the main body's origin the monster's pictures reach, in points.
     void setReach(float points);
     // True once `record` has found the main body and both wheels.
@@ -71,4 +74,8 @@ private:
     b2Vec2 m_axles[2];
     float m_wheelRadius = 0.0f;
     float m_reachPoints = 0.0f;
+    const OriginShift* m_shift = nullptr;
+
+    // A body's position in world metres.
+    b2Vec2 worldOf(const b2Body& body) const;
 };

@@ -181,7 +181,7 @@ void RideEffects::frame(const RideMoment& moment)
             }
             if (std::optional<b2Vec2> at = touchPoint(*tyre, Hill::kRoofTag))
             {
-                burst("roof_spark.png", kRoofSparkName, points(*at), 1.3f);
+                burst("roof_spark.png", kRoofSparkName, points(moment.toWorld(*at)), 1.3f);
                 break;
             }
         }
@@ -198,7 +198,7 @@ void RideEffects::frame(const RideMoment& moment)
     {
         if (scrape)
         {
-            m_scrapeSparks->setPosition(points(*scrape));
+            m_scrapeSparks->setPosition(points(moment.toWorld(*scrape)));
             if (!m_scraping)
             {
                 m_scrapeSparks->setVisible(true);

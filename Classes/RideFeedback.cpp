@@ -39,7 +39,7 @@ void RideFeedback::frame(const RideMoment& moment)
     {
         return;
     }
-    const b2Vec2 c = MainScene::kPointsPerMetre * moment.chassis->GetPosition();
+    const b2Vec2 c = MainScene::kPointsPerMetre * moment.toWorld(moment.chassis->GetPosition());
     const engine::Vec2 bike(c.x, c.y);
     // What the bike does after the fatal contact is no longer the player's: the statistics were
     // saved at that contact, so nothing after it is called out.

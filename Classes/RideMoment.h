@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/OriginShift.h"
 #include "Classes/TrickJudge.h"
 
 #include <box2d/box2d.h>
@@ -14,9 +15,17 @@ class Sprite;
 // What the ride hands its feedback (callouts, effects, sounds) once a frame, after the step and
 // the judging. The bodies belong to the ride's world and are valid for the frame only; the
 // monster's cutter is null in a ride without a monster. Positions in points, the ride layer's own
-// coordinates.
+// coordinates: a body's position or a contact point is Box2D's, whose origin follows the rider, and
+// goes through `toWorld` before it is placed or compared with the screen.
 struct RideMoment
 {
+    // Box2D's origin in the course (null: the same as the course's).
+    const OriginShift* originshift = nullptr;
+    b2Vec2 toWorld(const b2Vec2& physics) const
+    {
+        return originshift != nullptr ? originshift->toWorld(physics) : physics;
+    }
+
     const b2Body* chassis = nullptr;
     const b2Body* fronttyre = nullptr;
     const b2Body* backtyre = nullptr;

@@ -99,7 +99,7 @@ std::optional<TrickJudge::Event> TrickJudge::finish(Event::Kind kind, std::vecto
     return event;
 }
 
-TrickJudge::Events TrickJudge::judge(b2Body& chassis, const b2Body& back, const Frame& frame, const Samples& samples)
+TrickJudge::Events TrickJudge::judge(b2Body& chassis, const b2Vec2& back, const Frame& frame, const Samples& samples)
 {
     Events events;
     if (frame.frontoffroad && !frame.backonroad)
@@ -113,7 +113,7 @@ TrickJudge::Events TrickJudge::judge(b2Body& chassis, const b2Body& back, const 
     {
         m_lastAirborneDegrees.reset();
     }
-    const b2Vec2 sample = MainScene::kPointsPerMetre * back.GetPosition();
+    const b2Vec2 sample = MainScene::kPointsPerMetre * back;
 
     const int a = chassisDegrees(chassis);
     if (frame.frontoffroad)

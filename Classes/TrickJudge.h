@@ -65,8 +65,9 @@ public:
     // chassis back to 0 so that the next one is counted from upright.
     std::optional<Event> countFlips(b2Body& chassis);
 
-    // One frame's judging. `back` is the rider's back, whose position (in points) is sampled.
-    Events judge(b2Body& chassis, const b2Body& back, const Frame& frame, const Samples& samples);
+    // One frame's judging. `back` is the rider's back in world metres (the course's coordinates,
+    // not Box2D's, whose origin moves); its position in points is sampled.
+    Events judge(b2Body& chassis, const b2Vec2& back, const Frame& frame, const Samples& samples);
 
 private:
     // The chassis' unbounded angle in whole degrees (truncated, not taken modulo 360).

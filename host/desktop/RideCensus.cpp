@@ -115,14 +115,15 @@ std::optional<RideCensus> countRideBodies()
 
     RideCensus census;
     census.active = ride.rigready() && ride.rideactive();
-    census.chassisX = ride.chassis() != nullptr ? ride.chassis()->GetPosition().x : 0.0f;
+    // World coordinates, as the course and the player know them (Box2D's origin moves).
+    census.chassisX = ride.chassis() != nullptr ? ride.originshift().toWorld(ride.chassis()->GetPosition()).x : 0.0f;
     census.chassisAngle = ride.chassis() != nullptr ? ride.chassis()->GetAngle() : 0.0f;
     census.chassisY = ride.chassis() != nullptr ? ride.chassis()->GetPosition().y : 0.0f;
     census.groundUnderWheels =
         groundBelow(*ride.world(), ride.fronttyre()) && groundBelow(*ride.world(), ride.backtyre());
     if (ride.monsmainbody() != nullptr)
     {
-        const b2Vec2 p = ride.monsmainbody()->GetPosition();
+        const b2Vec2 p = ride.originshift().toWorld(ride.monsmainbody()->GetPosition());
         census.monsterX = p.x;
         census.monsterY = p.y;
         if (layer->getHill() != nullptr)

@@ -151,12 +151,14 @@ std::optional<RideView> readRide()
     view.speedY = chassis.GetLinearVelocity().y;
     const HillView hill = layer->getHill()->view();
     const float k = MainScene::kPointsPerMetre;
-    const b2Vec2 at = chassis.GetPosition();
+    // Positions in the course's world coordinates (Box2D's origin moves with the rider).
+    const auto worldOf = [&](const b2Body& body) { return ride.originshift().toWorld(body.GetPosition()); };
+    const b2Vec2 at = worldOf(chassis);
 
     // The screen: the camera keeps the rider's back at its middle once past half a screen and
     // never moves up or down, so the rider sees half a screen ahead and the tunnel's whole height.
     const float halfScreen = ride.visiblesize().width / 2.0f / k;
-    const float cameraX = std::max(ride.back() != nullptr ? ride.back()->GetPosition().x : at.x, halfScreen);
+    const float cameraX = std::max(ride.back() != nullptr ? worldOf(*ride.back()).x : at.x, halfScreen);
     const float sightRight = cameraX + halfScreen;
     const float sightLeft = cameraX - halfScreen;
     view.sightAhead = std::max(0.0f, sightRight - at.x);
@@ -209,7 +211,7 @@ std::optional<RideView> readRide()
         {
             return kFarMetres;
         }
-        const b2Vec2 p = tyre->GetPosition();
+        const b2Vec2 p = worldOf(*tyre);
         const auto road = groundAt(p.x);
         return road ? p.y - bodyRadius(tyre) - *road : kFarMetres;
     };
@@ -269,7 +271,7 @@ std::optional<RideView> readRide()
     if (!view.frontOnGround && !view.backOnGround)
     {
         const b2Body* lower = backGap < frontGap ? ride.backtyre() : ride.fronttyre();
-        const b2Vec2 start = lower != nullptr ? lower->GetPosition() : at;
+        const b2Vec2 start = lower != nullptr ? worldOf(*lower) : at;
         const auto [t, x] = fall(start.x, start.y - tyreRadius, view.speedX, view.speedY);
         view.airTime = t;
         view.slopeAhead = slopeSeen(x, kLandingSpanMetres);
@@ -310,13 +312,13 @@ std::optional<RideView> readRide()
     view.tyreRadius = tyreRadius;
 
     view.monsterGap = kFarMetres;
-    if (ride.monscutter() != nullptr && ride.monscutter()->GetPosition().x >= sightLeft)
+    if (ride.monscutter() != nullptr && worldOf(*ride.monscutter()).x >= sightLeft)
     {
-        view.monsterGap = at.x - ride.monscutter()->GetPosition().x;
+        view.monsterGap = at.x - worldOf(*ride.monscutter()).x;
     }
 
     view.spikeAhead = kFarMetres;
-    const float wheelX = ride.backtyre() != nullptr ? ride.backtyre()->GetPosition().x : at.x;
+    const float wheelX = ride.backtyre() != nullptr ? worldOf(*ride.backtyre()).x : at.x;
     // The terrain lays its spikes left to right (it places them in that order as the bike comes),
     // so the first one not yet behind the wheel is the next.
     const float behind = (wheelX - kSlopeSpanMetres) * k;

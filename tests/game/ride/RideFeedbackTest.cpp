@@ -305,14 +305,8 @@ TEST_F(Feedback, AChassisOnTheRoadThrowsSparksWithOneGrind)
     EXPECT_FALSE(sparks->isVisible()) << "nothing shows at the layer's corner before a scrape";
     heard();
 
-    // A thin slab of road along the chassis' underside (the test rig's chassis is 0.5 m deep).
-    b2BodyDef def;
-    def.position = ride->view().chassis()->GetPosition() - b2Vec2(0.0f, 0.25f);
-    b2Body* slab = RideProbe::world(*ride).CreateBody(&def);
-    b2PolygonShape shape;
-    shape.SetAsBox(0.5f, 0.05f);
-    slab->CreateFixture(&shape, 0.0f);
-    engine::setBodyTag(*slab, Hill::kRoadTag);
+    b2Body* slab = placeRoadUnderChassis();
+    ASSERT_NE(slab, nullptr);
     frames(3);
     ASSERT_TRUE(ride->view().rideactive()) << "only the chassis touches the slab";
     EXPECT_TRUE(sparks->isVisible());
@@ -421,23 +415,7 @@ TEST_F(Feedback, TheSawGrowsLouderAsTheMonsterClosesInAndTheEdgeWarns)
     const auto cutterAt = [&](float gap)
     {
         wheel->SetMotorSpeed(-5.0f);
-        const float dx = ride->view().chassis()->GetPosition().x - gap - RideProbe::monscutter(*ride)->GetPosition().x;
-        std::vector<b2Body*> monster{RideProbe::monscutter(*ride)};
-        for (size_t i = 0; i < monster.size(); ++i)
-        {
-            for (b2JointEdge* edge = monster[i]->GetJointList(); edge != nullptr; edge = edge->next)
-            {
-                if (std::find(monster.begin(), monster.end(), edge->other) == monster.end())
-                {
-                    monster.push_back(edge->other);
-                }
-            }
-        }
-        for (b2Body* body : monster)
-        {
-            body->SetTransform(body->GetPosition() + b2Vec2(dx, 0.0f), body->GetAngle());
-            body->SetLinearVelocity(b2Vec2(4.0f, 0.0f));
-        }
+        placeMonsterBehind(gap, 4.0f);
         frames(1);
     };
     // The screen's left edge is 20 m behind the rider.

@@ -2,6 +2,7 @@
 
 #include "TerrainFixture.h"
 
+#include "Classes/Hill.h"
 #include "Classes/HudLayer.h"
 #include "Classes/ListManager.h"
 #include "Classes/SavedKeys.h"
@@ -244,8 +245,48 @@ std::vector<b2Body*> RideFixture::rigBodies() const
     {
         return {};
     }
-    std::vector<b2Body*> found{RideProbe::chassis(*running)};
-    std::set<b2Body*> seen{RideProbe::chassis(*running)};
+    return joinedTo(RideProbe::chassis(*running));
+}
+
+void RideFixture::placeMonsterBehind(float gap, float speed)
+{
+    MainScene* running = rideFor("placeMonsterBehind");
+    if (running == nullptr || RideProbe::monscutter(*running) == nullptr)
+    {
+        ADD_FAILURE() << "placeMonsterBehind: the ride has no monster";
+        return;
+    }
+    b2Body* cutter = RideProbe::monscutter(*running);
+    // Both positions are Box2D's, so the gap holds wherever its origin is.
+    const float dx = RideProbe::chassis(*running)->GetPosition().x - gap - cutter->GetPosition().x;
+    for (b2Body* body : joinedTo(cutter))
+    {
+        body->SetTransform(body->GetPosition() + b2Vec2(dx, 0.0f), body->GetAngle());
+        body->SetLinearVelocity(b2Vec2(speed, 0.0f));
+    }
+}
+
+b2Body* RideFixture::placeRoadUnderChassis()
+{
+    MainScene* running = rideFor("placeRoadUnderChassis");
+    if (running == nullptr)
+    {
+        return nullptr;
+    }
+    b2BodyDef def;
+    def.position = RideProbe::chassis(*running)->GetPosition() - b2Vec2(0.0f, 0.25f);
+    b2Body* slab = RideProbe::world(*running).CreateBody(&def);
+    b2PolygonShape shape;
+    shape.SetAsBox(0.5f, 0.05f);
+    slab->CreateFixture(&shape, 0.0f);
+    engine::setBodyTag(*slab, Hill::kRoadTag);
+    return slab;
+}
+
+std::vector<b2Body*> RideFixture::joinedTo(b2Body* first)
+{
+    std::vector<b2Body*> found{first};
+    std::set<b2Body*> seen{first};
     for (size_t i = 0; i < found.size(); ++i)
     {
         for (b2JointEdge* edge = found[i]->GetJointList(); edge != nullptr; edge = edge->next)

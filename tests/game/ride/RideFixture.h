@@ -60,6 +60,14 @@ protected:
     void turnRig(float degrees);
     void shiftRig(float dx, float dy = 0.0f);
     void setRigVelocity(b2Vec2 velocity);
+    // Moves the whole monster (every body joined to its cutter) so the cutter is `gap` metres
+    // behind the chassis, every body rolling forward at `speed` metres per second.
+    void placeMonsterBehind(float gap, float speed);
+    // A thin static slab of road along the chassis' underside (the test rig's chassis is 0.5 m
+    // deep), touching the chassis alone; nullptr, and a failure, when there is no ride.
+    b2Body* placeRoadUnderChassis();
+    // `first` and every body joined to it through joints, directly or not.
+    static std::vector<b2Body*> joinedTo(b2Body* first);
 
     // The running ride for a helper that needs its world and rig; a failure of the test, not a
     // crash, and nullptr, when there is none.

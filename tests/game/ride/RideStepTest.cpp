@@ -1,9 +1,14 @@
 #include "RideFixture.h"
 
 #include "Classes/ExtraStuff.h"
+#include "Classes/Hill.h"
 #include "Classes/HillView.h"
 #include "Classes/HudLayer.h"
+#include "Classes/MonsterAlarm.h"
+#include "Classes/OriginShift.h"
+#include "Classes/RideEffects.h"
 #include "Classes/SavedKeys.h"
+#include "Classes/TrickCallouts.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -11,6 +16,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/physics/BodyTag.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
@@ -471,6 +477,189 @@ TEST_F(RideStep, TheCameraFollowsTheRiderAndCountsWholePoints)
     }
     ASSERT_NE(hud(), nullptr);
     EXPECT_EQ(hud()->distanceLabel->getString(), std::to_string(ride->view().distance() / 10));
+}
+
+// The origin moves only once the rider is past its mark, by whole steps, and every body keeps its
+// world position to the last bit (the step is a power of two near the rider's x); with no world
+// nothing moves.
+TEST(OriginShift, MovesPastItsMarkByAnExactStep)
+{
+    struct Case
+    {
+        const char* name;
+        float riderX;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"near the start", 100.0f, false},
+        {"on the mark", OriginShift::kShiftAtMetres, false},
+        {"just past it", OriginShift::kShiftAtMetres + 0.001f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        b2World world(b2Vec2(0.0f, -10.0f));
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(c.riderX, 3.25f);
+        b2Body* rider = world.CreateBody(&def);
+        def.position.Set(c.riderX - 37.125f, 1.0f / 3.0f);
+        b2Body* behind = world.CreateBody(&def);
+        const b2Vec2 behindAt = behind->GetPosition();
+        OriginShift shift;
+        EXPECT_FALSE(shift.follow(*rider)) << "no world attached";
+        shift.attach(&world);
+        EXPECT_EQ(shift.follow(*rider), c.moves);
+        EXPECT_EQ(shift.originX(), c.moves ? OriginShift::kShiftMetres : 0.0f);
+        if (c.moves)
+        {
+            EXPECT_EQ(rider->GetPosition().x, c.riderX - OriginShift::kShiftMetres);
+            EXPECT_EQ(shift.toWorld(rider->GetPosition()).x, c.riderX);
+            EXPECT_EQ(shift.toWorld(behind->GetPosition()).x, behindAt.x);
+            EXPECT_EQ(shift.toWorld(behind->GetPosition()).y, behindAt.y);
+            EXPECT_EQ(shift.toPhysics(behindAt).x, behind->GetPosition().x);
+            EXPECT_FALSE(shift.follow(*rider)) << "once is enough";
+        }
+    }
+}
+
+// The ride's callout words on the screen now, and its scrape sparks' emitter.
+std::vector<engine::Label*> calloutWords(MainScene& ride)
+{
+    std::vector<engine::Label*> words;
+    for (engine::Node* child : ride.getChildren())
+    {
+        if (dynamic_cast<TrickCallouts*>(child) == nullptr)
+        {
+            continue;
+        }
+        for (engine::Node* word : child->getChildren())
+        {
+            if (auto* label = dynamic_cast<engine::Label*>(word))
+            {
+                words.push_back(label);
+            }
+        }
+    }
+    return words;
+}
+
+const engine::ParticleSystem* scrapeSparks(MainScene& ride)
+{
+    for (engine::Node* child : ride.getChildren())
+    {
+        if (dynamic_cast<RideEffects*>(child) == nullptr)
+        {
+            continue;
+        }
+        for (engine::Node* effect : child->getChildren())
+        {
+            if (auto* sparks = dynamic_cast<engine::ParticleSystem*>(effect))
+            {
+                return sparks;
+            }
+        }
+    }
+    return nullptr;
+}
+
+b2Vec2 worldOfChassis(MainScene& ride)
+{
+    return ride.view().originshift().toWorld(ride.view().chassis()->GetPosition());
+}
+
+// Far out Box2D's origin follows the rider (its floats would grow coarse there); the player sees
+// nothing of it: the camera, the distance, the pictures, the callouts and the sparks go on frame
+// by frame as before, and the course built after the move still carries the bike.
+TEST_F(RideStep, BoxTwoDsOriginFollowsTheRiderWithoutAJumpOnTheScreen)
+{
+    // The rig floats between ground and roof, driven along at a steady speed.
+    writeRig(ridetest::RigPlacement{});
+    MainScene* ride = startRide();
+    ASSERT_NE(ride, nullptr);
+    constexpr float kSpeed = 30.0f; // metres per second: 16 points a frame
+    // Up to speed, with the camera following.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        setRigVelocity(b2Vec2(kSpeed, 0.0f));
+        frames(1);
+    }
+    float layerBefore = ride->getPositionX();
+    int distanceBefore = ride->view().distance();
+    float worldXBefore = ride->view().originshift().toWorld(ride->view().back()->GetPosition()).x;
+    int shiftFrame = -1;
+    bool markAfterShift = false;
+    for (int frame = 0; frame < 4000 && (shiftFrame < 0 || frame < shiftFrame + 300); ++frame)
+    {
+        setRigVelocity(b2Vec2(kSpeed, 0.0f));
+        frames(1);
+        ASSERT_EQ(ride, RideFixture::ride()) << "the ride ended at frame " << frame;
+        if (shiftFrame < 0 && ride->view().originshift().originX() > 0.0f)
+        {
+            shiftFrame = frame;
+            EXPECT_EQ(ride->view().originshift().originX(), OriginShift::kShiftMetres);
+            EXPECT_LT(ride->view().back()->GetPosition().x,
+                      OriginShift::kShiftAtMetres - OriginShift::kShiftMetres + 1.0f);
+        }
+        // Every frame alike, the one of the move too: the rider goes on where he was (a move seen
+        // on the screen would be 1024 m), the camera keeps his back at the middle, the distance
+        // counts the camera's move, and his pictures stay with him.
+        const float worldX = ride->view().originshift().toWorld(ride->view().back()->GetPosition()).x;
+        EXPECT_NEAR(worldX - worldXBefore, kSpeed / 60.0f, 0.01f) << frame;
+        EXPECT_NEAR(ride->getPositionX(), 640.0f - worldX * 32.0f, 0.5f) << frame;
+        EXPECT_NEAR(ride->view().distance() - distanceBefore, layerBefore - ride->getPositionX(), 1.0f) << frame;
+        EXPECT_NEAR(ride->view().helmet()->getPositionX() + ride->getPositionX(), 640.0f, 64.0f) << frame;
+        layerBefore = ride->getPositionX();
+        distanceBefore = ride->view().distance();
+        worldXBefore = worldX;
+        // A word called out after the move (the next round distance) shows over the bike, not
+        // where Box2D's shifted coordinates would put it.
+        if (shiftFrame >= 0 && !markAfterShift)
+        {
+            for (engine::Label* word : calloutWords(*ride))
+            {
+                markAfterShift = true;
+                EXPECT_NEAR(word->getPositionX(), worldOfChassis(*ride).x * 32.0f, 64.0f) << word->getString();
+            }
+        }
+    }
+    ASSERT_GE(shiftFrame, 0) << "the rider never went far enough";
+    EXPECT_TRUE(markAfterShift) << "no round distance was called out after the move";
+
+    // A chassis grinding on the road after the move throws its sparks from the contact, under the
+    // bike on the screen.
+    setRigVelocity(b2Vec2(0.0f, 0.0f));
+    b2Body* slab = placeRoadUnderChassis();
+    ASSERT_NE(slab, nullptr);
+    frames(3);
+    ASSERT_TRUE(ride->view().rideactive()) << "only the chassis touches the slab";
+    const engine::ParticleSystem* sparks = scrapeSparks(*ride);
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_TRUE(sparks->isVisible());
+    EXPECT_NEAR(sparks->getPositionX(), worldOfChassis(*ride).x * 32.0f, 40.0f) << "at the chassis";
+    EXPECT_NEAR(sparks->getPositionX() + ride->getPositionX(), 640.0f, 80.0f) << "on the screen, by the rider";
+    RideProbe::world(*ride).DestroyBody(slab);
+
+    // A monster coming from just off the screen's left edge is warned of, as anywhere on the course.
+    MonsterAlarm* alarm = nullptr;
+    for (engine::Node* child : ride->getChildren())
+    {
+        alarm = alarm != nullptr ? alarm : dynamic_cast<MonsterAlarm*>(child);
+    }
+    ASSERT_NE(alarm, nullptr);
+    static_cast<b2WheelJoint*>(RideProbe::monsjoint0(*ride))->SetMotorSpeed(-5.0f);
+    placeMonsterBehind(27.0f, 4.0f);
+    frames(1);
+    EXPECT_TRUE(alarm->getChildByName(MonsterAlarm::kWarningName)->isVisible()) << "7 m off the screen and coming";
+
+    // The ground built after the move is under the rider: let go under gravity, the bike comes
+    // down on it within two seconds (5 m down it is; with nothing there it would fall 20 m).
+    const float groundY = 5.0f;
+    setRigVelocity(b2Vec2(0.0f, 0.0f));
+    RideProbe::world(*ride).SetGravity(b2Vec2(0.0f, -10.0f));
+    frames(120);
+    ASSERT_EQ(ride, RideFixture::ride());
+    EXPECT_GT(ride->view().backtyre()->GetPosition().y, groundY - 0.5f) << "the back tyre fell through the course";
 }
 
 } // namespace
