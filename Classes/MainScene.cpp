@@ -308,10 +308,6 @@ bool MainScene::init()
     helmet->setPosition(pointsOf(*head));
     loadmonster();
     setHill(Hill::terrainWithWorld(world.get()));
-    if (getHill() != nullptr)
-    {
-        getHill()->setOriginShift(&originshift);
-    }
     addbikedust();
     monsteranimation();
     addChild(getHill(), 0);
@@ -352,6 +348,11 @@ Hill* MainScene::getHill() const
 void MainScene::setHill(Hill* terrain)
 {
     hill = terrain;
+    // The course is kept in world coordinates; its bodies are made and read through the shift.
+    if (terrain != nullptr)
+    {
+        terrain->setOriginShift(&originshift);
+    }
 }
 
 void MainScene::draw(engine::Renderer&, const engine::AffineTransform&) {}
