@@ -26,6 +26,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "host/desktop/AutomationDriver.h"
+#include "host/desktop/BotControls.h"
 #include "host/desktop/InputDelivery.h"
 #include "host/desktop/KeyboardLegend.h"
 #include "host/desktop/RideReader.h"
@@ -260,25 +261,7 @@ bool DesktopHost::start()
         services.screenshot = [this](const std::string& file, std::string& why) { return screenshot(file, why); };
         services.dispatchInput = [this] { dispatchInput(); };
         services.assetsRoot = m_assetsRoot;
-        services.autopilot = [this](bool on, std::string&)
-        {
-            if (!on)
-            {
-                m_taskPilot.setEnabled(false);
-            }
-            m_autopilot.setEnabled(on);
-            return true;
-        };
-        services.autopilotGoals = [this](const RideGoals& goals, std::string&)
-        {
-            m_autopilot.setGoals(goals);
-            return true;
-        };
-        services.taskPilot = [this](std::string&)
-        {
-            m_taskPilot.setEnabled(true);
-            return true;
-        };
+        connectBots(services, m_autopilot, m_taskPilot);
         m_driver = std::make_unique<AutomationDriver>(*input, std::cout, m_input, std::move(services));
     }
     if (m_options.demo && (m_options.tasks || !m_options.bike))

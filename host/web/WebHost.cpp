@@ -18,6 +18,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "host/desktop/BotControls.h"
 #include "host/desktop/InputDelivery.h"
 #include "host/desktop/KeyboardLegend.h"
 #include "host/desktop/RideReader.h"
@@ -110,25 +111,7 @@ bool WebHost::start()
     services.screenshot = [this](const std::string& file, std::string& why) { return screenshot(file, why); };
     services.dispatchInput = [this] { dispatchInput(); };
     services.assetsRoot = kAssetsRoot;
-    services.autopilot = [this](bool on, std::string&)
-    {
-        if (!on)
-        {
-            m_taskPilot.setEnabled(false);
-        }
-        m_autopilot.setEnabled(on);
-        return true;
-    };
-    services.autopilotGoals = [this](const RideGoals& goals, std::string&)
-    {
-        m_autopilot.setGoals(goals);
-        return true;
-    };
-    services.taskPilot = [this](std::string&)
-    {
-        m_taskPilot.setEnabled(true);
-        return true;
-    };
+    connectBots(services, m_autopilot, m_taskPilot);
     m_driver = std::make_unique<DriverLink>(m_input, std::move(services));
     m_lastMs = emscripten_get_now();
     return true;
