@@ -18,9 +18,9 @@ LINE = 1.3  # outline width of rig parts, pixels
 BIKES = [
     {"style": "dirt", "size": (84, 42), "tyre": 32, "rear": (0.15, 0.78), "front": (0.85, 0.78),
      "seat": (0.33, 0.20), "grip": (0.63, 0.12), "peg": (0.46, 0.64)},
-    {"style": "heavy", "size": (92, 46), "tyre": 36, "rear": (0.15, 0.78), "front": (0.86, 0.78),
+    {"style": "heavy", "size": (92, 46), "tyre": 32, "rear": (0.15, 0.78), "front": (0.86, 0.78),
      "seat": (0.36, 0.23), "grip": (0.63, 0.12), "peg": (0.46, 0.64)},
-    {"style": "sport", "size": (88, 38), "tyre": 29, "rear": (0.16, 0.80), "front": (0.84, 0.80),
+    {"style": "sport", "size": (88, 38), "tyre": 31, "rear": (0.16, 0.80), "front": (0.84, 0.80),
      "seat": (0.30, 0.28), "grip": (0.61, 0.20), "peg": (0.44, 0.62)},
 ]
 

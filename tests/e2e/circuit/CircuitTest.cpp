@@ -312,7 +312,7 @@ protected:
         else
         {
             step("throttle on");
-            step("wait 60");
+            step("wait 50");
             step("tilt -1");
             shot(name + "-riding");
             fatal = rideUntilFatal(kRideFrames);
@@ -555,12 +555,14 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     step("tap-tag 2");
     step("wait-scene ExtraStuff 60");
 
-    // The second ride: a second of throttle, then the phone tilted all the way back; the bike loops
-    // over on the spot until the monster catches it. Nothing more of level 0 is done.
+    // The second ride: 50 frames of throttle, then the phone tilted all the way back; the bike loops
+    // over on the spot, the helmet bought in the store saves the rider's head as it comes down, and
+    // the monster catches him. Nothing more of level 0 is done.
     const Stats second = ride("ride2", Play::LoopedOver);
     EXPECT_EQ(second.at("kbd"), 1);
     EXPECT_GE(second.at("backflip"), 1);
     EXPECT_EQ(second.at("wheely"), 0);
+    EXPECT_EQ(second.at("usehelmet"), 1);
     EXPECT_GT(second.at("distancecovered"), 0);
     EXPECT_LT(second.at("distancecovered"), 2500) << "short of the 250 m task";
     const Progress afterSecond = withDone(progress, {});
@@ -571,7 +573,7 @@ TEST_F(CircuitTest, FromAFreshInstallTwiceRoundTheCircuit)
     step("wait-scene MainMenu 60");
     step("wait 60");
     shot("menu-home");
-    EXPECT_EQ(getInt("avalhelemet"), 1) << "no head strike spent the helmet";
+    EXPECT_EQ(getInt("avalhelemet"), 0) << "the head strike did not spend the helmet";
 
     // The completed tasks: every done task of the levels reached so far, in task order. The list
     // is pushed over the menu and popped off it, so the menu is not built again (a build would ask

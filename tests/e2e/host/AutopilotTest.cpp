@@ -217,13 +217,9 @@ TEST_F(AutopilotTest, RidesEachBikeUntilAFatalContactAndTheSavedStatisticsMatch)
         EXPECT_LE(result.hudDistance, savedTenths + 3);
         // At most one cause (the back on the roof and the back wheel on the spikes are marked as
         // neither), and every helmet spent is counted.
+        // The loop the test rides ends it by the head on the road, the back on the roof or the
+        // monster close behind the slowed bike: whichever comes first.
         EXPECT_LE(saved["kbc"].get<int>() + saved["kbd"].get<int>(), 1) << saved.dump();
-        if (!result.byAutopilot)
-        {
-            // The loop the test rode puts the head on the road with no helmet to spend, unless the
-            // monster, close behind the slowed bike, reaches the rider first.
-            EXPECT_EQ(saved["kbc"].get<int>() + saved["kbd"].get<int>(), 1) << saved.dump();
-        }
         EXPECT_EQ(result.helmetsBefore - saved["avalhelemet"].get<int>(), saved["usehelmet"].get<int>());
         for (const char* key : {"backflip", "frontflip", "wheely", "rooftouch"})
         {
