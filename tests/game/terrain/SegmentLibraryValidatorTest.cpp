@@ -107,14 +107,14 @@ TEST(SegmentLibraryValidator, ShippedLibraryPasses)
 
     // Nearly every ride must end before the course is extended (extensions carry no spikes): the
     // first assembly, ten passes over the library with a 200-point connector before each segment,
-    // lasts at least fifteen minutes at the fastest bike's top speed (36.1 m/s, 32 points a metre).
+    // lasts at least fifteen minutes at the fastest bike's top speed (37.3 m/s, 32 points a metre).
     double points = 0.0;
     for (const Value& segment : segments)
     {
         const ValueVector& ground = segment.asValueMap().at("down_coor").asValueVector();
         points += 10.0 * (*SegmentLibraryValidator::parseNumber(ground.back().asValueMap().at("x")) + 200.0);
     }
-    EXPECT_GE(points / (36.1 * 32.0), 15.0 * 60.0);
+    EXPECT_GE(points / (37.3 * 32.0), 15.0 * 60.0);
 }
 
 // A roof spot: the ceiling comes down to 190 points over a kicker whose lip is 40 points up, so
