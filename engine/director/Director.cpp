@@ -79,11 +79,18 @@ void Director::registerCoreWork()
         actions, [actions](float dt) { actions->update(dt); }, Scheduler::kSystemPriority);
     // Images decoded in the background reach their callbacks after the actions' step and
     // before any node's update.
+    // The scene that went last frame was freed at that frame's end (through the pool), so what
+    // only it showed is unused by now.
     m_scheduler->scheduleUpdate(
         &kTexturePoll,
-        [](float)
+        [this](float)
         {
             TextureCache* cache = TextureCache::getInstance();
+            if (m_sceneWent)
+            {
+                m_sceneWent = false;
+                cache->releaseUnusedPictures();
+            }
             if (cache->pendingAsyncCount() > 0)
             {
                 cache->pollAsyncResults();
@@ -258,6 +265,7 @@ void Director::setNextScene()
     {
         leaving->retain();
         leaving->autorelease();
+        m_sceneWent = true;
     }
 }
 
@@ -556,6 +564,7 @@ void Director::reset()
     m_scheduler->setTimeScale(1.0f);
     m_eventDispatcher->setEnabled(true);
     m_sendCleanupToScene = false;
+    m_sceneWent = false;
     m_animationIntervalSeconds = 1.0 / 60.0;
     m_totalFrames = 0;
     m_drawnFrames = 0;

@@ -70,6 +70,9 @@ bool Texture2D::initWithImage(const Image& image)
         ++g_liveGLTextures;
     }
     glBindTexture(GL_TEXTURE_2D, m_name);
+    // The filters go first: a texture's default minifying filter uses mipmaps, and a driver that
+    // sees it at upload time reserves room for the whole chain, a third more than the picture.
+    applyParameters();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (m_hasAlpha)
     {
@@ -90,7 +93,6 @@ bool Texture2D::initWithImage(const Image& image)
         }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, m_pixelsWide, m_pixelsHigh, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     }
-    applyParameters();
     return true;
 }
 
@@ -110,8 +112,8 @@ bool Texture2D::initEmpty(int pixelsWide, int pixelsHigh)
     glGenTextures(1, &m_name);
     ++g_liveGLTextures;
     glBindTexture(GL_TEXTURE_2D, m_name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide, pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     applyParameters();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide, pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     return true;
 }
 
