@@ -70,9 +70,6 @@ bool Texture2D::initWithImage(const Image& image)
         ++g_liveGLTextures;
     }
     glBindTexture(GL_TEXTURE_2D, m_name);
-    // The filters go first: a texture's default minifying filter uses mipmaps, and a driver that
-    // sees it at upload time reserves room for the whole chain, a third more than the picture.
-    applyParameters();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (m_hasAlpha)
     {
@@ -93,6 +90,7 @@ bool Texture2D::initWithImage(const Image& image)
         }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, m_pixelsWide, m_pixelsHigh, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     }
+    applyParameters();
     return true;
 }
 
@@ -112,8 +110,8 @@ bool Texture2D::initEmpty(int pixelsWide, int pixelsHigh)
     glGenTextures(1, &m_name);
     ++g_liveGLTextures;
     glBindTexture(GL_TEXTURE_2D, m_name);
-    applyParameters();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide, pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    applyParameters();
     return true;
 }
 
