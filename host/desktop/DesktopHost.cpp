@@ -138,7 +138,6 @@ int DesktopHost::run()
         }
         // Draws (and shows) the frame itself when drawing is on.
         director->mainLoop(nextDelta());
-        m_heapTrimmer.afterFrame(director->getRunningScene());
         ++frames;
         if (director->hasEnded() || !m_view->isOpen())
         {

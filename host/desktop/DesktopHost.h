@@ -9,7 +9,6 @@
 #include "engine/base/RefPtr.h"
 #include "host/desktop/Autopilot.h"
 #include "host/desktop/CrashRumble.h"
-#include "host/desktop/HeapTrimmer.h"
 #include "host/desktop/DesktopServices.h"
 #include "host/desktop/HostOptions.h"
 #include "host/desktop/InputMapper.h"
@@ -91,7 +90,6 @@ private:
     std::unique_ptr<AutomationDriver> m_driver;
     std::vector<SDL_GameController*> m_controllers;
     CrashRumble m_crashRumble{m_controllers};
-    HeapTrimmer m_heapTrimmer;
     // The game's services when no Java host was started.
     DesktopServices m_services;
     bool m_sdlStarted = false;
