@@ -78,9 +78,8 @@ void Director::registerCoreWork()
     m_scheduler->scheduleUpdate(
         actions, [actions](float dt) { actions->update(dt); }, Scheduler::kSystemPriority);
     // Images decoded in the background reach their callbacks after the actions' step and
-    // before any node's update.
-    // The scene that went last frame was freed at that frame's end (through the pool), so what
-    // only it showed is unused by now.
+    // before any node's update. First, when a scene went last frame (freed at that frame's end,
+    // through the pool), the pictures only it showed are unused by now and leave the cache.
     m_scheduler->scheduleUpdate(
         &kTexturePoll,
         [this](float)
