@@ -326,6 +326,8 @@ void GameOverScene::showPhoto()
     const std::string path = engine::FileUtils::getInstance()->getWritablePath() + kScreenshotFile;
     engine::TextureCache* cache = engine::TextureCache::getInstance();
     cache->removeTextureForKey(path);
+    // Only this screen shows the photo, a full-screen picture: it goes when the screen does.
+    cache->releaseWhenUnused(path);
     if (engine::FileUtils::getInstance()->isFileExist(path))
     {
         if (engine::Texture2D* texture = cache->addImage(path))

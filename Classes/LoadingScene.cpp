@@ -175,6 +175,7 @@ bool LoadingScene::init()
     // the atlas, and the atlas is decoded once, for the first of its pictures, instead of each
     // picture's own file. The 65 requests and their completions are the same either way.
     Pictures::addAtlases();
+    Pictures::releaseWithTheirScreens();
     engine::TextureCache* textures = engine::TextureCache::getInstance();
     for (const char* picture : kPictures)
     {

@@ -1,5 +1,6 @@
 #include "Classes/Pictures.h"
 
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/MenuItemImage.h"
@@ -36,4 +37,12 @@ int Pictures::addAtlases()
         added += engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas) ? 1 : 0;
     }
     return added;
+}
+
+void Pictures::releaseWithTheirScreens()
+{
+    for (const char* picture : kReleasedWithTheirScreens)
+    {
+        engine::TextureCache::getInstance()->releaseWhenUnused(picture);
+    }
 }

@@ -35,6 +35,18 @@ public:
     // How many of them could be registered.
     static int addAtlases();
 
+    // The large pictures that only a screen or two show (full-screen backgrounds, the bike
+    // photos, the photo frame, the first ride's tutorial, the store's and the levels' plates):
+    // each is released once no screen on display uses it and decoded again when one needs it,
+    // so a ride does not carry the menus' pictures, nor the menus the ride's. The start-up
+    // preload still reads each of them once.
+    static constexpr std::array<const char*, 16> kReleasedWithTheirScreens{
+        "buried.jpg",  "NewFolder/bg.jpg", "bg.jpg",       "blurr.jpg",         "blurbg.jpg",  "achievement_bg.jpg",
+        "bike_01.jpg", "bike_02.jpg",      "bike_03.jpg",  "bg_music.png",      "framesnap.png", "tutorial.png",
+        "tab.png",     "tab2.png",         "panel.png",    "message_plate.png"};
+    // Tells the texture cache to release those pictures when unused.
+    static void releaseWithTheirScreens();
+
     static constexpr float kFallbackButtonWidth = 240.0f;
     static constexpr float kFallbackButtonHeight = 90.0f;
 };

@@ -6,7 +6,11 @@
 //    off (null backend) and on (a real GLES2 context on SDL's offscreen driver, glFinish'ed);
 //  - BM_LoaderThread: the texture cache decoding the game's start-up pictures on its loader
 //    thread and delivering them through the per-frame poll, against SDL2_image decoding the
-//    same files in a plain loop.
+//    same files in a plain loop;
+//  - BM_ScreenPictureReturns: a picture released with its screen decoded and uploaded again
+//    when the screen returns (synchronously, in the screen's first frame), the slowest of them
+//    against a 60 Hz frame.
+#include "Classes/Pictures.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -22,6 +26,7 @@
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -270,6 +275,47 @@ void BM_LoaderThread(benchmark::State& state)
     state.counters["decoded_MB_per_s"] = bytes / 2.0 / std::max(bareSeconds, 1e-12) / 1e6;
 }
 BENCHMARK(BM_LoaderThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Each iteration loads every picture the game releases with its screen as a returning screen
+// does (decode and upload on the main thread, a GL context current), and removes it again.
+void BM_ScreenPictureReturns(benchmark::State& state)
+{
+    engine::FileUtils::getInstance()->setAssetsRoot(std::string(ROVASTEL_SOURCE_DIR) + "/assets");
+    if (!OffscreenGL::get())
+    {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    cache->removeAllTextures();
+    std::vector<double> seconds(Pictures::kReleasedWithTheirScreens.size(), 0.0);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < Pictures::kReleasedWithTheirScreens.size(); ++i)
+        {
+            const char* name = Pictures::kReleasedWithTheirScreens[i];
+            const auto t0 = Clock::now();
+            benchmark::DoNotOptimize(cache->addImage(name));
+            glFinish();
+            seconds[i] += std::chrono::duration<double>(Clock::now() - t0).count();
+            cache->removeTextureForKey(name);
+        }
+    }
+    double total = 0.0;
+    double slowest = 0.0;
+    for (const double s : seconds)
+    {
+        total += s;
+        slowest = std::max(slowest, s);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    constexpr double kFrameSeconds = 1.0 / 60.0;
+    state.counters["pictures"] = static_cast<double>(seconds.size());
+    state.counters["mean_ms"] = total / iterations / static_cast<double>(seconds.size()) * 1e3;
+    state.counters["slowest_ms"] = slowest / iterations * 1e3;
+    state.counters["slowest_to_frame"] = slowest / iterations / kFrameSeconds;
+}
+BENCHMARK(BM_ScreenPictureReturns)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -78,12 +78,18 @@ void Director::registerCoreWork()
     m_scheduler->scheduleUpdate(
         actions, [actions](float dt) { actions->update(dt); }, Scheduler::kSystemPriority);
     // Images decoded in the background reach their callbacks after the actions' step and
-    // before any node's update.
+    // before any node's update. First, when a scene went last frame (freed at that frame's end,
+    // through the pool), the pictures only it showed are unused by now and leave the cache.
     m_scheduler->scheduleUpdate(
         &kTexturePoll,
-        [](float)
+        [this](float)
         {
             TextureCache* cache = TextureCache::getInstance();
+            if (m_sceneWent)
+            {
+                m_sceneWent = false;
+                cache->releaseUnusedPictures();
+            }
             if (cache->pendingAsyncCount() > 0)
             {
                 cache->pollAsyncResults();
@@ -258,6 +264,7 @@ void Director::setNextScene()
     {
         leaving->retain();
         leaving->autorelease();
+        m_sceneWent = true;
     }
 }
 
@@ -556,6 +563,7 @@ void Director::reset()
     m_scheduler->setTimeScale(1.0f);
     m_eventDispatcher->setEnabled(true);
     m_sendCleanupToScene = false;
+    m_sceneWent = false;
     m_animationIntervalSeconds = 1.0 / 60.0;
     m_totalFrames = 0;
     m_drawnFrames = 0;

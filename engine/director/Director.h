@@ -176,6 +176,9 @@ private:
     RefPtr<Scene> m_nextScene;
     std::deque<PendingSceneChange> m_pendingSceneChanges;
     bool m_sendCleanupToScene = false;
+    // A scene went in the last frame: once it is freed, the texture cache drops the pictures
+    // only it showed.
+    bool m_sceneWent = false;
 
     double m_animationIntervalSeconds = 1.0 / 60.0;
     unsigned long long m_totalFrames = 0;

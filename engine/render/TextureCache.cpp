@@ -488,6 +488,29 @@ void TextureCache::atlasLoaded(const std::string& atlasFile, Texture2D* texture)
     atlas.regions.swap(kept);
 }
 
+void TextureCache::releaseWhenUnused(const std::string& file)
+{
+    m_releasedWhenUnused.insert(file);
+}
+
+size_t TextureCache::releaseUnusedPictures()
+{
+    size_t released = 0;
+    for (const std::string& file : m_releasedWhenUnused)
+    {
+        const auto found = m_textures.find(file);
+        if (found == m_textures.end() || found->second->getAtlas() != nullptr ||
+            found->second->referenceCount() > 1)
+        {
+            continue;
+        }
+        found->second->release();
+        m_textures.erase(found);
+        ++released;
+    }
+    return released;
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& file) const
 {
     const auto found = m_textures.find(file);
@@ -526,6 +549,32 @@ void TextureCache::removeAllTextures()
     {
         texture->release();
     }
+}
+
+std::vector<TextureCache::Holding> TextureCache::holdings() const
+{
+    std::vector<Holding> held;
+    held.reserve(m_textures.size());
+    for (const auto& [key, texture] : m_textures)
+    {
+        Holding holding;
+        holding.name = key;
+        holding.pixelsWide = texture->getPixelsWide();
+        holding.pixelsHigh = texture->getPixelsHigh();
+        holding.alpha = texture->hasAlpha();
+        holding.users = texture->referenceCount() - 1;
+        if (const Texture2D* atlas = texture->getAtlas())
+        {
+            holding.atlas = atlas->getPath();
+        }
+        else
+        {
+            holding.bytes = static_cast<size_t>(holding.pixelsWide) * static_cast<size_t>(holding.pixelsHigh) *
+                            (holding.alpha ? 4u : 3u);
+        }
+        held.push_back(std::move(holding));
+    }
+    return held;
 }
 
 size_t TextureCache::cachedTextureCount() const

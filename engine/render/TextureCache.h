@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,32 @@ public:
     // Forgets every atlas (cached regions stay cached until removed, like any texture).
     void removeAllAtlases();
 
+    // One cached texture as the cache holds it: a region of an atlas owns no pixels (`bytes` 0)
+    // and names its atlas; `users` counts the references beyond the cache's own (nodes, frames).
+    struct Holding
+    {
+        std::string name;
+        int pixelsWide = 0;
+        int pixelsHigh = 0;
+        bool alpha = false;
+        std::string atlas;
+        unsigned users = 0;
+        size_t bytes = 0;
+    };
+    // What the cache holds, by name; `bytes` is what was handed to the GL (three bytes a pixel
+    // for an opaque picture, four otherwise).
+    std::vector<Holding> holdings() const;
+
+    // Pictures that a single screen shows (a full-screen background) are worth their memory only
+    // while that screen is up: marked with `releaseWhenUnused`, a picture is dropped by
+    // `releaseUnusedPictures` whenever nothing but the cache holds it, and loaded again from its
+    // file on the next request. The Director sweeps after every scene change, once the scene
+    // that went is gone. Other pictures stay cached until removed. A packed name is never
+    // dropped this way (its pixels are the atlas's).
+    void releaseWhenUnused(const std::string& file);
+    // Drops the marked pictures nothing uses; returns how many went.
+    size_t releaseUnusedPictures();
+
     Texture2D* getTextureForKey(const std::string& file) const;
     void removeTextureForKey(const std::string& file);
     void removeTexture(Texture2D* texture);
@@ -148,6 +175,7 @@ private:
     std::map<std::string, std::string> m_atlasOfName;
 
     std::map<std::string, Texture2D*> m_textures;
+    std::set<std::string> m_releasedWhenUnused;
     std::map<uint64_t, Pending> m_pending;
     uint64_t m_nextId = 1;
 

@@ -11,6 +11,7 @@
 #include "engine/base/ShortestText.h"
 #include "engine/director/Director.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/MessageBox.h"
 #include "host/desktop/InputMapper.h"
@@ -398,6 +399,15 @@ bool AutomationDriver::execute(const std::string& name, const Args& args, Json& 
         answer["bodies"] = std::move(bodies);
         return true;
     }
+    if (name == "textures")
+    {
+        if (!expectArgs(0, "textures"))
+        {
+            return false;
+        }
+        texturesAnswer(answer);
+        return true;
+    }
     if (name == "sounds")
     {
         if (!expectArgs(0, "sounds"))
@@ -646,6 +656,25 @@ void AutomationDriver::soundsAnswer(Json& answer)
         sounds.push_back(std::move(item));
     }
     answer["sounds"] = std::move(sounds);
+}
+
+void AutomationDriver::texturesAnswer(Json& answer)
+{
+    Json textures = Json::array();
+    size_t bytes = 0;
+    for (const engine::TextureCache::Holding& holding : engine::TextureCache::getInstance()->holdings())
+    {
+        Json item{{"name", holding.name},       {"width", holding.pixelsWide}, {"height", holding.pixelsHigh},
+                  {"alpha", holding.alpha},     {"users", holding.users},      {"bytes", holding.bytes}};
+        if (!holding.atlas.empty())
+        {
+            item["atlas"] = holding.atlas;
+        }
+        bytes += holding.bytes;
+        textures.push_back(std::move(item));
+    }
+    answer["bytes"] = bytes;
+    answer["textures"] = std::move(textures);
 }
 
 bool AutomationDriver::sceneHolds(const std::string& className) const

@@ -96,6 +96,8 @@ private:
     bool executeHold(const std::string& name, const Args& args, Json& answer, std::string& error);
     bool executeGet(const Args& args, Json& answer, std::string& error);
     void soundsAnswer(Json& answer);
+    // What the texture cache holds, one entry a name, with the bytes handed to the GL.
+    void texturesAnswer(Json& answer);
 
     // Whether the running scene, with no transition under way, has a direct child of the class.
     bool sceneHolds(const std::string& className) const;

@@ -111,7 +111,7 @@ void SdlGLView::swapBuffers()
     SDL_GL_SwapWindow(m_window);
     if (m_headless)
     {
-        engine::GLDriver::flush();
+        engine::GLDriver::finish();
     }
 }
 

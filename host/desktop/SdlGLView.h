@@ -36,9 +36,11 @@ public:
     ~SdlGLView() override;
 
     // Shows the frame. When a capture was asked for, the pixels drawn are read back first.
-    // Headless, the offscreen surface's swap hands nothing to the driver, so the frame's commands
-    // are flushed here: otherwise every drawn frame stays queued (with the buffers it uses) until
-    // something waits for the GPU, and memory grows with each one.
+    // Headless, the offscreen surface's swap hands nothing to the driver, so the host waits here
+    // for the frame to be drawn: otherwise every drawn frame stays queued (with the buffers it
+    // uses) until something waits, and memory grows with each one. Waiting rather than only
+    // flushing keeps one frame in flight, as a display's swap does: a software rasterizer that
+    // may run behind keeps a binned scene (over a MiB each) for every frame queued.
     void swapBuffers() override;
     bool isOpen() const override;
     void end() override;

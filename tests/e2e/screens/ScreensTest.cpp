@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -294,5 +295,51 @@ TEST_F(ScreensTest, DemoPlaysTheCircuitAPlayerMeets)
     {
         ASSERT_TRUE(run.reached(screenClass, 36000)) << screenClass << "\n" << run.transcript();
     }
+    EXPECT_EQ(run.finish(), 0) << run.log();
+}
+
+// A screen's full-screen picture is cached only while a screen on display shows it: the menu
+// holds its own background and none of the pictures the preload read for other screens; the
+// completed-tasks list pushed over it brings its own, the menu's staying for the menu under it;
+// popping the list lets its picture go, and opening it again decodes it again.
+TEST_F(ScreensTest, AScreensOwnPicturesAreCachedOnlyWhileItIsUp)
+{
+    GameRun run(GameRun::shippedAssets(), data(), 1);
+    ASSERT_TRUE(run.reached("MainMenu", 900)) << run.transcript();
+    // Each cached name and how many users it has beyond the cache.
+    const auto cached = [&run]
+    {
+        std::map<std::string, int> users;
+        const json answer = run.step("textures");
+        for (const json& texture : answer.value("textures", json::array()))
+        {
+            users[texture["name"].get<std::string>()] = texture["users"].get<int>();
+        }
+        return users;
+    };
+    run.step("wait 30");
+    std::map<std::string, int> menu = cached();
+    EXPECT_GT(menu["NewFolder/bg.jpg"], 0);
+    for (const char* other : {"buried.jpg", "achievement_bg.jpg", "blurr.jpg", "blurbg.jpg", "bike_01.jpg"})
+    {
+        EXPECT_EQ(menu.count(other), 0u) << other;
+    }
+
+    run.step("tap-tag 10");
+    ASSERT_TRUE(run.reached("CompletedAchievement", 300)) << run.transcript();
+    run.step("wait 30");
+    std::map<std::string, int> list = cached();
+    EXPECT_GT(list["achievement_bg.jpg"], 0);
+    EXPECT_GT(list["NewFolder/bg.jpg"], 0) << "the menu under the list keeps its picture";
+
+    // The list's back button, at the bottom in the middle.
+    run.step("tap 640 43");
+    ASSERT_TRUE(run.reached("MainMenu", 300)) << run.transcript();
+    run.step("wait 30");
+    EXPECT_EQ(cached().count("achievement_bg.jpg"), 0u);
+
+    run.step("tap-tag 10");
+    ASSERT_TRUE(run.reached("CompletedAchievement", 300)) << run.transcript();
+    EXPECT_GT(cached()["achievement_bg.jpg"], 0);
     EXPECT_EQ(run.finish(), 0) << run.log();
 }

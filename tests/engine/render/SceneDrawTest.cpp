@@ -304,6 +304,57 @@ TEST_F(SceneDraw, HundredSpritesOfThreeTexturesBatchByRunAndRespectGlobalZ)
 // The end-of-ride capture: a 1280 × 720 render of the scene saved as JPEG in the writable folder
 // on the next draw, replacing the old file, upright; a sprite of its texture flipped vertically
 // shows it upright too.
+// A picture marked as one screen's own leaves the cache, and the GL, once that screen is gone,
+// and is decoded again, drawing the same pixels, when the screen returns. A marked picture the
+// next screen shows too stays the same texture, and an unmarked one stays cached.
+TEST_F(SceneDraw, AScreensOwnPictureGoesWithItsScreenAndComesBackWithTheSamePixels)
+{
+    Image pattern(16, 16);
+    for (size_t i = 0; i < pattern.data().size(); ++i)
+    {
+        pattern.data()[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 37 % 251);
+    }
+    ASSERT_TRUE(pattern.saveToFile(assets.path() + "own.png", Image::Format::Png));
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    cache->releaseWhenUnused("own.png");
+    cache->releaseWhenUnused("green.png");
+    const auto screen = [](bool own)
+    {
+        Scene* scene = Scene::create();
+        if (own)
+        {
+            Sprite* picture = Sprite::create("own.png");
+            picture->setScale(20.0f);
+            picture->setPosition(400.0f, 360.0f);
+            scene->addChild(picture);
+        }
+        Sprite* shared = Sprite::create("green.png");
+        shared->setPosition(900.0f, 360.0f);
+        scene->addChild(shared);
+        return scene;
+    };
+    Director::getInstance()->runWithScene(screen(true));
+    ASSERT_NE(cache->addImage("red.png"), nullptr);
+    const Image before = step();
+    engine::Texture2D* shared = cache->getTextureForKey("green.png");
+    ASSERT_NE(cache->getTextureForKey("own.png"), nullptr);
+    const int liveBefore = engine::Texture2D::liveGLTextures();
+
+    Director::getInstance()->replaceScene(screen(false));
+    step();
+    step();
+    EXPECT_EQ(cache->getTextureForKey("own.png"), nullptr);
+    EXPECT_EQ(engine::Texture2D::liveGLTextures(), liveBefore - 1);
+    EXPECT_EQ(cache->getTextureForKey("green.png"), shared);
+    EXPECT_NE(cache->getTextureForKey("red.png"), nullptr);
+
+    Director::getInstance()->replaceScene(screen(true));
+    step();
+    const Image after = step();
+    ASSERT_NE(cache->getTextureForKey("own.png"), nullptr);
+    EXPECT_TRUE(before.data() == after.data());
+}
+
 TEST_F(SceneDraw, RenderTextureSavesAnUprightJpegOnTheNextDrawReplacingTheOldOne)
 {
     Scene* scene = run();
