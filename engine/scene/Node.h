@@ -172,6 +172,10 @@ public:
     void pause();
     void resume();
 
+    // How many listeners the event dispatcher holds with this node's scene-graph priority (the
+    // dispatcher keeps the count).
+    unsigned getSceneGraphListenerCount() const;
+
     // ---- life cycle ----
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
@@ -205,6 +209,8 @@ protected:
                        ChildSpan second);
 
 private:
+    friend class EventDispatcher;
+
     void insertChild(Node* child, int localZ);
     void detachChild(Node* child, bool cleanup);
     bool isAncestorOrSelf(const Node* node) const;
@@ -241,6 +247,7 @@ private:
 
     bool m_running = false;
     bool m_enterTransitionFinished = false;
+    unsigned m_sceneGraphListeners = 0;
 };
 
 } // namespace engine
