@@ -656,6 +656,12 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, boo
 void Node::visitSkipping(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty, ChildSpan first,
                          ChildSpan second)
 {
+    visitSkipping(renderer, parentTransform, parentDirty, first, second, ChildSpan{});
+}
+
+void Node::visitSkipping(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty, ChildSpan first,
+                         ChildSpan second, ChildSpan third)
+{
     if (!m_visible)
     {
         // Remember that the parent moved while this subtree was hidden.
@@ -668,20 +674,20 @@ void Node::visitSkipping(Renderer& renderer, const AffineTransform& parentTransf
         m_drawTransform = getNodeToParentTransform().concat(parentTransform);
         m_drawDirty = false;
     }
-    // The first index at or after `i` that is in neither span (twice: the end of one span may be
-    // the start of the other). Most nodes skip nothing and pay one test a child.
-    const bool skipping = first.from < first.to || second.from < second.to;
+    // The first index at or after `i` that is in no span (three passes: the end of one span may be
+    // the start of another). Most nodes skip nothing and pay one test a child.
+    const ChildSpan spans[] = {first, second, third};
+    const bool skipping = first.from < first.to || second.from < second.to || third.from < third.to;
     const auto walked = [&](size_t i)
     {
-        for (int pass = 0; skipping && pass < 2; ++pass)
+        for (size_t pass = 0; skipping && pass < std::size(spans); ++pass)
         {
-            if (i >= first.from && i < first.to)
+            for (const ChildSpan& span : spans)
             {
-                i = first.to;
-            }
-            if (i >= second.from && i < second.to)
-            {
-                i = second.to;
+                if (i >= span.from && i < span.to)
+                {
+                    i = span.to;
+                }
             }
         }
         return i;

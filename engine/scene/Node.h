@@ -201,10 +201,12 @@ protected:
         size_t from = 0;
         size_t to = 0;
     };
-    // `visit` that does not walk the children of two spans: a node whose children lie far off the
-    // frame (scenery along a course) names those that cannot be seen, so they cost nothing. A
-    // skipped child keeps the transform of its last visit, so the node passes `parentDirty` true
-    // in a visit where one comes back into view (it may have moved meanwhile).
+    // `visit` that does not walk the children of up to three spans: a node whose children lie far
+    // off the frame (scenery along a course) or wait hidden names those that cannot be seen, so
+    // they cost nothing. A skipped child keeps the transform of its last visit, so the node passes
+    // `parentDirty` true in a visit where one comes back into view (it may have moved meanwhile).
+    void visitSkipping(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty, ChildSpan first,
+                       ChildSpan second, ChildSpan third);
     void visitSkipping(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty, ChildSpan first,
                        ChildSpan second);
 
