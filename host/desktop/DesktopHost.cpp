@@ -185,6 +185,10 @@ bool DesktopHost::start()
         engine::Random::shared().seed(*m_options.seed);
     }
 
+    // The start-up's pictures decode on the loader thread while SDL, the window and the GL
+    // context are made (a tenth of a second and more, on the main thread).
+    AppDelegate::startDecodingPictures();
+
     // Headless runs have no display and need no speakers; the environment may still choose others.
     if (m_options.headless)
     {
