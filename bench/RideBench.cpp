@@ -110,7 +110,6 @@ enum class Drawing
     RealGL,
 };
 
-
 // One ride in a temporary assets and writable folder, driven by the real Director.
 class BenchRide
 {

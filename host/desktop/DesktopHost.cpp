@@ -442,7 +442,6 @@ void DesktopHost::dispatchInput()
     deliverInput(m_input);
 }
 
-
 float DesktopHost::nextDelta()
 {
     const double interval = engine::Director::getInstance()->getAnimationInterval();

@@ -258,7 +258,6 @@ void WebHost::dispatchInput()
     deliverInput(m_input);
 }
 
-
 void WebHost::syncViewport()
 {
     m_view->updateFrameSize();
