@@ -82,3 +82,8 @@ void AppDelegate::applicationWillEnterForeground()
 {
     engine::Director::getInstance()->startAnimation();
 }
+
+void AppDelegate::startDecodingPictures()
+{
+    LoadingScene::prefetchPictures();
+}

@@ -21,6 +21,10 @@ public:
     // Restarts the frame loop; the scene, its schedules and its actions go on where they were.
     void applicationWillEnterForeground() override;
 
+    // For a host that can do it before its window exists: starts decoding the start-up scene's
+    // pictures on the texture loader's thread (the assets folder must be set).
+    static void startDecodingPictures();
+
     static constexpr float kDesignWidth = 1280.0f;
     static constexpr float kDesignHeight = 720.0f;
     static constexpr double kFrameIntervalSeconds = 1.0 / 60.0;

@@ -955,13 +955,32 @@ void Hill::visit(engine::Renderer& renderer, const engine::AffineTransform& pare
         return;
     }
     const ChildSpan seen = seenLights(renderer, getNodeToParentTransform().concat(parentTransform));
-    // A light coming back into view was not moved with the course while it was skipped: the
-    // walk then recomputes the transforms it passes on.
-    const bool comesBack = seen.from < seen.to && (m_lightsSeen.from >= m_lightsSeen.to ||
-                                                   seen.from < m_lightsSeen.from || seen.to > m_lightsSeen.to);
+    const ChildSpan waiting = waitingSpikes();
+    // A light coming back into view was not moved with the course while it was skipped, nor was
+    // a spike's sprite that has just been placed: the walk then recomputes the transforms it
+    // passes on.
+    const bool comesBack = (seen.from < seen.to && (m_lightsSeen.from >= m_lightsSeen.to ||
+                                                    seen.from < m_lightsSeen.from || seen.to > m_lightsSeen.to)) ||
+                           waiting.from > m_spikesWaitFrom;
     m_lightsSeen = seen;
+    m_spikesWaitFrom = waiting.from;
     visitSkipping(renderer, parentTransform, parentDirty || comesBack, ChildSpan{0, seen.from},
-                  ChildSpan{seen.to, m_lights.size()});
+                  ChildSpan{seen.to, m_lights.size()}, waiting);
+}
+
+// The sprites of the spikes still ahead wait hidden after the lights, one for each spike of the
+// course (thousands on a long one), the placed spikes' sprites first: the walk skips the waiting
+// ones. Anything the test cannot be sure of walks them all.
+Hill::ChildSpan Hill::waitingSpikes() const
+{
+    const std::vector<engine::Node*>& children = getChildren();
+    const size_t lights = m_lights.size();
+    if (spikeSprites.empty() || children.size() != lights + spikeSprites.size() ||
+        children[lights] != spikeSprites.front().get() || children.back() != spikeSprites.back().get())
+    {
+        return ChildSpan{};
+    }
+    return ChildSpan{lights + std::min(spikeBodies.size(), spikeSprites.size()), children.size()};
 }
 
 // Each band is a textured strip in the renderer's queue, drawn with its picture repeating along it.

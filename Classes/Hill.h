@@ -244,9 +244,13 @@ private:
     bool m_lightsInOrder = false;
     // The lights the last visit walked.
     ChildSpan m_lightsSeen;
+    // Where the waiting spike sprites began at the last walk.
+    size_t m_spikesWaitFrom = 0;
     // The lights that may land on the frame drawn with `worldTransform`: all of them unless the
     // lights are still the first children in course order and the transform only scales and moves.
     ChildSpan seenLights(const engine::Renderer& renderer, const engine::AffineTransform& worldTransform) const;
+    // The children that are spike sprites still waiting for their spike (hidden).
+    ChildSpan waitingSpikes() const;
 
     // The built-in textured-vertex program the bands are drawn with.
     engine::GLProgram* m_program = nullptr;

@@ -15,6 +15,8 @@
 #include "engine/scene/Sprite.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -183,6 +185,14 @@ bool LoadingScene::init()
             picture, [this](engine::Texture2D* texture) { LoadingParticle(texture); }, this);
     }
     return true;
+}
+
+void LoadingScene::prefetchPictures()
+{
+    Pictures::addAtlases();
+    std::vector<std::string> pictures{kSplash};
+    pictures.insert(pictures.end(), kPictures.begin(), kPictures.end());
+    engine::TextureCache::getInstance()->prefetch(pictures);
 }
 
 void LoadingScene::onExit()

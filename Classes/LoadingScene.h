@@ -52,6 +52,12 @@ public:
     // The pictures, in the order they are requested.
     static const std::array<const char*, 65> kPictures;
 
+    // Starts decoding the splash and the pictures on the texture loader's thread before the scene
+    // exists (the atlases registered first, so an atlased picture's atlas is what is decoded): a
+    // host that calls it before making its window has them decoded while the window and the GL
+    // context are made. The loads, their order and their completions stay as they are.
+    static void prefetchPictures();
+
 private:
     // The first-run copies: each data file from the assets into the writable folder, replacing
     // any copy already there. True when both were copied.

@@ -48,7 +48,7 @@ void RideFeedback::frame(const RideMoment& moment)
     {
         if (std::optional<DistanceMarks::Mark> mark = m_marks.passed(moment.shownDistance))
         {
-            m_callouts->show(mark->word, bike, mark->sound);
+            m_callouts->showMark(mark->word, bike, mark->sound);
         }
     }
 }

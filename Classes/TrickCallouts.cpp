@@ -1,11 +1,12 @@
 #include "Classes/TrickCallouts.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/scene/Actions.h"
 #include "engine/scene/Label.h"
 
 #include <algorithm>
-#include <vector>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 namespace
 {
@@ -25,6 +26,23 @@ constexpr float kFrontFlipPitch = 1.2f;
 TrickCallouts* TrickCallouts::create()
 {
     return engine::makeAutoreleased<TrickCallouts>();
+}
+
+bool TrickCallouts::init()
+{
+    if (!Node::init())
+    {
+        return false;
+    }
+    m_words.reserve(kMostWords + 1);
+    // Empty until the first mark: a label with no text renders nothing.
+    m_markWord = engine::Label::createWithTTF("", kFont, kFontSize);
+    if (m_markWord)
+    {
+        style(*m_markWord, false);
+    }
+    scheduleUpdate();
+    return true;
 }
 
 TrickCallouts::~TrickCallouts() = default;
@@ -71,26 +89,44 @@ const char* TrickCallouts::soundFor(const TrickJudge::Event& event)
     return "trick_flip.mp3";
 }
 
-void TrickCallouts::sweep()
+void TrickCallouts::update(float dt)
 {
-    // A word whose animation is over goes here, outside the action that ran it.
-    std::vector<engine::Node*> done;
-    for (engine::Node* word : getChildren())
+    // As the words' actions would run them: pop from kPopFrom past full size and back, hold, fade.
+    constexpr float kOvershootSeconds = kPopSeconds * 0.7f;
+    constexpr float kSettleSeconds = kPopSeconds - kOvershootSeconds;
+    for (size_t i = m_words.size(); i-- > 0;)
     {
-        if (word->getNumberOfRunningActions() == 0)
+        Word& word = m_words[i];
+        word.age += dt;
+        const float age = word.age;
+        if (age >= kPopSeconds + kHoldSeconds + kFadeSeconds)
         {
-            done.push_back(word);
+            remove(i);
+            continue;
         }
+        float scale = 1.0f;
+        if (age < kOvershootSeconds)
+        {
+            scale = kPopFrom + (kPopOvershoot - kPopFrom) * age / kOvershootSeconds;
+        }
+        else if (age < kPopSeconds)
+        {
+            scale = kPopOvershoot + (1.0f - kPopOvershoot) * (age - kOvershootSeconds) / kSettleSeconds;
+        }
+        word.label->setScale(scale);
+        const float faded = std::clamp((age - kPopSeconds - kHoldSeconds) / kFadeSeconds, 0.0f, 1.0f);
+        word.label->setOpacity(static_cast<uint8_t>(std::lround(255.0f * (1.0f - faded))));
     }
-    for (engine::Node* word : done)
-    {
-        removeChild(word, true);
-    }
+}
+
+void TrickCallouts::remove(size_t word)
+{
+    removeChild(m_words[word].label.get(), true);
+    m_words.erase(m_words.begin() + static_cast<std::ptrdiff_t>(word));
 }
 
 void TrickCallouts::frame(const TrickJudge::Events& events, engine::Vec2 bike, bool airborne)
 {
-    sweep();
     place(bike);
     for (const TrickJudge::Event& event : events)
     {
@@ -136,36 +172,55 @@ engine::Label* TrickCallouts::show(const std::string& word, engine::Vec2 bike, c
 {
     engine::AudioEngine::getInstance()->playEffect(sound, false, pitch);
     const bool combo = word.rfind("COMBO", 0) == 0;
-    engine::Label* label = engine::Label::createWithTTF(word, kFont, combo ? kComboFontSize : kFontSize);
+    // Styled while empty, so the text is rendered once, with its colour and shadow.
+    engine::Label* label = engine::Label::createWithTTF("", kFont, combo ? kComboFontSize : kFontSize);
     if (label == nullptr)
     {
         return nullptr;
     }
-    // The words on the screen move up a place; the oldest gives way once the stack is full.
-    std::vector<engine::Node*> full;
-    for (engine::Node* older : getChildren())
+    style(*label, combo);
+    label->setString(word);
+    enter(label, bike);
+    return label;
+}
+
+void TrickCallouts::showMark(const std::string& word, engine::Vec2 bike, const char* sound)
+{
+    if (!m_markWord || m_markWord->getParent() == this)
     {
-        older->setTag(older->getTag() + 1);
-        if (older->getTag() >= kMostWords)
+        show(word, bike, sound);
+        return;
+    }
+    engine::AudioEngine::getInstance()->playEffect(sound, false, 1.0f);
+    m_markWord->setString(word);
+    enter(m_markWord.get(), bike);
+}
+
+void TrickCallouts::style(engine::Label& label, bool combo)
+{
+    label.setName(kWordName);
+    label.setTextColor(combo ? kComboColour : kTrickColour);
+    label.enableShadow(kShadow, engine::Size(3.0f, -3.0f));
+}
+
+void TrickCallouts::enter(engine::Label* label, engine::Vec2 bike)
+{
+    // The words on the screen move up a place; the oldest gives way once the stack is full.
+    for (size_t i = m_words.size(); i-- > 0;)
+    {
+        engine::Label& older = *m_words[i].label;
+        older.setTag(older.getTag() + 1);
+        if (older.getTag() >= kMostWords)
         {
-            full.push_back(older);
+            remove(i);
         }
     }
-    for (engine::Node* older : full)
-    {
-        removeChild(older, true);
-    }
-    label->setName(kWordName);
     label->setTag(0);
-    label->setTextColor(combo ? kComboColour : kTrickColour);
-    label->enableShadow(kShadow, engine::Size(3.0f, -3.0f));
     label->setScale(kPopFrom);
+    label->setOpacity(255);
     addChild(label);
+    m_words.push_back(Word{label, 0.0f});
     place(bike);
-    label->runAction(engine::Sequence::create(
-        engine::ScaleTo::create(kPopSeconds * 0.7f, kPopOvershoot), engine::ScaleTo::create(kPopSeconds * 0.3f, 1.0f),
-        engine::DelayTime::create(kHoldSeconds), engine::FadeOut::create(kFadeSeconds)));
-    return label;
 }
 
 void TrickCallouts::place(engine::Vec2 bike)

@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -21,19 +22,28 @@ class Label;
 // A node of the ride layer, drawn over the bike and under the HUD; its words are kept between the
 // slow-motion button and the HUD's top row of numbers, so they never cover them, and it listens
 // to no touch. The counted tricks of one jump (from both wheels leaving the road to the landing)
-// add up, and a landing after two or more shows the combo. Main thread only.
+// add up, and a landing after two or more shows the combo. The words' pop and fade run on the
+// node's own update (in scaled time, also after the ride has stopped), and the distance marks are
+// said by one label made with the node, so a ride's round figures allocate nothing. Main thread only.
 class TrickCallouts : public engine::Node
 {
 public:
     static TrickCallouts* create();
+    bool init() override;
     // Out of line: the roof word's label type is complete only in the source.
     ~TrickCallouts() override;
+
+    // Ages the words on the screen: their pop, hold and fade; a word whose fade is over goes.
+    void update(float dt) override;
 
     // One frame: the events the judge saw, where the bike is (points), and whether it flies.
     void frame(const TrickJudge::Events& events, engine::Vec2 bike, bool airborne);
     // A word of its own (a distance mark) over the bike, with its sound; the word's label, or
     // null when no label could be made.
     engine::Label* show(const std::string& word, engine::Vec2 bike, const char* sound, float pitch = 1.0f);
+    // A distance mark ("3000!", "NEW BEST!"), in the trick words' style, through the node's own
+    // mark label (a new one only while that one is still up).
+    void showMark(const std::string& word, engine::Vec2 bike, const char* sound);
 
     // The band the words stay in, in screen points from the bottom: above the slow-motion button,
     // below the HUD's counters.
@@ -54,7 +64,18 @@ public:
     static const char* soundFor(const TrickJudge::Event& event);
 
 private:
-    void sweep();
+    struct Word
+    {
+        engine::RefPtr<engine::Label> label;
+        // Scaled seconds since it popped up.
+        float age = 0.0f;
+    };
+
+    // Gives `label` the look of a word; `combo` in the combo's colour.
+    static void style(engine::Label& label, bool combo);
+    // Puts `label` at the bottom of the stack, the words there moving up a place.
+    void enter(engine::Label* label, engine::Vec2 bike);
+    void remove(size_t word);
     // Puts the words in their stack over the bike.
     void place(engine::Vec2 bike);
 
@@ -64,4 +85,7 @@ private:
     // The roof-touch word while it is up, and the touches it has counted.
     engine::RefPtr<engine::Label> m_roofWord;
     int m_roofTouches = 0;
+    // The words on the screen, oldest first (room for a full stack made with the node).
+    std::vector<Word> m_words;
+    engine::RefPtr<engine::Label> m_markWord;
 };

@@ -10,11 +10,17 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/GLDriver.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "host/desktop/Autopilot.h"
+#include "host/desktop/InputDelivery.h"
+#include "host/desktop/InputMapper.h"
+#include "host/desktop/RideReader.h"
 #include "tests/game/common/ScreenDriver.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MallocCounter.h"
+#include "tests/support/OffscreenGL.h"
 #include "tests/support/RideProbe.h"
 
 #include <benchmark/benchmark.h>
@@ -30,20 +36,29 @@
 #include <unistd.h>
 
 // The ride's frame, each figure against its own limit in the same run:
-// - one whole frame of a ride (the Director's frame: actions, the ride's update with its world
-//   step, the terrain streaming, the HUD, and the drawing commands with no GL behind them) against
-//   the bare b2World::Step inside it, as Box2D's own profile times it; goal at most 1.3;
-// - heap allocations per steady-state frame, counted through malloc on the main thread (what
-//   C code and Box2D allocate as well as operator new) and, apart, through operator new; goal 0;
+// - one whole frame of a ride as a player gets it against the bare b2World::Step inside it, as
+//   Box2D's own profile times it; goal at most 1.3. The frame is the host's: the input of the
+//   frame (the throttle and brake fingers) handed to the game, the tilt dispatched to the
+//   listeners of the running scene as a phone reports it every frame, then the Director's frame
+//   (actions, the ride's update with its world step, the terrain streaming, the feedback, the HUD)
+//   and the drawing commands of the frame;
+// - heap allocations per frame, counted through malloc on the main thread (what C code and Box2D
+//   allocate as well as operator new) and, apart, through operator new; goal 0, Box2D's chain
+//   shapes made as the terrain streams a body in being the one exception, counted apart;
 // - a frame after 30 simulated minutes of riding against one in the first minute, each the fastest
 //   of 20 blocks of 30 frames, with the world step and its position solver of the same block (far
 //   from the origin the position solver stops converging early).
 //
-// The ride is bike 0 with the accelerator held, on a flat course, so it runs steadily for as long
-// as the benchmark wants, and on the shipped course with its scenery. Every frame starts, as the
-// host's does, with the tilt dispatched to the listeners of the running scene (a phone reports it
-// every frame), level here. The shipped bike and monster files are used when they exist,
-// otherwise the test rig; the counter "shipped_rig" says which.
+// The player is the host's autopilot, the demo's bot: it presses the throttle finger in the right
+// half of the screen (the first press sets the monster off, so the monster chases), brakes and
+// tilts the phone, through the same input mapper the keyboard drives. Its own thinking is the
+// stand-in for a player's hands, not part of the game's frame: it runs before the clock starts and
+// its allocations are not counted. The ride is bike 0 on the game's shipped course with its
+// scenery, and on a flat course of the bench's own. Drawing goes into the renderer's command list
+// with no GL behind it (the game's work ends there; the rest is the GPU driver's), and, on the
+// shipped course, once more through a real GLES2 context on SDL's offscreen driver, with the wait
+// for the driver to finish the frame timed apart. The shipped bike and monster files are used when
+// they exist, otherwise the test rig; the counter "shipped_rig" says which.
 
 namespace
 {
@@ -79,11 +94,29 @@ enum class Course
     Shipped,
 };
 
+// Who rides: the autopilot through the player's inputs (the monster chasing), or a throttle held
+// from the start without the first press, so the monster never sets off and the ride goes on for
+// as long as the 30-minute run needs.
+enum class Rider
+{
+    Player,
+    HeldThrottle,
+};
+
+// Through a real GL context, or into the command list alone.
+enum class Drawing
+{
+    CommandList,
+    RealGL,
+};
+
 // One ride in a temporary assets and writable folder, driven by the real Director.
 class BenchRide
 {
 public:
-    explicit BenchRide(Course course = Course::Flat)
+    explicit BenchRide(Course course = Course::Flat, Rider rider = Rider::HeldThrottle,
+                       Drawing drawing = Drawing::CommandList)
+        : m_input([](float x, float y) { return engine::Vec2(x, y); }), m_autopilot(m_input)
     {
         engine::setLogToStderr(false);
         m_dir = fs::temp_directory_path() / ("rovastel-ride-bench-" + std::to_string(::getpid()));
@@ -122,6 +155,10 @@ public:
         SavedKeys::set(SavedKeys::tutorial, true);
         engine::Random::shared().seed(7);
 
+        if (drawing == Drawing::RealGL)
+        {
+            gl = OffscreenGL::get() != nullptr;
+        }
         ScreenDriver::startDirector();
         engine::Director* director = engine::Director::getInstance();
         director->setDrawingEnabled(true);
@@ -135,9 +172,11 @@ public:
                 ride = layer;
             }
         }
-        // The throttle held without the first press, so the monster never sets off and the ride
-        // goes on for as long as the benchmark runs.
-        if (ride != nullptr && ride->view().rigready())
+        if (rider == Rider::Player)
+        {
+            m_autopilot.setEnabled(true);
+        }
+        else if (ride != nullptr && ride->view().rigready())
         {
             RideProbe::accelerating(*ride) = true;
             RideProbe::drivejoint(*ride)->SetMotorSpeed(static_cast<float>(-ride->view().bikespeed()));
@@ -146,8 +185,9 @@ public:
 
     ~BenchRide()
     {
-        engine::Director::getInstance()->reset();
-        engine::AutoreleasePool::shared().clear();
+        // The textures go too: those of a ride without GL have nothing uploaded, and one with GL
+        // must not leave GL objects behind for the next.
+        ScreenDriver::stopDirector();
         engine::SettingsStore::getInstance()->close();
         std::error_code ignored;
         fs::remove_all(m_dir, ignored);
@@ -158,65 +198,117 @@ public:
         return ride != nullptr && ride->view().rigready();
     }
 
-    static void frame()
+    // What the player decides before a frame: the bot's look at the ride and its hands.
+    void decide()
     {
-        engine::Director* director = engine::Director::getInstance();
-        engine::Acceleration level;
-        level.z = -1.0;
-        level.timestamp = static_cast<double>(director->getTotalFrames()) * kFrame;
-        director->getEventDispatcher()->dispatchAcceleration(level);
-        director->mainLoop(kFrame);
+        if (m_autopilot.isEnabled())
+        {
+            m_autopilot.update(host::readRide());
+        }
     }
 
-    void frames(int count) const
+    // One frame as the host runs it, after the player decided.
+    void frame()
+    {
+        host::deliverInput(m_input);
+        host::deliverTilt(m_input.tiltX());
+        engine::Director::getInstance()->mainLoop(kFrame);
+    }
+
+    void frames(int count)
     {
         for (int i = 0; i < count; ++i)
         {
+            decide();
             frame();
         }
     }
 
+    // The monster's drive runs: it was set off and is on its way.
+    bool monsterChasing() const
+    {
+        b2Joint* drive = RideProbe::monsjoint0(*ride);
+        return drive != nullptr && drive->GetType() == e_wheelJoint &&
+               static_cast<b2WheelJoint*>(drive)->GetMotorSpeed() != 0.0f;
+    }
+
     MainScene* ride = nullptr;
     bool shippedRig = false;
+    // A real GL context is current: textures are uploaded and the frame is drawn.
+    bool gl = false;
 
 private:
     fs::path m_dir;
+    host::InputMapper m_input;
+    host::Autopilot m_autopilot;
 };
 
-void BM_RideFrameAgainstStep(benchmark::State& state, Course course)
+void BM_RideFrameAgainstStep(benchmark::State& state, Course course, Drawing drawing)
 {
-    BenchRide bench(course);
+    BenchRide bench(course, Rider::Player, drawing);
+    if (drawing == Drawing::RealGL && !bench.gl)
+    {
+        state.SkipWithError(("no GLES2 context on the offscreen driver: " + OffscreenGL::error()).c_str());
+        return;
+    }
     if (!bench.ready())
     {
         state.SkipWithError("no ride: the bike did not load");
         return;
     }
-    bench.frames(600);
-    // The frame in its two halves: the scheduler's work (actions, the ride's update with its step,
-    // the HUD) with drawing off, then the drawing commands of the same frame.
+    // Ten seconds of riding, the last frames drawn; through GL the others are not, since the
+    // software rasterizer would take minutes over them.
     engine::Director* director = engine::Director::getInstance();
+    director->setDrawingEnabled(!bench.gl);
+    bench.frames(590);
+    director->setDrawingEnabled(true);
+    bench.frames(10);
+    // The frame in its two halves: the host's input and the scheduler's work (actions, the ride's
+    // update with its step, the HUD) with drawing off, then the drawing commands of the same
+    // frame; with GL, the wait for the driver to finish drawing them is timed apart.
     director->setDrawingEnabled(false);
+    const b2World& world = *bench.ride->view().world();
     double updateNs = 0.0;
     double drawNs = 0.0;
+    double finishNs = 0.0;
     double stepNs = 0.0;
     uint64_t allocated = 0;
     uint64_t newed = 0;
+    // Frames in which a body was made (the terrain streaming a ground, roof or spike body in: Box2D
+    // puts a new body at the head of its list) and what they allocated.
+    uint64_t bodyFrames = 0;
+    uint64_t bodyFrameAllocs = 0;
+    uint64_t chasingFrames = 0;
     unsigned commands = 0;
     for (auto _ : state)
     {
+        bench.decide();
+        const b2Body* newest = world.GetBodyList();
         const uint64_t before = mallocs::mainThreadCount();
         const uint64_t newBefore = allocations::count();
         const auto t0 = Clock::now();
-        BenchRide::frame();
+        bench.frame();
         const auto t1 = Clock::now();
         director->drawScene();
         const auto t2 = Clock::now();
-        allocated += mallocs::mainThreadCount() - before;
+        const uint64_t frameAllocs = mallocs::mainThreadCount() - before;
+        allocated += frameAllocs;
         newed += allocations::count() - newBefore;
+        if (world.GetBodyList() != newest)
+        {
+            ++bodyFrames;
+            bodyFrameAllocs += frameAllocs;
+        }
+        if (bench.gl)
+        {
+            engine::GLDriver::finish();
+            finishNs += std::chrono::duration<double, std::nano>(Clock::now() - t2).count();
+        }
         updateNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         drawNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-        stepNs += static_cast<double>(bench.ride->view().world()->GetProfile().step) * 1.0e6;
+        stepNs += static_cast<double>(world.GetProfile().step) * 1.0e6;
         commands = director->getRenderer()->getLastFrameStats().commands;
+        chasingFrames += bench.monsterChasing() ? 1 : 0;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["frame_us"] = (updateNs + drawNs) / n / 1000.0;
@@ -224,18 +316,37 @@ void BM_RideFrameAgainstStep(benchmark::State& state, Course course)
     state.counters["draw_us"] = drawNs / n / 1000.0;
     state.counters["step_us"] = stepNs / n / 1000.0;
     state.counters["frame/step"] = (updateNs + drawNs) / stepNs;
+    if (bench.gl)
+    {
+        state.counters["gl_finish_us"] = finishNs / n / 1000.0;
+    }
     // Not counted under AddressSanitizer (its own allocator): -1 then, never a false 0.
-    state.counters["allocs_per_frame"] = mallocs::mainThreadMallocsCounted ? static_cast<double>(allocated) / n : -1.0;
+    const bool counted = mallocs::mainThreadMallocsCounted;
+    state.counters["allocs_per_frame"] = counted ? static_cast<double>(allocated) / n : -1.0;
+    state.counters["allocs_per_frame_no_body_made"] =
+        counted && static_cast<uint64_t>(state.iterations()) > bodyFrames
+            ? static_cast<double>(allocated - bodyFrameAllocs) / (n - static_cast<double>(bodyFrames))
+            : -1.0;
+    state.counters["frames_body_made"] = static_cast<double>(bodyFrames);
+    state.counters["allocs_in_body_frames"] = counted ? static_cast<double>(bodyFrameAllocs) : -1.0;
     state.counters["new_per_frame"] = allocations::allocationsCounted ? static_cast<double>(newed) / n : -1.0;
     state.counters["draw_commands"] = commands;
+    state.counters["monster_chasing"] = static_cast<double>(chasingFrames) / n;
     state.counters["ride_active"] = bench.ride->view().rideactive() ? 1 : 0;
     state.counters["distance_pts"] = bench.ride->view().distance();
     state.counters["shipped_rig"] = bench.shippedRig ? 1 : 0;
 }
-BENCHMARK_CAPTURE(BM_RideFrameAgainstStep, flat, Course::Flat)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RideFrameAgainstStep, flat, Course::Flat, Drawing::CommandList)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 // The game's course, with its scenery (hundreds of lamp nodes) and obstacles; the ride may end
-// on one of them, which "ride_active" tells.
-BENCHMARK_CAPTURE(BM_RideFrameAgainstStep, shipped, Course::Shipped)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+// on one of them or in the monster's jaws, which "ride_active" tells.
+BENCHMARK_CAPTURE(BM_RideFrameAgainstStep, shipped, Course::Shipped, Drawing::CommandList)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RideFrameAgainstStep, shipped_gl, Course::Shipped, Drawing::RealGL)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same frame in the first minute and after 30 minutes of riding (108 000 frames).
 void BM_RideFrameLateAgainstEarly(benchmark::State& state)
@@ -279,7 +390,7 @@ void BM_RideFrameLateAgainstEarly(benchmark::State& state)
                 const auto t0 = Clock::now();
                 for (int i = 0; i < kBlockFrames; ++i)
                 {
-                    BenchRide::frame();
+                    bench.frame();
                     const b2Profile& p = bench.ride->view().world()->GetProfile();
                     sum.step += p.step;
                     sum.solvePosition += p.solvePosition;

@@ -163,6 +163,31 @@ bool Scheduler::isScheduled(const void* target, const std::string& key) const
     return false;
 }
 
+bool Scheduler::hasWork(const void* target) const
+{
+    for (const auto* list : {&m_updates, &m_pendingUpdates})
+    {
+        for (const auto& entry : *list)
+        {
+            if (entry->alive && entry->target == target)
+            {
+                return true;
+            }
+        }
+    }
+    for (const auto* list : {&m_timers, &m_pendingTimers})
+    {
+        for (const auto& timer : *list)
+        {
+            if (timer->alive && timer->target == target)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void Scheduler::unscheduleAll(const void* target)
 {
     for (auto* list : {&m_updates, &m_pendingUpdates})

@@ -57,6 +57,8 @@ public:
     void scheduleOnce(const void* target, const std::string& key, Callback callback, float delaySeconds);
     void unschedule(const void* target, const std::string& key);
     bool isScheduled(const void* target, const std::string& key) const;
+    // Whether the target has an update or a timer that has not been cancelled.
+    bool hasWork(const void* target) const;
 
     // Cancels the update and every timer of the target, and forgets that it was paused.
     void unscheduleAll(const void* target);

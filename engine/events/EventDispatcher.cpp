@@ -73,14 +73,22 @@ void EventDispatcher::registerListener(EventListener* listener, Node* node, int 
         return;
     }
     listener->m_node = node;
+    if (node != nullptr)
+    {
+        ++node->m_sceneGraphListeners;
+    }
     listener->m_fixedPriority = fixedPriority;
     listener->m_dispatcher = this;
     m_listeners.emplace_back(listener);
     markOrderDirty();
 }
 
-void EventDispatcher::unregister(EventListener* listener)
+void EventDispatcher::unregister(EventListener* listener, bool nodeAlive)
 {
+    if (nodeAlive && listener->m_node != nullptr)
+    {
+        --listener->m_node->m_sceneGraphListeners;
+    }
     listener->m_dispatcher = nullptr;
     listener->m_node = nullptr;
     markOrderDirty();
@@ -132,9 +140,11 @@ void EventDispatcher::removeAllEventListeners()
 {
     std::vector<RefPtr<EventListener>> removed;
     removed.swap(m_listeners);
+    // Everything goes, also at exit, when the nodes of the listeners may be gone already: their
+    // counts are left as they are (a node that lives on then only asks for new orders more often).
     for (auto& listener : removed)
     {
-        unregister(listener.get());
+        unregister(listener.get(), false);
     }
     m_touches.clear();
 }

@@ -113,7 +113,8 @@ private:
     std::shared_ptr<const Order> listenersInOrder(EventListener::Type type);
     void registerListener(EventListener* listener, Node* node, int fixedPriority);
     void finishTouch(int id, const Vec2& location, TouchPhase phase);
-    void unregister(EventListener* listener);
+    // `nodeAlive`: the listener's node may be told it lost a listener.
+    void unregister(EventListener* listener, bool nodeAlive = true);
 
     // In order of registration, which settles ties in the order of dispatch.
     std::vector<RefPtr<EventListener>> m_listeners;

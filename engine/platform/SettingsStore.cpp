@@ -505,7 +505,9 @@ std::optional<Value> SettingsStore::read(const std::string& key)
     {
         return std::nullopt;
     }
-    sqlite3_bind_text(m_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    // The key outlives the statement's use of it (reset and unbound below), so SQLite reads it in
+    // place rather than copying it.
+    sqlite3_bind_text(m_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     std::optional<Value> value;
     const int code = sqlite3_step(m_select);
     if (code == SQLITE_ROW)
@@ -548,7 +550,7 @@ void SettingsStore::write(const std::string& key, const Value& value)
     ensureOpen();
     for (int attempt = 0; attempt < 2 && m_upsert; ++attempt)
     {
-        sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         bindValue(m_upsert, value);
         const int code = sqlite3_step(m_upsert);
         sqlite3_reset(m_upsert);

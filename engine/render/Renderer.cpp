@@ -255,9 +255,12 @@ void Renderer::addTexturedStrip(float globalZ, const AffineTransform& transform,
     command.first = queue.stripVertices.size();
     command.count = count;
     command.transform = transform;
+    // Grown once and written in place: a terrain band is thousands of vertices every frame.
+    queue.stripVertices.resize(command.first + count);
+    StripVertex* out = queue.stripVertices.data() + command.first;
     for (size_t i = 0; i < count; ++i)
     {
-        queue.stripVertices.push_back(StripVertex{positions[i].x, positions[i].y, texCoords[i].x, texCoords[i].y});
+        out[i] = StripVertex{positions[i].x, positions[i].y, texCoords[i].x, texCoords[i].y};
     }
     queue.commands.push_back(command);
 }

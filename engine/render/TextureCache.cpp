@@ -113,9 +113,9 @@ Texture2D* TextureCache::addImage(const std::string& file)
     }
     Image::initDecoders();
     limitPicturesToTheGL();
-    Image image;
+    Image image = takePrefetched(path);
     std::string error;
-    if (!image.loadFromFile(path, &error))
+    if (image.empty() && !image.loadFromFile(path, &error))
     {
         log("TextureCache: cannot decode \"%s\": %s", file.c_str(), error.c_str());
         return nullptr;
@@ -170,6 +170,61 @@ void TextureCache::addImageAsync(const std::string& file, Callback callback, con
         m_requests.push_back(std::move(request));
     }
     m_wake.notify_one();
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& files)
+{
+    startLoader();
+    if (!m_loader)
+    {
+        return;
+    }
+    std::vector<Request> requests;
+    for (const std::string& file : files)
+    {
+        if (getTextureForKey(file) != nullptr)
+        {
+            continue;
+        }
+        std::string atlasFile;
+        const Atlas* atlas = usableAtlasFor(file, &atlasFile);
+        Request request;
+        request.prefetch = true;
+        request.fullPath = FileUtils::getInstance()->fullPathForFilename(atlas != nullptr ? atlasFile : file);
+        const bool queued = std::any_of(requests.begin(), requests.end(),
+                                        [&](const Request& r) { return r.fullPath == request.fullPath; });
+        if (!request.fullPath.empty() && !queued)
+        {
+            requests.push_back(std::move(request));
+        }
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        for (Request& request : requests)
+        {
+            m_requests.push_back(std::move(request));
+        }
+    }
+    m_wake.notify_one();
+}
+
+Image TextureCache::takePrefetched(const std::string& fullPath)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_prefetched.find(fullPath);
+    if (found == m_prefetched.end())
+    {
+        return Image();
+    }
+    Image image = std::move(found->second);
+    m_prefetched.erase(found);
+    // Decoded before the GL's own limit was known: a picture beyond it is decoded (and refused)
+    // again, as any other would be.
+    if (image.width() > Image::maxSide() || image.height() > Image::maxSide())
+    {
+        return Image();
+    }
+    return image;
 }
 
 void TextureCache::startLoader()
@@ -228,10 +283,33 @@ void TextureCache::loaderMain()
         m_busy = true;
         lock.unlock();
 
-        Decoded decoded = decode(request);
-
-        lock.lock();
-        m_decoded.push_back(std::move(decoded));
+        if (request.prefetch)
+        {
+            Decoded decoded = decode(request);
+            lock.lock();
+            if (decoded.error.empty())
+            {
+                m_prefetched[request.fullPath] = std::move(decoded.image);
+            }
+        }
+        else
+        {
+            // A picture prefetched earlier is decoded already (the queue is worked in order).
+            Decoded decoded;
+            Image prefetched = request.alreadyCached ? Image() : takePrefetched(request.fullPath);
+            if (!prefetched.empty())
+            {
+                decoded.id = request.id;
+                decoded.atlas = request.atlas;
+                decoded.image = std::move(prefetched);
+            }
+            else
+            {
+                decoded = decode(request);
+            }
+            lock.lock();
+            m_decoded.push_back(std::move(decoded));
+        }
         m_busy = false;
         if (m_requests.empty())
         {
@@ -543,6 +621,10 @@ void TextureCache::removeTexture(Texture2D* texture)
 
 void TextureCache::removeAllTextures()
 {
+    {
+        std::lock_guard lock(m_mutex);
+        m_prefetched.clear();
+    }
     std::map<std::string, Texture2D*> textures;
     textures.swap(m_textures);
     for (auto& [key, texture] : textures)

@@ -121,6 +121,15 @@ public:
     void removeAllTextures();
     size_t cachedTextureCount() const;
 
+    // Starts decoding `files` on the loader thread now, ahead of their loads: a launch asks for
+    // its pictures before the window and the GL context exist, and those take the main thread
+    // long enough to decode most of them meanwhile. A later load of one of them (synchronous or
+    // not; an atlased name: of its atlas) takes the decoded picture instead of decoding it again,
+    // in its own place in the order of completions. Nothing is cached or called back by this;
+    // pictures decoded and never asked for are dropped with `removeAllTextures`. Without a loader
+    // thread it does nothing.
+    void prefetch(const std::vector<std::string>& files);
+
     // Finishes every decode the loader thread has completed so far; returns how many callbacks
     // ran. Called by the per-frame poll; tests and tools may call it directly.
     size_t pollAsyncResults();
@@ -140,6 +149,8 @@ private:
         bool alreadyCached = false;
         // The atlas whose picture this request decodes for `key`; empty for a file of its own.
         std::string atlas;
+        // A prefetch: the picture is decoded into `m_prefetched`, nobody waits for it.
+        bool prefetch = false;
     };
     struct Decoded
     {
@@ -165,6 +176,9 @@ private:
 
     static Decoded decode(const Request& request);
     void loaderMain();
+    // The prefetched picture of `fullPath`, taken out of `m_prefetched` (locked); empty when there
+    // is none, or when it is larger than the GL (known by now) takes.
+    Image takePrefetched(const std::string& fullPath);
     void startLoader();
     Texture2D* insert(const std::string& key, const Image& image);
     // The atlas picture is loaded (or failed: nullptr): caches the regions of its names.
@@ -184,6 +198,8 @@ private:
     std::condition_variable m_idle;
     std::deque<Request> m_requests;
     std::deque<Decoded> m_decoded;
+    // Prefetched pictures by full path, until a load takes them.
+    std::map<std::string, Image> m_prefetched;
     bool m_busy = false;
     bool m_stopping = false;
     // An SDL thread rather than a std::thread: SDL frees its per-thread error text when its own

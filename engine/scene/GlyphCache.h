@@ -85,8 +85,9 @@ public:
     bool layOut(const std::string& text, Image& image);
 
 private:
-    // Not the comma: at small sizes of some fonts it is placed differently in a whole line.
-    static constexpr const char* kCachedCharacters = "0123456789 .:-+%";
+    // Not the comma: at small sizes of some fonts it is placed differently in a whole line. The
+    // exclamation mark ends a figure called out ("3000!").
+    static constexpr const char* kCachedCharacters = "0123456789 .:-+%!";
     static constexpr int kChecks = 16;
     static constexpr int kSheetPadding = 2;
     static constexpr size_t kMaxSheetColours = 4;

@@ -157,6 +157,19 @@ Image& scratchText()
     return image;
 }
 
+// The same for a text with a shadow: the shadow on its own and the two put together.
+Image& scratchShadow()
+{
+    static Image image;
+    return image;
+}
+
+Image& scratchComposed()
+{
+    static Image image;
+    return image;
+}
+
 } // namespace
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -397,7 +410,6 @@ void Label::render()
     const auto paint = GlyphCache::paintText;
 
     const Image* picture = &text;
-    Image composed;
     if (!m_shadow)
     {
         paint(text, m_textColor);
@@ -413,9 +425,11 @@ void Label::render()
         const int top = std::max(0, pad - dy);
         const int right = std::max(0, pad + dx);
         const int bottom = std::max(0, pad + dy);
-        composed = Image(text.width() + left + right, text.height() + top + bottom);
+        Image& composed = scratchComposed();
+        composed.reset(text.width() + left + right, text.height() + top + bottom);
 
-        Image shadow(text.width() + 2 * pad, text.height() + 2 * pad);
+        Image& shadow = scratchShadow();
+        shadow.reset(text.width() + 2 * pad, text.height() + 2 * pad);
         compositeOver(shadow, text, pad, pad);
         paint(shadow, m_shadowColor);
         if (m_shadowBlur > 0)

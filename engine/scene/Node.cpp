@@ -39,9 +39,24 @@ ActionManager* actionManager(const char* refused = nullptr)
     return services ? &services->actionManager() : nullptr;
 }
 
-void treeOrderChanged()
+// Whether `node` or a node under it has a scene-graph listener.
+bool holdsListeners(const Node& node)
 {
-    if (SceneServices* services = SceneServices::current())
+    if (node.getSceneGraphListenerCount() > 0)
+    {
+        return true;
+    }
+    return std::any_of(node.getChildren().begin(), node.getChildren().end(),
+                       [](const Node* child) { return holdsListeners(*child); });
+}
+
+// The order in which listeners hear events follows the scene graph, but only the places of the
+// listeners' own nodes: a change to a part of the tree that holds no listener (scenery streamed in
+// or out, a word popping up) leaves it as it was, so the dispatcher keeps the order it has.
+void treeOrderChanged(const Node& changed)
+{
+    SceneServices* services = SceneServices::current();
+    if (services != nullptr && holdsListeners(changed))
     {
         services->treeOrderChanged();
     }
@@ -139,7 +154,7 @@ void Node::insertChild(Node* child, int localZ)
     const auto at = std::upper_bound(m_children.begin(), m_children.end(), localZ,
                                      [](int z, const Node* n) { return z < n->m_localZ; });
     m_children.insert(at, child);
-    treeOrderChanged();
+    treeOrderChanged(*child);
 }
 
 void Node::removeChild(Node* child, bool cleanup)
@@ -169,7 +184,7 @@ void Node::detachChild(Node* child, bool cleanup)
         return;
     }
     m_children.erase(it);
-    treeOrderChanged();
+    treeOrderChanged(*child);
     child->m_parent = nullptr;
     child->markTransformDirty();
     // Released at the end of the frame: the child may be removing itself from its own callback.
@@ -294,7 +309,7 @@ void Node::setGlobalZOrder(float globalZ)
         return;
     }
     m_globalZ = globalZ;
-    treeOrderChanged();
+    treeOrderChanged(*this);
 }
 
 float Node::getGlobalZOrder() const
@@ -568,7 +583,8 @@ void Node::setVisible(bool visible)
         return;
     }
     m_visible = visible;
-    if (SceneServices* services = SceneServices::current())
+    SceneServices* services = SceneServices::current();
+    if (services != nullptr && holdsListeners(*this))
     {
         services->visibilityChanged();
     }
@@ -640,6 +656,12 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, boo
 void Node::visitSkipping(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty, ChildSpan first,
                          ChildSpan second)
 {
+    visitSkipping(renderer, parentTransform, parentDirty, first, second, ChildSpan{});
+}
+
+void Node::visitSkipping(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty, ChildSpan first,
+                         ChildSpan second, ChildSpan third)
+{
     if (!m_visible)
     {
         // Remember that the parent moved while this subtree was hidden.
@@ -652,20 +674,20 @@ void Node::visitSkipping(Renderer& renderer, const AffineTransform& parentTransf
         m_drawTransform = getNodeToParentTransform().concat(parentTransform);
         m_drawDirty = false;
     }
-    // The first index at or after `i` that is in neither span (twice: the end of one span may be
-    // the start of the other). Most nodes skip nothing and pay one test a child.
-    const bool skipping = first.from < first.to || second.from < second.to;
+    // The first index at or after `i` that is in no span (three passes: the end of one span may be
+    // the start of another). Most nodes skip nothing and pay one test a child.
+    const ChildSpan spans[] = {first, second, third};
+    const bool skipping = first.from < first.to || second.from < second.to || third.from < third.to;
     const auto walked = [&](size_t i)
     {
-        for (int pass = 0; skipping && pass < 2; ++pass)
+        for (size_t pass = 0; skipping && pass < std::size(spans); ++pass)
         {
-            if (i >= first.from && i < first.to)
+            for (const ChildSpan& span : spans)
             {
-                i = first.to;
-            }
-            if (i >= second.from && i < second.to)
-            {
-                i = second.to;
+                if (i >= span.from && i < span.to)
+                {
+                    i = span.to;
+                }
             }
         }
         return i;
@@ -834,6 +856,11 @@ void Node::pause()
     }
 }
 
+unsigned Node::getSceneGraphListenerCount() const
+{
+    return m_sceneGraphListeners;
+}
+
 void Node::resume()
 {
     if (SceneServices* services = SceneServices::current())
@@ -848,7 +875,11 @@ void Node::resume()
 void Node::onEnter()
 {
     m_running = true;
-    treeOrderChanged();
+    // Each node of an entering subtree comes here: its own listeners are what its entry changes.
+    if (m_sceneGraphListeners > 0)
+    {
+        treeOrderChanged(*this);
+    }
     resume();
     const std::vector<Node*> children = m_children;
     for (Node* child : children)
@@ -896,9 +927,22 @@ void Node::onExit()
             child->onExit();
         }
     }
-    pause();
+    // Work the node has stands still until it enters again. A node with none is not marked: what
+    // is scheduled on it while it is out is paused as it is scheduled, and a node leaving the
+    // scene (scenery behind the rider, a word that faded) then costs the scheduler nothing.
+    if (SceneServices* services = SceneServices::current())
+    {
+        if (services->scheduler().hasWork(this))
+        {
+            services->scheduler().pauseTarget(this);
+        }
+        services->actionManager().pauseTarget(this);
+    }
     m_running = false;
-    treeOrderChanged();
+    if (m_sceneGraphListeners > 0)
+    {
+        treeOrderChanged(*this);
+    }
 }
 
 void Node::cleanup()

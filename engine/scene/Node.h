@@ -172,6 +172,10 @@ public:
     void pause();
     void resume();
 
+    // How many listeners the event dispatcher holds with this node's scene-graph priority (the
+    // dispatcher keeps the count).
+    unsigned getSceneGraphListenerCount() const;
+
     // ---- life cycle ----
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
@@ -197,14 +201,18 @@ protected:
         size_t from = 0;
         size_t to = 0;
     };
-    // `visit` that does not walk the children of two spans: a node whose children lie far off the
-    // frame (scenery along a course) names those that cannot be seen, so they cost nothing. A
-    // skipped child keeps the transform of its last visit, so the node passes `parentDirty` true
-    // in a visit where one comes back into view (it may have moved meanwhile).
+    // `visit` that does not walk the children of up to three spans: a node whose children lie far
+    // off the frame (scenery along a course) or wait hidden names those that cannot be seen, so
+    // they cost nothing. A skipped child keeps the transform of its last visit, so the node passes
+    // `parentDirty` true in a visit where one comes back into view (it may have moved meanwhile).
+    void visitSkipping(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty, ChildSpan first,
+                       ChildSpan second, ChildSpan third);
     void visitSkipping(Renderer& renderer, const AffineTransform& parentTransform, bool parentDirty, ChildSpan first,
                        ChildSpan second);
 
 private:
+    friend class EventDispatcher;
+
     void insertChild(Node* child, int localZ);
     void detachChild(Node* child, bool cleanup);
     bool isAncestorOrSelf(const Node* node) const;
@@ -241,6 +249,7 @@ private:
 
     bool m_running = false;
     bool m_enterTransitionFinished = false;
+    unsigned m_sceneGraphListeners = 0;
 };
 
 } // namespace engine

@@ -127,7 +127,7 @@ int DesktopHost::run()
         m_crashRumble.update(ride);
         m_autopilot.updateLevelsScreen(levelsContinuePoint());
         dispatchInput();
-        sendAcceleration();
+        deliverTilt(m_input.tiltX());
         syncViewport();
         // With a fixed delta a run must repeat exactly, so images asked for in one frame are
         // decoded before the next (their callbacks then always come in the same frame) instead of
@@ -184,6 +184,10 @@ bool DesktopHost::start()
     {
         engine::Random::shared().seed(*m_options.seed);
     }
+
+    // The start-up's pictures decode on the loader thread while SDL, the window and the GL
+    // context are made (a tenth of a second and more, on the main thread).
+    AppDelegate::startDecodingPictures();
 
     // Headless runs have no display and need no speakers; the environment may still choose others.
     if (m_options.headless)
@@ -436,19 +440,6 @@ void DesktopHost::syncViewport()
 void DesktopHost::dispatchInput()
 {
     deliverInput(m_input);
-}
-
-// A phone reports its tilt every frame whether or not it moved; the game relies on it.
-void DesktopHost::sendAcceleration()
-{
-    engine::Acceleration acceleration;
-    acceleration.x = m_input.tiltX();
-    acceleration.y = 0.0;
-    // The rest of gravity lies along the screen's normal, so the vector stays 1 g long.
-    acceleration.z = -std::sqrt(std::max(0.0, 1.0 - acceleration.x * acceleration.x));
-    acceleration.timestamp = static_cast<double>(engine::Director::getInstance()->getTotalFrames()) *
-                             engine::Director::getInstance()->getAnimationInterval();
-    engine::Director::getInstance()->getEventDispatcher()->dispatchAcceleration(acceleration);
 }
 
 float DesktopHost::nextDelta()

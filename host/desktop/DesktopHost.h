@@ -68,7 +68,6 @@ private:
     void setInBackground(bool background);
     void syncViewport();
     void dispatchInput();
-    void sendAcceleration();
     void openController(int joystickIndex);
     bool screenshot(const std::string& file, std::string& error);
     float nextDelta();

@@ -4,6 +4,9 @@
 #include "engine/events/EventDispatcher.h"
 #include "host/desktop/InputMapper.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace host
 {
 
@@ -53,6 +56,18 @@ void deliverInput(InputMapper& input)
         }
         }
     }
+}
+
+void deliverTilt(float tiltX)
+{
+    engine::Director* director = engine::Director::getInstance();
+    engine::Acceleration acceleration;
+    acceleration.x = std::isfinite(tiltX) ? std::clamp(static_cast<double>(tiltX), -1.0, 1.0) : 0.0;
+    acceleration.y = 0.0;
+    // The rest of gravity lies along the screen's normal, so the vector stays 1 g long.
+    acceleration.z = -std::sqrt(std::max(0.0, 1.0 - acceleration.x * acceleration.x));
+    acceleration.timestamp = static_cast<double>(director->getTotalFrames()) * director->getAnimationInterval();
+    director->getEventDispatcher()->dispatchAcceleration(acceleration);
 }
 
 } // namespace host

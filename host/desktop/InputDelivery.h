@@ -10,4 +10,9 @@ class InputMapper;
 // the desktop's and the browser's, deliver their input through it.
 void deliverInput(InputMapper& input);
 
+// Hands the game the phone's tilt for this frame: `tiltX` in g along the screen's x axis (clamped
+// to ±1 g), the rest of 1 g along the screen's normal. A phone reports it every frame whether or
+// not it moved, and the game relies on that, so both hosts call it once a frame.
+void deliverTilt(float tiltX);
+
 } // namespace host

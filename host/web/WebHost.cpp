@@ -200,7 +200,8 @@ bool WebHost::runGameFrame(float delta)
     m_autopilot.update(ride);
     m_autopilot.updateLevelsScreen(levelsContinuePoint());
     dispatchInput();
-    sendAcceleration();
+    // The keys' and the driver's tilt plus the device's own.
+    deliverTilt(m_input.tiltX() + m_motionTiltG);
     syncViewport();
     // As with the desktop's fixed delta, images asked for in one frame are ready for the next.
     if (engine::TextureCache::getInstance()->pendingAsyncCount() > 0)
@@ -255,18 +256,6 @@ bool WebHost::rideOnScreen() const
 void WebHost::dispatchInput()
 {
     deliverInput(m_input);
-}
-
-// Every frame, as a phone reports it: the keys' and the driver's tilt plus the device's own.
-void WebHost::sendAcceleration()
-{
-    engine::Acceleration acceleration;
-    acceleration.x = std::clamp(m_input.tiltX() + m_motionTiltG, -1.0f, 1.0f);
-    acceleration.y = 0.0;
-    acceleration.z = -std::sqrt(std::max(0.0, 1.0 - acceleration.x * acceleration.x));
-    acceleration.timestamp = static_cast<double>(engine::Director::getInstance()->getTotalFrames()) *
-                             engine::Director::getInstance()->getAnimationInterval();
-    engine::Director::getInstance()->getEventDispatcher()->dispatchAcceleration(acceleration);
 }
 
 void WebHost::syncViewport()

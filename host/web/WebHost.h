@@ -66,7 +66,6 @@ private:
     // False when the frame wrote saved progress: the next frame waits for its copy.
     bool runGameFrame(float delta);
     void dispatchInput();
-    void sendAcceleration();
     void syncViewport();
     bool screenshot(const std::string& file, std::string& error);
     float realDelta();

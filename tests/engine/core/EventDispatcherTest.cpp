@@ -391,6 +391,9 @@ TEST_F(KeptOrderTest, FollowsEveryChangeTheOrderDependsOn)
     Node* late = Node::create();
     listenAll(late, "late");
     engine::RefPtr<Node> moved(Node::create());
+    // A subtree whose only listener is two levels down.
+    engine::RefPtr<Node> outer(Node::create());
+    listenAll(addNode(addNode(outer.get())), "deep");
     engine::EventListener* extra = nullptr;
     engine::Scene* pushed = nullptr;
 
@@ -401,6 +404,9 @@ TEST_F(KeptOrderTest, FollowsEveryChangeTheOrderDependsOn)
     };
     const Change changes[] = {
         {"a node with listeners added", [&] { b->addChild(late); }},
+        {"a node with a listener deep inside added", [&] { scene->addChild(outer.get()); }},
+        {"the node over that listener hidden", [&] { outer->setVisible(false); }},
+        {"the node over that listener shown", [&] { outer->setVisible(true); }},
         {"a node moved in front of its siblings", [&] { a->setLocalZOrder(3); }},
         {"a node moved under its parent", [&] { aChild->setLocalZOrder(-2); }},
         {"a global z-order given", [&] { bUnder->setGlobalZOrder(4); }},
@@ -456,6 +462,38 @@ TEST_F(KeptOrderTest, FollowsEveryChangeTheOrderDependsOn)
         }
         EXPECT_TRUE(changed) << change.what << " should change an order, or it proves nothing";
     }
+}
+
+// The scene graph changes where no listener is (scenery streamed in and out, a word popping up
+// and fading): the kept order must still be the one a fresh ranking gives.
+TEST_F(KeptOrderTest, ChangesAwayFromListenersKeepTheOrderRight)
+{
+    Node* back = addNode(scene);
+    Node* front = addNode(scene, 2);
+    listenAll(back, "back");
+    listenAll(front, "front");
+    Node* plain = nullptr;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a plain node added between them", [&] { plain = addNode(scene, 1); }},
+        {"a plain child added to a listener's node", [&] { addNode(back); }},
+        {"the plain node hidden", [&] { plain->setVisible(false); }},
+        {"the plain node given a global z-order", [&] { plain->setGlobalZOrder(9); }},
+        {"the plain node removed", [&] { plain->removeFromParent(); }},
+        {"a listener's node moved in front", [&] { back->setLocalZOrder(3); }},
+    };
+    for (const auto& [what, apply] : changes)
+    {
+        for (Type type : kTypes)
+        {
+            kept(type);
+        }
+        apply();
+        for (Type type : kTypes)
+        {
+            EXPECT_EQ(kept(type), fresh(type)) << what;
+        }
+    }
+    EXPECT_EQ(kept(Type::Keyboard), (std::vector<std::string>{"back.key", "front.key"}));
 }
 
 // A listener removed, disabled, enabled or added by a callback of a tilt, and a tilt dispatched

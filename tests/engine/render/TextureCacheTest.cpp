@@ -346,6 +346,42 @@ TEST_F(TextureCacheFiles, ACachedNameRemovedBeforeThePollIsLoadedAgain)
     EXPECT_EQ(cache->getTextureForKey(name), answered) << "cached again";
 }
 
+// Pictures prefetched before anyone asks are decoded once: the loads that follow, asynchronous or
+// not, take them (their files, rewritten since at another size, are not read again), and still
+// answer through the poll in their order. A picture nobody asked for is dropped with the
+// textures; a missing one is left to its load to report.
+TEST_F(TextureCacheFiles, PrefetchedPicturesAreTakenByTheirLoads)
+{
+    TextureCache* cache = TextureCache::getInstance();
+    const std::string first = picture(20);
+    const std::string second = picture(21);
+    const std::string synchronous = picture(22);
+    const std::string unasked = picture(23);
+    cache->prefetch({first, second, synchronous, unasked, "missing.png"});
+    cache->waitForLoader();
+    for (const std::string& name : {first, second, synchronous, unasked})
+    {
+        writeSolidPng(folder.path() + name, 2, 2, 0x336699FFu);
+    }
+    std::vector<int> widths;
+    for (const std::string& name : {second, first, std::string("missing.png")})
+    {
+        cache->addImageAsync(name,
+                             [&](Texture2D* texture) { widths.push_back(texture ? texture->getPixelsWide() : 0); });
+    }
+    EXPECT_TRUE(widths.empty()) << "answered through the poll only";
+    drain();
+    EXPECT_EQ(widths, (std::vector<int>{22, 21, 0}));
+    const Texture2D* loaded = cache->addImage(synchronous);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getPixelsWide(), 23);
+
+    cache->removeAllTextures();
+    const Texture2D* fresh = cache->addImage(unasked);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->getPixelsWide(), 2) << "the dropped prefetch is not handed out";
+}
+
 // With no GL context (drawing off) pictures still decode to their sizes and nothing is uploaded.
 TEST_F(TextureCacheFiles, WithoutAContextTexturesKnowTheirSizeAndHoldNoGLName)
 {

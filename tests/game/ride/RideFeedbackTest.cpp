@@ -490,6 +490,38 @@ TEST_F(Feedback, WordsStayBetweenTheHudRowsWhereverTheBikeIs)
     }
 }
 
+// Round figures come every few seconds of a ride: each is said by the same label, its text set
+// anew, and it pops, holds and fades like any word; a mark while the last one is still up gets a
+// label of its own, so neither is cut short.
+TEST_F(Feedback, DistanceMarksReuseOneLabel)
+{
+    engine::RefPtr<TrickCallouts> callouts(TrickCallouts::create());
+    ASSERT_NE(callouts.get(), nullptr);
+    const engine::Vec2 bike(640.0f, 300.0f);
+    const float life = TrickCallouts::kPopSeconds + TrickCallouts::kHoldSeconds + TrickCallouts::kFadeSeconds;
+    callouts->showMark("1000!", bike, "milestone.mp3");
+    ASSERT_EQ(callouts->getChildrenCount(), 1u);
+    const auto* first = dynamic_cast<const engine::Label*>(callouts->getChildren().front());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getString(), "1000!");
+    callouts->update(TrickCallouts::kPopSeconds + TrickCallouts::kHoldSeconds + TrickCallouts::kFadeSeconds / 2.0f);
+    EXPECT_NEAR(first->getOpacity(), 128, 2) << "half way through its fade";
+    EXPECT_FLOAT_EQ(first->getScale(), 1.0f);
+
+    callouts->showMark("NEW BEST!", bike, "new_best.mp3");
+    ASSERT_EQ(callouts->getChildrenCount(), 2u) << "the first mark is still fading";
+    EXPECT_NE(callouts->getChildren().back(), first);
+    callouts->update(life);
+    EXPECT_EQ(callouts->getChildrenCount(), 0u) << "both gone once their time is up";
+
+    callouts->showMark("2000!", bike, "milestone.mp3");
+    ASSERT_EQ(callouts->getChildrenCount(), 1u);
+    EXPECT_EQ(callouts->getChildren().front(), first) << "the mark label again";
+    EXPECT_EQ(first->getString(), "2000!");
+    EXPECT_EQ(first->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(first->getScale(), 0.3f) << "popping up from small again";
+}
+
 // A scripted ride: a back flip, a roof touched twice, a helmet save and the landing of that jump.
 // The sound log names each of their sounds once, in the frame of its event, and a second touch of
 // the roof while its word is up counts on that word.

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/physics/BodyTag.h"
+#include "engine/render/Renderer.h"
 #include "tests/support/RideProbe.h"
 
 #include <gtest/gtest.h>
@@ -378,6 +379,19 @@ TEST(HillSpikes, PlacedAheadOnePerFrameAndClearedTogether)
         {
             ASSERT_FALSE(hill.view().spikeSprites()[i]->isVisible()) << "a waiting sprite shows at the origin";
         }
+        // The terrain's walk skips the waiting sprites and never a placed one: it queues what the
+        // plain walk of every child queues, with the placed spikes on the frame.
+        const auto queued = [&](bool everyChild)
+        {
+            engine::Renderer renderer;
+            renderer.setDrawingEnabled(false);
+            renderer.beginFrame();
+            const auto camera = engine::AffineTransform::translation(640.0f - s.bx, 0.0f);
+            everyChild ? hill.engine::Node::visit(renderer, camera, true) : hill.visit(renderer, camera, true);
+            renderer.endFrame();
+            return std::pair{renderer.getLastFrameStats().commands, renderer.getLastFrameStats().vertices};
+        };
+        EXPECT_EQ(queued(false), queued(true));
     }
     engine::setLogSink(previous);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "destroybody 4"), lines.end());
