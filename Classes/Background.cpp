@@ -282,7 +282,7 @@ void Background::draw(engine::Renderer& renderer, const engine::AffineTransform&
     // What the terrain paints over afterwards goes too.
     float left = std::numeric_limits<float>::max();
     float right = std::numeric_limits<float>::lowest();
-    for (const std::vector<engine::Quad>* quads : {&m_rowQuads[0], &m_rowQuads[1], &m_rowQuads[2], &m_skyQuads})
+    for (const std::vector<engine::Quad>* quads : {&m_rowQuads[0], &m_rowQuads[1], &m_rowQuads[2]})
     {
         for (const engine::Quad& q : *quads)
         {
@@ -293,7 +293,7 @@ void Background::draw(engine::Renderer& renderer, const engine::AffineTransform&
     coverWithTerrain(worldTransform, left, right);
     if (m_cover.bandCount() > 0)
     {
-        for (std::vector<engine::Quad>* quads : {&m_rowQuads[0], &m_rowQuads[1], &m_rowQuads[2], &m_skyQuads})
+        for (std::vector<engine::Quad>* quads : {&m_rowQuads[0], &m_rowQuads[1], &m_rowQuads[2]})
         {
             quads->erase(std::remove_if(quads->begin(), quads->end(),
                                         [this](engine::Quad& q) { return !m_cover.trim(q); }),

@@ -27,7 +27,10 @@ class Hill;
 // pieces in front of them, and a software rasterizer never shades those pixels. The picture is
 // the same. So is what the terrain's opaque bands paint over afterwards (the ground band over the
 // bottom of the screen, the roof band over its top), once the ride has named its terrain
-// (`setTerrain`): the sky and the rows are cut short there. The layer's children are the sky and
+// (`setTerrain`): the rows are cut short there (the sky shows only in the cave between the rows'
+// floors and roofs, so it is left whole). A cut moves a quad's edge, and with it the rounding of
+// the texture coordinates the rasterizer interpolates over the rest of it: a pixel of the part
+// kept may come out one level (of 255) off in a channel. The layer's children are the sky and
 // the tiles only, and it draws them itself (when a picture is missing from the atlas it draws
 // them one by one, as they are). Main thread only.
 class Background : public engine::Layer
@@ -45,7 +48,7 @@ public:
     // Places `next` right after `previous`, at the same height.
     void setbgPosition(engine::Sprite* previous, engine::Sprite* next);
     // The ride's terrain, drawn after this layer (null: none). What its bands are sure to paint
-    // over is left out of the sky and the rows, in frames where the terrain is in the same scene,
+    // over is left out of the rows, in frames where the terrain is in the same scene,
     // shown, drawn later than this layer, and its band textures are wholly opaque. Kept
     // (retained) until replaced.
     void setTerrain(Hill* terrain);

@@ -22,8 +22,7 @@ void BackgroundCover::clear()
     m_bandStart.assign(1, 0);
 }
 
-void BackgroundCover::addBand(const engine::Vec2* vertices, size_t count, engine::Vec2 offset, float left,
-                              float right)
+void BackgroundCover::addBand(const engine::Vec2* vertices, size_t count, engine::Vec2 offset, float left, float right)
 {
     const size_t first = m_columns.size();
     bool usable = true;

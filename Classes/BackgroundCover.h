@@ -8,7 +8,7 @@
 
 // What the terrain's opaque bands are sure to paint over in one frame, so the background can
 // leave those pixels out: the ground band covers the bottom of the screen and the roof band its
-// top, and whatever of the sky and the rows lies wholly inside them is never seen.
+// top, and whatever of the rows lies wholly inside them is never seen.
 //
 // A band is given as the terrain lays it out: columns of four vertices, two on the line and the
 // two at the band's far edge straight below (or above) them, in drawing space. Of each column only

@@ -411,6 +411,7 @@ void Renderer::execute(Queue& queue, bool draw)
     if (draw)
     {
         glEnable(GL_BLEND);
+        m_blendEnabled = true;
         glBlendFunc(m_blend.src, m_blend.dst);
         glActiveTexture(GL_TEXTURE0);
     }
@@ -465,6 +466,11 @@ void Renderer::execute(Queue& queue, bool draw)
                 break;
             }
         }
+    }
+    if (draw)
+    {
+        // Whoever draws next (a render target's opener, the host) finds blending on.
+        applyBlend(m_blend, false);
     }
     if (!queue.openClips.empty())
     {
@@ -542,6 +548,8 @@ void Renderer::runCustom(Queue& queue, const Command& command, bool draw)
         glDisableVertexAttribArray(GLProgram::kVertexAttribPosition);
         glDisableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
         glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
+        // Blending on, as custom code finds it at the start of every queue.
+        applyBlend(m_blend, false);
         auto& [transform, callback] = queue.customs[command.first];
         if (callback)
         {
@@ -551,6 +559,8 @@ void Renderer::runCustom(Queue& queue, const Command& command, bool draw)
         glDisableVertexAttribArray(GLProgram::kVertexAttribPosition);
         glDisableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
         glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
+        glEnable(GL_BLEND);
+        m_blendEnabled = true;
         glBlendFunc(m_blend.src, m_blend.dst);
     }
     // The callback may have bound anything.
@@ -599,12 +609,32 @@ void Renderer::drawStrip(const Queue& queue, const Command& command, bool draw)
     const GLuint name = command.texture->getName();
     glBindTexture(GL_TEXTURE_2D, name);
     m_boundTextureName = name;
-    if (!(command.blend == m_blend))
+    applyBlend(command.blend, !command.texture->hasAlpha());
+    drawTexturedStrip(m_vertexBuffer, m_indexBuffer, vertices, quads);
+}
+
+void Renderer::applyBlend(BlendFunc blend, bool opaqueSource)
+{
+    // Straight alpha over a source whose alpha is 1 everywhere writes the source as it is: the
+    // same pixels without blending, which a software rasterizer shades for less.
+    const bool enabled = !(opaqueSource && blend == BlendFunc::alphaNonPremultiplied());
+    if (enabled != m_blendEnabled)
     {
-        m_blend = command.blend;
+        m_blendEnabled = enabled;
+        if (enabled)
+        {
+            glEnable(GL_BLEND);
+        }
+        else
+        {
+            glDisable(GL_BLEND);
+        }
+    }
+    if (!(blend == m_blend))
+    {
+        m_blend = blend;
         glBlendFunc(m_blend.src, m_blend.dst);
     }
-    drawTexturedStrip(m_vertexBuffer, m_indexBuffer, vertices, quads);
 }
 
 double Renderer::pixelsOf(const Queue& queue, const Vec2& v0, const Vec2& v1, const Vec2& v2, const Vec2& v3) const
@@ -687,11 +717,13 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
     const GLuint name = key.texture ? key.texture->getName() : 0;
     glBindTexture(GL_TEXTURE_2D, name);
     m_boundTextureName = name;
-    if (!(key.blend == m_blend))
+    bool opaque = key.texture != nullptr && !key.texture->hasAlpha();
+    for (size_t q = 0; q < quadCount && opaque; ++q)
     {
-        m_blend = key.blend;
-        glBlendFunc(m_blend.src, m_blend.dst);
+        opaque = quads[q].tl.color.a == 255 && quads[q].bl.color.a == 255 && quads[q].tr.color.a == 255 &&
+                 quads[q].br.color.a == 255;
     }
+    applyBlend(key.blend, opaque);
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCount * sizeof(Quad)), quads, GL_STREAM_DRAW);

@@ -44,6 +44,25 @@ uint32_t designPixel(const engine::Image& image, int x, int y)
     return image.pixelRGBA(x, image.height() - 1 - y);
 }
 
+// A design point of a frame and the colour it must have.
+struct Probe
+{
+    const char* what;
+    int x, y;
+    uint32_t expected;
+};
+
+template <size_t N> void expectProbes(const engine::Image& frame, const Probe (&probes)[N], int tolerance = 8)
+{
+    for (const Probe& p : probes)
+    {
+        SCOPED_TRACE(p.what);
+        const uint32_t actual = designPixel(frame, p.x, p.y);
+        EXPECT_TRUE(nearColour(actual, p.expected, tolerance))
+            << colourText(actual) << " != " << colourText(p.expected);
+    }
+}
+
 struct RendererGL : ::testing::Test
 {
     void SetUp() override
@@ -88,12 +107,6 @@ TEST_F(RendererGL, DrawsInGlobalZOrderWithBlendingAndUprightTextures)
     ASSERT_EQ(frame.width(), 1280);
     ASSERT_EQ(frame.height(), 720);
 
-    struct Probe
-    {
-        const char* what;
-        int x, y;
-        uint32_t expected;
-    };
     const Probe probes[] = {
         {"clear colour", 50, 50, 0x000033FF},
         {"red alone", 150, 150, 0xFF0000FF},
@@ -106,12 +119,7 @@ TEST_F(RendererGL, DrawsInGlobalZOrderWithBlendingAndUprightTextures)
         {"texture bottom-left", 650, 150, 0x0000FFFF},
         {"texture bottom-right", 750, 150, 0xFFFFFFFF},
     };
-    for (const Probe& p : probes)
-    {
-        SCOPED_TRACE(p.what);
-        const uint32_t actual = designPixel(frame, p.x, p.y);
-        EXPECT_TRUE(nearColour(actual, p.expected)) << colourText(actual) << " != " << colourText(p.expected);
-    }
+    expectProbes(frame, probes);
 }
 
 // The design space fills the show-all rectangle it is given; everything outside is black even
@@ -274,12 +282,6 @@ TEST_F(RendererGL, TexturedStripDrawsARepeatingBandBetweenQuads)
     renderer.endFrame();
     const engine::Image frame = renderer.readPixels();
 
-    struct Probe
-    {
-        const char* what;
-        int x, y;
-        uint32_t expected;
-    };
     const Probe probes[] = {
         {"left of the band: the quad under it (z -1)", 50, 350, 0x0000FFFF},
         {"the quad over it (z 1)", 120, 350, 0xFFFFFFFF},
@@ -289,12 +291,7 @@ TEST_F(RendererGL, TexturedStripDrawsARepeatingBandBetweenQuads)
         {"fourth repeat, green half", 470, 350, 0x00FF00FF},
         {"right of the band", 520, 350, 0x0000FFFF},
     };
-    for (const Probe& p : probes)
-    {
-        SCOPED_TRACE(p.what);
-        const uint32_t actual = designPixel(frame, p.x, p.y);
-        EXPECT_TRUE(nearColour(actual, p.expected)) << colourText(actual) << " != " << colourText(p.expected);
-    }
+    expectProbes(frame, probes);
     EXPECT_EQ(renderer.getDrawCalls(), 3u);
     EXPECT_EQ(renderer.getVertices(), 4u + 4u + 4u);
 }
@@ -328,6 +325,56 @@ TEST_F(RendererGL, AnOpaquePictureStoredWithoutAlphaShowsItsOwnColours)
             EXPECT_EQ(actual, expected[row][column]) << column << "," << row << ": " << colourText(actual);
         }
     }
+}
+
+// An opaque picture is drawn without blending (it would change nothing), and what follows it
+// still blends: a half-transparent picture after it, the opaque picture faded, a strip of a
+// picture with transparency, and the opaque picture blended additively.
+TEST_F(RendererGL, OpaquePicturesSkipBlendingAndWhatFollowsStillBlends)
+{
+    engine::Image grey(1, 1);
+    const uint8_t greyTexel[4] = {100, 100, 100, 255};
+    std::copy(greyTexel, greyTexel + 4, grey.data().begin());
+    engine::Image halfRed(1, 1);
+    const uint8_t halfRedTexel[4] = {255, 0, 0, 128};
+    std::copy(halfRedTexel, halfRedTexel + 4, halfRed.data().begin());
+    engine::RefPtr<engine::Texture2D> opaque(new engine::Texture2D());
+    engine::RefPtr<engine::Texture2D> translucent(new engine::Texture2D());
+    opaque->release();
+    translucent->release();
+    ASSERT_TRUE(opaque->initWithImage(grey));
+    ASSERT_TRUE(translucent->initWithImage(halfRed));
+    ASSERT_FALSE(opaque->hasAlpha());
+    ASSERT_TRUE(translucent->hasAlpha());
+    engine::GLProgram* stripProgram =
+        engine::ShaderCache::getInstance()->getProgram(engine::ShaderCache::kPositionTexture);
+
+    renderer.setClearColor({0.0f, 0.0f, 1.0f, 1.0f});
+    renderer.beginFrame();
+    const Quad whole = rectQuad(0, 0, 400, 100, {255, 255, 255, 255});
+    const Quad over = rectQuad(0, 0, 100, 100, {255, 255, 255, 255});
+    const Quad faded = rectQuad(500, 0, 100, 100, {255, 255, 255, 128});
+    const Quad added = rectQuad(700, 0, 100, 100, {255, 255, 255, 255});
+    const engine::Vec2 strip[4] = {{200, 100}, {300, 100}, {200, 0}, {300, 0}};
+    const engine::Vec2 stripUV[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    renderer.addQuads(0.0f, opaque.get(), textureColourProgram(), BlendFunc(), &whole, 1);
+    renderer.addQuads(1.0f, translucent.get(), textureColourProgram(), BlendFunc(), &over, 1);
+    renderer.addQuads(2.0f, opaque.get(), textureColourProgram(), BlendFunc(), &faded, 1);
+    renderer.addTexturedStrip(3.0f, engine::AffineTransform::identity(), translucent.get(), stripProgram, BlendFunc(),
+                              strip, stripUV, 4);
+    renderer.addQuads(4.0f, opaque.get(), textureColourProgram(), BlendFunc::additive(), &added, 1);
+    renderer.endFrame();
+    renderer.setClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+    const engine::Image frame = renderer.readPixels();
+
+    const Probe probes[] = {
+        {"opaque over the clear colour", 150, 50, 0x646464FFu},
+        {"half red over it", 50, 50, 0xB13232FFu},
+        {"a strip with transparency over it", 250, 50, 0xB13232FFu},
+        {"the opaque picture faded to half over blue", 550, 50, 0x3232B1FFu},
+        {"the opaque picture added to blue", 750, 50, 0x6464FFFFu},
+    };
+    expectProbes(frame, probes, 2);
 }
 
 // A strip of several quads, drawn additively with half alpha over black: a pixel shaded twice
@@ -446,13 +493,6 @@ TEST_F(RendererGL, ClipRectanglesLimitWhatTheyHoldAndNest)
     ASSERT_EQ(frame.width(), 640);
     // A design point in the read-back: half scale, 180 px up, rows top-down.
     auto at = [&](int x, int y) { return frame.pixelRGBA(x / 2, 720 - 1 - (180 + y / 2)); };
-
-    struct Probe
-    {
-        const char* what;
-        int x, y;
-        uint32_t expected;
-    };
     const Probe probes[] = {
         {"outside every clip", 50, 50, 0x0000FFFF},
         {"inside the outer clip only", 150, 150, 0xFF0000FF},
