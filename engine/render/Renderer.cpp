@@ -5,6 +5,7 @@
 #include "engine/render/CoveredArea.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/GLProgram.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 
 #include <SDL.h>
@@ -709,21 +710,32 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
         }
         quads = m_staging.data();
     }
-    if (!key.program->use())
+    // Quads whose colour is white at full alpha leave their texture as it is; drawn with the
+    // plain texture program they come out the same, for less work a pixel.
+    bool white = key.texture != nullptr;
+    for (size_t q = 0; q < quadCount && white; ++q)
+    {
+        for (const QuadVertex* v : {&quads[q].tl, &quads[q].bl, &quads[q].tr, &quads[q].br})
+        {
+            white = white && v->color.r == 255 && v->color.g == 255 && v->color.b == 255 && v->color.a == 255;
+        }
+    }
+    ShaderCache* shaders = ShaderCache::getInstance();
+    GLProgram* program = key.program;
+    if (white && program == shaders->getProgram(ShaderCache::Builtin::PositionTextureColor) &&
+        shaders->getProgram(ShaderCache::Builtin::PositionTexture) != nullptr)
+    {
+        program = shaders->getProgram(ShaderCache::Builtin::PositionTexture);
+    }
+    if (!program->use())
     {
         return;
     }
-    key.program->setUniformsForBuiltins(AffineTransform::identity());
+    program->setUniformsForBuiltins(AffineTransform::identity());
     const GLuint name = key.texture ? key.texture->getName() : 0;
     glBindTexture(GL_TEXTURE_2D, name);
     m_boundTextureName = name;
-    bool opaque = key.texture != nullptr && !key.texture->hasAlpha();
-    for (size_t q = 0; q < quadCount && opaque; ++q)
-    {
-        opaque = quads[q].tl.color.a == 255 && quads[q].bl.color.a == 255 && quads[q].tr.color.a == 255 &&
-                 quads[q].br.color.a == 255;
-    }
-    applyBlend(key.blend, opaque);
+    applyBlend(key.blend, white && !key.texture->hasAlpha());
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCount * sizeof(Quad)), quads, GL_STREAM_DRAW);
@@ -735,9 +747,16 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
     glEnableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
     glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
-    glEnableVertexAttribArray(GLProgram::kVertexAttribColor);
-    glVertexAttribPointer(GLProgram::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    if (program == key.program)
+    {
+        glEnableVertexAttribArray(GLProgram::kVertexAttribColor);
+        glVertexAttribPointer(GLProgram::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    }
+    else
+    {
+        glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
 }
 

@@ -327,9 +327,10 @@ TEST_F(RendererGL, AnOpaquePictureStoredWithoutAlphaShowsItsOwnColours)
     }
 }
 
-// An opaque picture is drawn without blending (it would change nothing), and what follows it
-// still blends: a half-transparent picture after it, the opaque picture faded, a strip of a
-// picture with transparency, and the opaque picture blended additively.
+// An opaque picture is drawn without blending (it would change nothing), and white quads
+// without their colour; what follows still blends and is tinted: a half-transparent picture
+// after it, the opaque picture faded, a strip of a picture with transparency, the opaque
+// picture blended additively, and tinted.
 TEST_F(RendererGL, OpaquePicturesSkipBlendingAndWhatFollowsStillBlends)
 {
     engine::Image grey(1, 1);
@@ -355,6 +356,7 @@ TEST_F(RendererGL, OpaquePicturesSkipBlendingAndWhatFollowsStillBlends)
     const Quad over = rectQuad(0, 0, 100, 100, {255, 255, 255, 255});
     const Quad faded = rectQuad(500, 0, 100, 100, {255, 255, 255, 128});
     const Quad added = rectQuad(700, 0, 100, 100, {255, 255, 255, 255});
+    const Quad tinted = rectQuad(900, 0, 100, 100, {255, 128, 0, 255});
     const engine::Vec2 strip[4] = {{200, 100}, {300, 100}, {200, 0}, {300, 0}};
     const engine::Vec2 stripUV[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     renderer.addQuads(0.0f, opaque.get(), textureColourProgram(), BlendFunc(), &whole, 1);
@@ -363,6 +365,7 @@ TEST_F(RendererGL, OpaquePicturesSkipBlendingAndWhatFollowsStillBlends)
     renderer.addTexturedStrip(3.0f, engine::AffineTransform::identity(), translucent.get(), stripProgram, BlendFunc(),
                               strip, stripUV, 4);
     renderer.addQuads(4.0f, opaque.get(), textureColourProgram(), BlendFunc::additive(), &added, 1);
+    renderer.addQuads(5.0f, opaque.get(), textureColourProgram(), BlendFunc(), &tinted, 1);
     renderer.endFrame();
     renderer.setClearColor({0.0f, 0.0f, 0.0f, 1.0f});
     const engine::Image frame = renderer.readPixels();
@@ -373,6 +376,7 @@ TEST_F(RendererGL, OpaquePicturesSkipBlendingAndWhatFollowsStillBlends)
         {"a strip with transparency over it", 250, 50, 0xB13232FFu},
         {"the opaque picture faded to half over blue", 550, 50, 0x3232B1FFu},
         {"the opaque picture added to blue", 750, 50, 0x6464FFFFu},
+        {"the opaque picture tinted orange", 950, 50, 0x643200FFu},
     };
     expectProbes(frame, probes, 2);
 }
