@@ -757,7 +757,59 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
     {
         glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
     }
+    // Every pixel centre on a texel centre: linear filtering reads that texel alone, and nearest
+    // sampling reads it for less work.
+    const bool nearest = key.texture != nullptr && key.texture->getMagFilter() == GL_LINEAR &&
+                         key.texture->getMinFilter() == GL_LINEAR &&
+                         samplesTexelCentres(queue, quads, quadCount, *key.texture);
+    if (nearest)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
+    if (nearest)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+}
+
+bool Renderer::samplesTexelCentres(const Queue& queue, const Quad* quads, size_t count, const Texture2D& texture) const
+{
+    // From points to the target's pixels, as `applyClip` maps them.
+    const bool target = queue.target != 0;
+    const float sx = target || m_designSize.width <= 0.0f ? 1.0f : m_viewport.size.width / m_designSize.width;
+    const float sy = target || m_designSize.height <= 0.0f ? 1.0f : m_viewport.size.height / m_designSize.height;
+    const Vec2 origin = target ? Vec2() : m_viewport.origin;
+    const double width = texture.getPixelsWide();
+    const double height = texture.getPixelsHigh();
+    // Within this of a whole texel, linear filtering's weights (eight bits) leave the neighbour out.
+    constexpr double kSlack = 1.0 / 1024.0;
+    const auto whole = [](double t) { return std::fabs(t - std::round(t)) <= kSlack; };
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Quad& q = quads[i];
+        // Upright, not flipped, not turned: u grows to the right, v downwards.
+        if (!(q.tl.x == q.bl.x && q.tr.x == q.br.x && q.tl.y == q.tr.y && q.bl.y == q.br.y && q.tl.u == q.bl.u &&
+              q.tr.u == q.br.u && q.tl.v == q.tr.v && q.bl.v == q.br.v && q.bl.x < q.br.x && q.bl.y < q.tl.y &&
+              q.bl.u < q.br.u && q.tl.v < q.bl.v))
+        {
+            return false;
+        }
+        const double left = origin.x + static_cast<double>(q.bl.x) * sx;
+        const double right = origin.x + static_cast<double>(q.br.x) * sx;
+        const double bottom = origin.y + static_cast<double>(q.bl.y) * sy;
+        const double top = origin.y + static_cast<double>(q.tl.y) * sy;
+        // One texel a pixel, and texel edges on pixel edges.
+        if (std::fabs((q.br.u - static_cast<double>(q.bl.u)) * width - (right - left)) > kSlack ||
+            std::fabs((q.bl.v - static_cast<double>(q.tl.v)) * height - (top - bottom)) > kSlack ||
+            !whole(q.bl.u * width - left) || !whole(q.tl.v * height + top))
+        {
+            return false;
+        }
+    }
+    return count > 0;
 }
 
 Image Renderer::readPixels() const

@@ -381,6 +381,51 @@ TEST_F(RendererGL, OpaquePicturesSkipBlendingAndWhatFollowsStillBlends)
     expectProbes(frame, probes, 2);
 }
 
+// A picture drawn one texel a pixel on whole pixels shows its texels exactly; one drawn half a
+// pixel off, or twice its size, or onto a viewport twice the design size, is still filtered
+// (each texel's neighbour shows at their edge), in a later frame too.
+TEST_F(RendererGL, PicturesOnWholePixelsShowTheirTexelsAndOthersAreStillFiltered)
+{
+    engine::Image stripes(4, 1);
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
+    std::copy(texels, texels + 16, stripes.data().begin());
+    engine::RefPtr<engine::Texture2D> texture(new engine::Texture2D());
+    texture->release();
+    ASSERT_TRUE(texture->initWithImage(stripes));
+    texture->setTexParameters(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    const auto frameWith = [&](const Quad& quad, const engine::Rect& viewport)
+    {
+        renderer.setViewport(static_cast<int>(viewport.size.width), static_cast<int>(viewport.size.height), viewport);
+        context->resize(static_cast<int>(viewport.size.width), static_cast<int>(viewport.size.height));
+        renderer.beginFrame();
+        renderer.addQuads(0.0f, texture.get(), textureColourProgram(), BlendFunc(), &quad, 1);
+        renderer.endFrame();
+        return renderer.readPixels();
+    };
+    const engine::Rect design(0, 0, 1280, 720);
+    const engine::Image exact = frameWith(rectQuad(100, 100, 4, 1, {255, 255, 255, 255}), design);
+    const Probe onWholePixels[] = {
+        {"texel 0", 100, 100, 0xFF0000FFu},
+        {"texel 1", 101, 100, 0x00FF00FFu},
+        {"texel 2", 102, 100, 0xFF0000FFu},
+        {"texel 3", 103, 100, 0x00FF00FFu},
+    };
+    expectProbes(exact, onWholePixels, 0);
+    const engine::Image halfOff = frameWith(rectQuad(100.5f, 100, 4, 1, {255, 255, 255, 255}), design);
+    const Probe filtered[] = {{"between texels 1 and 2", 102, 100, 0x808000FFu}};
+    expectProbes(halfOff, filtered, 2);
+    const engine::Image twice = frameWith(rectQuad(100, 100, 8, 2, {255, 255, 255, 255}), design);
+    const Probe magnified[] = {{"a quarter into texel 1", 102, 100, 0x40BF00FFu}};
+    expectProbes(twice, magnified, 2);
+    const engine::Image scaled =
+        frameWith(rectQuad(100, 100, 4, 1, {255, 255, 255, 255}), engine::Rect(0, 0, 2560, 1440));
+    context->resize(1280, 720);
+    renderer.setViewport(1280, 720, design);
+    ASSERT_EQ(scaled.width(), 2560);
+    const uint32_t edge = scaled.pixelRGBA(202, 1440 - 1 - 200);
+    EXPECT_TRUE(nearColour(edge, 0x40BF00FFu, 2)) << colourText(edge);
+}
+
 // A strip of several quads, drawn additively with half alpha over black: a pixel shaded twice
 // (as a triangle strip through the same vertices would shade it) shows twice as bright.
 TEST_F(RendererGL, TexturedStripShadesEachPixelOnce)
