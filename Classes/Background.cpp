@@ -295,9 +295,17 @@ void Background::draw(engine::Renderer& renderer, const engine::AffineTransform&
     {
         for (std::vector<engine::Quad>* quads : {&m_rowQuads[0], &m_rowQuads[1], &m_rowQuads[2]})
         {
-            quads->erase(std::remove_if(quads->begin(), quads->end(),
-                                        [this](engine::Quad& q) { return !m_cover.trim(q); }),
-                         quads->end());
+            // Trimmed in place; the wholly covered ones are dropped.
+            size_t kept = 0;
+            for (size_t i = 0; i < quads->size(); ++i)
+            {
+                engine::Quad q = (*quads)[i];
+                if (m_cover.trim(q))
+                {
+                    (*quads)[kept++] = q;
+                }
+            }
+            quads->resize(kept);
         }
     }
 
