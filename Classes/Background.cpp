@@ -4,12 +4,41 @@
 #include "engine/events/EventListenerAcceleration.h"
 #include "engine/events/EventListenerKeyboard.h"
 
+#include "Classes/Hill.h"
+#include "Classes/HillView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+namespace
+{
+
+// True when a visit of their common scene reaches `later` after `earlier` (neither inside the
+// other): children are visited in the order of their parent's list.
+bool visitedAfter(const engine::Node& later, const engine::Node& earlier)
+{
+    for (const engine::Node* a = &later; a->getParent() != nullptr; a = a->getParent())
+    {
+        const engine::Node* parent = a->getParent();
+        for (const engine::Node* b = &earlier; b->getParent() != nullptr; b = b->getParent())
+        {
+            if (b->getParent() != parent)
+            {
+                continue;
+            }
+            const std::vector<engine::Node*>& siblings = parent->getChildren();
+            const auto at = [&](const engine::Node* n) { return std::find(siblings.begin(), siblings.end(), n); };
+            return a != b && at(a) > at(b);
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 Background* Background::create()
 {
@@ -101,6 +130,71 @@ void Background::bg_update(float d)
     scrollRow(nearRow, move);
 }
 
+void Background::setTerrain(Hill* terrain)
+{
+    m_terrain = terrain;
+}
+
+// The bands count only in a frame that draws them over this layer: the terrain shown all the
+// way up to the scene this layer is in, running, drawn after the sky and the rows (a later global
+// z-order, or the same one and visited later), and moved into this layer's drawing space by a
+// plain shift, with band textures that hold no transparency (the ground band is drawn blended,
+// and so paints its own colour only where its picture is wholly opaque).
+void Background::coverWithTerrain(const engine::AffineTransform& worldTransform, float left, float right)
+{
+    m_cover.clear();
+    const Hill* hill = m_terrain.get();
+    if (hill == nullptr || !hill->isRunning() || !(left <= right))
+    {
+        return;
+    }
+    const engine::Node* root = hill;
+    for (const engine::Node* n = hill; n != nullptr; n = n->getParent())
+    {
+        if (!n->isVisible())
+        {
+            return;
+        }
+        root = n;
+    }
+    const engine::Node* ownRoot = this;
+    while (ownRoot->getParent() != nullptr)
+    {
+        ownRoot = ownRoot->getParent();
+    }
+    float ownZ = skySprite->getGlobalZOrder();
+    for (const auto* row : {&farRow, &middleRow, &nearRow})
+    {
+        for (const engine::RefPtr<engine::Sprite>& tile : *row)
+        {
+            ownZ = std::max(ownZ, tile->getGlobalZOrder());
+        }
+    }
+    const float hillZ = hill->getGlobalZOrder();
+    if (root != ownRoot || !(hillZ > ownZ || (hillZ == ownZ && visitedAfter(*hill, *this))))
+    {
+        return;
+    }
+    const engine::AffineTransform toDrawing =
+        hill->getNodeToWorldTransform().concat(getWorldToNodeTransform()).concat(worldTransform);
+    if (toDrawing.a != 1.0f || toDrawing.b != 0.0f || toDrawing.c != 0.0f || toDrawing.d != 1.0f)
+    {
+        return;
+    }
+    const HillView view = hill->view();
+    const engine::Vec2 offset(toDrawing.tx, toDrawing.ty);
+    const auto add = [&](const engine::Sprite* holder, const HillView::Band& vertices, int count)
+    {
+        const engine::Texture2D* texture = holder != nullptr ? holder->getTexture() : nullptr;
+        if (texture != nullptr && !texture->hasAlpha() && count > 0)
+        {
+            m_cover.addBand(vertices.data(), static_cast<size_t>(count), offset, left, right);
+        }
+    };
+    add(hill->getAttachSprite(), view.groundVertices(), view.groundVertexCount());
+    add(hill->getAttachSpriteupper(), view.roofVertices(), view.roofVertexCount());
+}
+
 bool Background::canLeaveOutHidden(const engine::AffineTransform& worldTransform) const
 {
     if (worldTransform.b != 0.0f || worldTransform.c != 0.0f || worldTransform.a != 1.0f || worldTransform.d != 1.0f ||
@@ -185,6 +279,36 @@ void Background::draw(engine::Renderer& renderer, const engine::AffineTransform&
         }
     }
 
+    // What the terrain paints over afterwards goes too.
+    float left = std::numeric_limits<float>::max();
+    float right = std::numeric_limits<float>::lowest();
+    for (const std::vector<engine::Quad>* quads : {&m_rowQuads[0], &m_rowQuads[1], &m_rowQuads[2]})
+    {
+        for (const engine::Quad& q : *quads)
+        {
+            left = std::min({left, q.bl.x, q.tl.x});
+            right = std::max({right, q.br.x, q.tr.x});
+        }
+    }
+    coverWithTerrain(worldTransform, left, right);
+    if (m_cover.bandCount() > 0)
+    {
+        for (std::vector<engine::Quad>* quads : {&m_rowQuads[0], &m_rowQuads[1], &m_rowQuads[2]})
+        {
+            // Trimmed in place; the wholly covered ones are dropped.
+            size_t kept = 0;
+            for (size_t i = 0; i < quads->size(); ++i)
+            {
+                engine::Quad q = (*quads)[i];
+                if (m_cover.trim(q))
+                {
+                    (*quads)[kept++] = q;
+                }
+            }
+            quads->resize(kept);
+        }
+    }
+
     // Farthest first, as the painter's order has it.
     engine::GLProgram* program =
         engine::ShaderCache::getInstance()->getProgram(engine::ShaderCache::Builtin::PositionTextureColor);
@@ -202,38 +326,15 @@ void Background::draw(engine::Renderer& renderer, const engine::AffineTransform&
 }
 
 // A quad is cut by each occluder it overlaps into at most four upright strips round it; its
-// texture coordinates run straight across it, so each strip takes them from where it lies.
+// texture coordinates run straight across it, so each strip takes them from where it lies in the
+// whole quad.
 void Background::appendUncovered(const engine::Quad& quad, std::vector<engine::Quad>& out)
 {
-    const bool upright = quad.tl.x == quad.bl.x && quad.tr.x == quad.br.x && quad.tl.y == quad.tr.y &&
-                         quad.bl.y == quad.br.y && quad.tl.u == quad.bl.u && quad.tr.u == quad.br.u &&
-                         quad.tl.v == quad.tr.v && quad.bl.v == quad.br.v && quad.bl.x < quad.br.x &&
-                         quad.bl.y < quad.tl.y;
-    if (!upright)
+    if (!BackgroundCover::isUpright(quad))
     {
         out.push_back(quad);
         return;
     }
-    const float x0 = quad.bl.x;
-    const float x1 = quad.br.x;
-    const float y0 = quad.bl.y;
-    const float y1 = quad.tl.y;
-    // The part [a, b] × [c, d] of the quad, its texture coordinates interpolated.
-    const auto part = [&](float a, float b, float c, float d)
-    {
-        const auto u = [&](float x) { return quad.bl.u + (quad.br.u - quad.bl.u) * (x - x0) / (x1 - x0); };
-        const auto v = [&](float y) { return quad.bl.v + (quad.tl.v - quad.bl.v) * (y - y0) / (y1 - y0); };
-        engine::Quad p = quad;
-        p.tl.x = p.bl.x = a;
-        p.tr.x = p.br.x = b;
-        p.bl.y = p.br.y = c;
-        p.tl.y = p.tr.y = d;
-        p.tl.u = p.bl.u = a == x0 ? quad.bl.u : u(a);
-        p.tr.u = p.br.u = b == x1 ? quad.br.u : u(b);
-        p.bl.v = p.br.v = c == y0 ? quad.bl.v : v(c);
-        p.tl.v = p.tr.v = d == y1 ? quad.tl.v : v(d);
-        return p;
-    };
     m_work.clear();
     m_work.push_back(quad);
     for (const engine::Rect& hider : m_occluders)
@@ -256,19 +357,19 @@ void Background::appendUncovered(const engine::Quad& quad, std::vector<engine::Q
             const float midRight = std::min(b, hider.maxX());
             if (hider.minX() > a)
             {
-                m_work.push_back(part(a, hider.minX(), c, d));
+                m_work.push_back(BackgroundCover::uprightPart(quad, a, hider.minX(), c, d));
             }
             if (hider.maxX() < b)
             {
-                m_work.push_back(part(hider.maxX(), b, c, d));
+                m_work.push_back(BackgroundCover::uprightPart(quad, hider.maxX(), b, c, d));
             }
             if (hider.minY() > c)
             {
-                m_work.push_back(part(midLeft, midRight, c, hider.minY()));
+                m_work.push_back(BackgroundCover::uprightPart(quad, midLeft, midRight, c, hider.minY()));
             }
             if (hider.maxY() < d)
             {
-                m_work.push_back(part(midLeft, midRight, hider.maxY(), d));
+                m_work.push_back(BackgroundCover::uprightPart(quad, midLeft, midRight, hider.maxY(), d));
             }
         }
         m_work.erase(std::remove_if(m_work.begin(), m_work.end(),

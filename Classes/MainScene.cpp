@@ -353,6 +353,11 @@ void MainScene::setHill(Hill* terrain)
     {
         terrain->setOriginShift(&originshift);
     }
+    // The background leaves out what the terrain's bands paint over.
+    if (m_background != nullptr)
+    {
+        m_background->setTerrain(terrain);
+    }
 }
 
 void MainScene::draw(engine::Renderer&, const engine::AffineTransform&) {}

@@ -1,8 +1,9 @@
 // Fill rate of a ride frame over a real GLES2 context: the pixels the frame's quads and strips
 // shade (overdraw counted, as the renderer's pixel counting clips each to the frame), in screens
 // of 1280 × 720, against a budget of 2 screens; and, on standard error, the pictures that shade
-// them, largest first. On a software rasterizer the frame's time goes almost wholly to these
-// pixels.
+// them, largest first. The frames are a ride on bike 0 with the throttle held (after the ride
+// settles), so the camera and the rows move along the course. On a software rasterizer the
+// frame's time goes almost wholly to these pixels.
 #include "Classes/MainScene.h"
 #include "Classes/Pictures.h"
 #include "Classes/SavedKeys.h"
@@ -53,6 +54,25 @@ std::string nameOf(const engine::Renderer::BatchRecord& batch)
                                             : batch.texture->getPath();
 }
 
+// The counters, and the pictures' shares largest first on standard error.
+void report(benchmark::State& state, double perFrame, double most, double frames,
+            const std::map<std::string, double>& byPicture)
+{
+    state.counters["pixels_per_frame"] = perFrame;
+    state.counters["screens"] = perFrame / kScreen;
+    state.counters["most_screens"] = most / kScreen;
+    state.counters["budget_screens"] = kBudgetScreens;
+    state.counters["within_budget"] = perFrame / kScreen <= kBudgetScreens ? 1 : 0;
+    state.counters["ride_frames"] = frames;
+    std::vector<std::pair<std::string, double>> shares(byPicture.begin(), byPicture.end());
+    std::sort(shares.begin(), shares.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::fprintf(stderr, "ride, bike %d: screens shaded a frame, by picture:\n", static_cast<int>(state.range(0)));
+    for (const auto& [name, shaded] : shares)
+    {
+        std::fprintf(stderr, "  %6.3f  %s\n", shaded / frames / kScreen, name.c_str());
+    }
+}
+
 void BM_RideFramePixels(benchmark::State& state)
 {
     if (OffscreenGL::get() == nullptr)
@@ -83,15 +103,24 @@ void BM_RideFramePixels(benchmark::State& state)
     }
     engine::TextureCache::getInstance()->waitForLoader();
 
+    // The rider holds the throttle, so the camera and the rows move along the course as in a
+    // ride; a frame is counted only while the ride is the running scene.
+    ScreenDriver::press(engine::Vec2(960.0f, 360.0f));
     renderer->setPixelCounting(true);
     renderer->setBatchRecording(true);
     double pixels = 0.0;
     double most = 0.0;
+    double counted = 0.0;
     std::map<std::string, double> byPicture;
     for (auto _ : state)
     {
         director->mainLoop(kFrame);
         glFinish();
+        if (ScreenDriver::runningLayer<MainScene>() == nullptr)
+        {
+            continue;
+        }
+        ++counted;
         const double frame = renderer->getLastFrameStats().pixelsShaded;
         pixels += frame;
         most = std::max(most, frame);
@@ -102,19 +131,13 @@ void BM_RideFramePixels(benchmark::State& state)
     }
     renderer->setPixelCounting(false);
     renderer->setBatchRecording(false);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["pixels_per_frame"] = pixels / n;
-    state.counters["screens"] = pixels / n / kScreen;
-    state.counters["most_screens"] = most / kScreen;
-    state.counters["budget_screens"] = kBudgetScreens;
-    state.counters["within_budget"] = pixels / n / kScreen <= kBudgetScreens ? 1 : 0;
-
-    std::vector<std::pair<std::string, double>> shares(byPicture.begin(), byPicture.end());
-    std::sort(shares.begin(), shares.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    std::fprintf(stderr, "ride, bike %d: screens shaded a frame, by picture:\n", static_cast<int>(state.range(0)));
-    for (const auto& [name, shaded] : shares)
+    if (counted == 0.0)
     {
-        std::fprintf(stderr, "  %6.3f  %s\n", shaded / n / kScreen, name.c_str());
+        state.SkipWithError("the ride was over before a frame was counted");
+    }
+    else
+    {
+        report(state, pixels / counted, most, counted, byPicture);
     }
 
     director->reset();
@@ -124,7 +147,7 @@ void BM_RideFramePixels(benchmark::State& state)
     std::error_code ignored;
     fs::remove_all(dir, ignored);
 }
-BENCHMARK(BM_RideFramePixels)->Arg(0)->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RideFramePixels)->Arg(0)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "engine/render/CoveredArea.h"
 #include "engine/render/FrameBuffer.h"
 #include "engine/render/GLProgram.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 
 #include <SDL.h>
@@ -414,6 +415,7 @@ void Renderer::execute(Queue& queue, bool draw)
     if (draw)
     {
         glEnable(GL_BLEND);
+        m_blendEnabled = true;
         glBlendFunc(m_blend.src, m_blend.dst);
         glActiveTexture(GL_TEXTURE0);
     }
@@ -468,6 +470,11 @@ void Renderer::execute(Queue& queue, bool draw)
                 break;
             }
         }
+    }
+    if (draw)
+    {
+        // Whoever draws next (a render target's opener, the host) finds blending on.
+        applyBlend(m_blend, false);
     }
     if (!queue.openClips.empty())
     {
@@ -545,6 +552,8 @@ void Renderer::runCustom(Queue& queue, const Command& command, bool draw)
         glDisableVertexAttribArray(GLProgram::kVertexAttribPosition);
         glDisableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
         glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
+        // Blending on, as custom code finds it at the start of every queue.
+        applyBlend(m_blend, false);
         auto& [transform, callback] = queue.customs[command.first];
         if (callback)
         {
@@ -554,6 +563,8 @@ void Renderer::runCustom(Queue& queue, const Command& command, bool draw)
         glDisableVertexAttribArray(GLProgram::kVertexAttribPosition);
         glDisableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
         glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
+        glEnable(GL_BLEND);
+        m_blendEnabled = true;
         glBlendFunc(m_blend.src, m_blend.dst);
     }
     // The callback may have bound anything.
@@ -602,12 +613,32 @@ void Renderer::drawStrip(const Queue& queue, const Command& command, bool draw)
     const GLuint name = command.texture->getName();
     glBindTexture(GL_TEXTURE_2D, name);
     m_boundTextureName = name;
-    if (!(command.blend == m_blend))
+    applyBlend(command.blend, !command.texture->hasAlpha());
+    drawTexturedStrip(m_vertexBuffer, m_indexBuffer, vertices, quads);
+}
+
+void Renderer::applyBlend(BlendFunc blend, bool opaqueSource)
+{
+    // Straight alpha over a source whose alpha is 1 everywhere writes the source as it is: the
+    // same pixels without blending, which a software rasterizer shades for less.
+    const bool enabled = !(opaqueSource && blend == BlendFunc::alphaNonPremultiplied());
+    if (enabled != m_blendEnabled)
     {
-        m_blend = command.blend;
+        m_blendEnabled = enabled;
+        if (enabled)
+        {
+            glEnable(GL_BLEND);
+        }
+        else
+        {
+            glDisable(GL_BLEND);
+        }
+    }
+    if (!(blend == m_blend))
+    {
+        m_blend = blend;
         glBlendFunc(m_blend.src, m_blend.dst);
     }
-    drawTexturedStrip(m_vertexBuffer, m_indexBuffer, vertices, quads);
 }
 
 double Renderer::pixelsOf(const Queue& queue, const Vec2& v0, const Vec2& v1, const Vec2& v2, const Vec2& v3) const
@@ -682,19 +713,32 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
         }
         quads = m_staging.data();
     }
-    if (!key.program->use())
+    // Quads whose colour is white at full alpha leave their texture as it is; drawn with the
+    // plain texture program they come out the same, for less work a pixel.
+    bool white = key.texture != nullptr;
+    for (size_t q = 0; q < quadCount && white; ++q)
+    {
+        for (const QuadVertex* v : {&quads[q].tl, &quads[q].bl, &quads[q].tr, &quads[q].br})
+        {
+            white = white && v->color.r == 255 && v->color.g == 255 && v->color.b == 255 && v->color.a == 255;
+        }
+    }
+    ShaderCache* shaders = ShaderCache::getInstance();
+    GLProgram* program = key.program;
+    if (white && program == shaders->getProgram(ShaderCache::Builtin::PositionTextureColor) &&
+        shaders->getProgram(ShaderCache::Builtin::PositionTexture) != nullptr)
+    {
+        program = shaders->getProgram(ShaderCache::Builtin::PositionTexture);
+    }
+    if (!program->use())
     {
         return;
     }
-    key.program->setUniformsForBuiltins(AffineTransform::identity());
+    program->setUniformsForBuiltins(AffineTransform::identity());
     const GLuint name = key.texture ? key.texture->getName() : 0;
     glBindTexture(GL_TEXTURE_2D, name);
     m_boundTextureName = name;
-    if (!(key.blend == m_blend))
-    {
-        m_blend = key.blend;
-        glBlendFunc(m_blend.src, m_blend.dst);
-    }
+    applyBlend(key.blend, white && !key.texture->hasAlpha());
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCount * sizeof(Quad)), quads, GL_STREAM_DRAW);
@@ -706,10 +750,69 @@ void Renderer::flushBatch(const Queue& queue, const std::vector<const Command*>&
     glEnableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
     glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
-    glEnableVertexAttribArray(GLProgram::kVertexAttribColor);
-    glVertexAttribPointer(GLProgram::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    if (program == key.program)
+    {
+        glEnableVertexAttribArray(GLProgram::kVertexAttribColor);
+        glVertexAttribPointer(GLProgram::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    }
+    else
+    {
+        glDisableVertexAttribArray(GLProgram::kVertexAttribColor);
+    }
+    // Every pixel centre on a texel centre: linear filtering reads that texel alone, and nearest
+    // sampling reads it for less work.
+    const bool nearest = key.texture != nullptr && key.texture->getMagFilter() == GL_LINEAR &&
+                         key.texture->getMinFilter() == GL_LINEAR &&
+                         samplesTexelCentres(queue, quads, quadCount, *key.texture);
+    if (nearest)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
+    if (nearest)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+}
+
+bool Renderer::samplesTexelCentres(const Queue& queue, const Quad* quads, size_t count, const Texture2D& texture) const
+{
+    // From points to the target's pixels, as `applyClip` maps them.
+    const bool target = queue.target != 0;
+    const float sx = target || m_designSize.width <= 0.0f ? 1.0f : m_viewport.size.width / m_designSize.width;
+    const float sy = target || m_designSize.height <= 0.0f ? 1.0f : m_viewport.size.height / m_designSize.height;
+    const Vec2 origin = target ? Vec2() : m_viewport.origin;
+    const double width = texture.getPixelsWide();
+    const double height = texture.getPixelsHigh();
+    // Within this of a whole texel, linear filtering's weights (eight bits) leave the neighbour out.
+    constexpr double kSlack = 1.0 / 1024.0;
+    const auto whole = [](double t) { return std::fabs(t - std::round(t)) <= kSlack; };
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Quad& q = quads[i];
+        // Upright, not flipped, not turned: u grows to the right, v downwards.
+        if (!(q.tl.x == q.bl.x && q.tr.x == q.br.x && q.tl.y == q.tr.y && q.bl.y == q.br.y && q.tl.u == q.bl.u &&
+              q.tr.u == q.br.u && q.tl.v == q.tr.v && q.bl.v == q.br.v && q.bl.x < q.br.x && q.bl.y < q.tl.y &&
+              q.bl.u < q.br.u && q.tl.v < q.bl.v))
+        {
+            return false;
+        }
+        const double left = origin.x + static_cast<double>(q.bl.x) * sx;
+        const double right = origin.x + static_cast<double>(q.br.x) * sx;
+        const double bottom = origin.y + static_cast<double>(q.bl.y) * sy;
+        const double top = origin.y + static_cast<double>(q.tl.y) * sy;
+        // One texel a pixel, and texel edges on pixel edges.
+        if (std::fabs((q.br.u - static_cast<double>(q.bl.u)) * width - (right - left)) > kSlack ||
+            std::fabs((q.bl.v - static_cast<double>(q.tl.v)) * height - (top - bottom)) > kSlack ||
+            !whole(q.bl.u * width - left) || !whole(q.tl.v * height + top))
+        {
+            return false;
+        }
+    }
+    return count > 0;
 }
 
 Image Renderer::readPixels() const

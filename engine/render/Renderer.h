@@ -169,6 +169,13 @@ private:
     // The clip rectangle on top of the queue's clip stack as a scissor box, or none at all.
     void applyScissor(const Queue& queue) const;
     void drawStrip(const Queue& queue, const Command& command, bool draw);
+    // Sets `blend`, with blending switched off where it would change nothing: the straight-alpha
+    // blend of a source that is wholly opaque (`opaqueSource`: its texture holds no transparency
+    // and its vertex colours none).
+    void applyBlend(BlendFunc blend, bool opaqueSource);
+    // True when every one of `quads` (upright, not flipped) maps `texture`'s texels one to one
+    // onto the pixels of the queue's target, texel edges on pixel edges.
+    bool samplesTexelCentres(const Queue& queue, const Quad* quads, size_t count, const Texture2D& texture) const;
     // The pixels of the quad v0 v1 v2 v3 (triangles v0 v1 v2 and v2 v1 v3, in points of the
     // queue's target) inside the target.
     double pixelsOf(const Queue& queue, const Vec2& v0, const Vec2& v1, const Vec2& v2, const Vec2& v3) const;
@@ -196,6 +203,7 @@ private:
     const void* m_boundTextureKey = nullptr;
     GLuint m_boundTextureName = 0;
     BlendFunc m_blend;
+    bool m_blendEnabled = true;
 
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;

@@ -44,6 +44,25 @@ uint32_t designPixel(const engine::Image& image, int x, int y)
     return image.pixelRGBA(x, image.height() - 1 - y);
 }
 
+// A design point of a frame and the colour it must have.
+struct Probe
+{
+    const char* what;
+    int x, y;
+    uint32_t expected;
+};
+
+template <size_t N> void expectProbes(const engine::Image& frame, const Probe (&probes)[N], int tolerance = 8)
+{
+    for (const Probe& p : probes)
+    {
+        SCOPED_TRACE(p.what);
+        const uint32_t actual = designPixel(frame, p.x, p.y);
+        EXPECT_TRUE(nearColour(actual, p.expected, tolerance))
+            << colourText(actual) << " != " << colourText(p.expected);
+    }
+}
+
 struct RendererGL : ::testing::Test
 {
     void SetUp() override
@@ -88,12 +107,6 @@ TEST_F(RendererGL, DrawsInGlobalZOrderWithBlendingAndUprightTextures)
     ASSERT_EQ(frame.width(), 1280);
     ASSERT_EQ(frame.height(), 720);
 
-    struct Probe
-    {
-        const char* what;
-        int x, y;
-        uint32_t expected;
-    };
     const Probe probes[] = {
         {"clear colour", 50, 50, 0x000033FF},
         {"red alone", 150, 150, 0xFF0000FF},
@@ -106,12 +119,7 @@ TEST_F(RendererGL, DrawsInGlobalZOrderWithBlendingAndUprightTextures)
         {"texture bottom-left", 650, 150, 0x0000FFFF},
         {"texture bottom-right", 750, 150, 0xFFFFFFFF},
     };
-    for (const Probe& p : probes)
-    {
-        SCOPED_TRACE(p.what);
-        const uint32_t actual = designPixel(frame, p.x, p.y);
-        EXPECT_TRUE(nearColour(actual, p.expected)) << colourText(actual) << " != " << colourText(p.expected);
-    }
+    expectProbes(frame, probes);
 }
 
 // The design space fills the show-all rectangle it is given; everything outside is black even
@@ -274,12 +282,6 @@ TEST_F(RendererGL, TexturedStripDrawsARepeatingBandBetweenQuads)
     renderer.endFrame();
     const engine::Image frame = renderer.readPixels();
 
-    struct Probe
-    {
-        const char* what;
-        int x, y;
-        uint32_t expected;
-    };
     const Probe probes[] = {
         {"left of the band: the quad under it (z -1)", 50, 350, 0x0000FFFF},
         {"the quad over it (z 1)", 120, 350, 0xFFFFFFFF},
@@ -289,12 +291,7 @@ TEST_F(RendererGL, TexturedStripDrawsARepeatingBandBetweenQuads)
         {"fourth repeat, green half", 470, 350, 0x00FF00FF},
         {"right of the band", 520, 350, 0x0000FFFF},
     };
-    for (const Probe& p : probes)
-    {
-        SCOPED_TRACE(p.what);
-        const uint32_t actual = designPixel(frame, p.x, p.y);
-        EXPECT_TRUE(nearColour(actual, p.expected)) << colourText(actual) << " != " << colourText(p.expected);
-    }
+    expectProbes(frame, probes);
     EXPECT_EQ(renderer.getDrawCalls(), 3u);
     EXPECT_EQ(renderer.getVertices(), 4u + 4u + 4u);
 }
@@ -328,6 +325,105 @@ TEST_F(RendererGL, AnOpaquePictureStoredWithoutAlphaShowsItsOwnColours)
             EXPECT_EQ(actual, expected[row][column]) << column << "," << row << ": " << colourText(actual);
         }
     }
+}
+
+// An opaque picture is drawn without blending (it would change nothing), and white quads
+// without their colour; what follows still blends and is tinted: a half-transparent picture
+// after it, the opaque picture faded, a strip of a picture with transparency, the opaque
+// picture blended additively, and tinted.
+TEST_F(RendererGL, OpaquePicturesSkipBlendingAndWhatFollowsStillBlends)
+{
+    engine::Image grey(1, 1);
+    const uint8_t greyTexel[4] = {100, 100, 100, 255};
+    std::copy(greyTexel, greyTexel + 4, grey.data().begin());
+    engine::Image halfRed(1, 1);
+    const uint8_t halfRedTexel[4] = {255, 0, 0, 128};
+    std::copy(halfRedTexel, halfRedTexel + 4, halfRed.data().begin());
+    engine::RefPtr<engine::Texture2D> opaque(new engine::Texture2D());
+    engine::RefPtr<engine::Texture2D> translucent(new engine::Texture2D());
+    opaque->release();
+    translucent->release();
+    ASSERT_TRUE(opaque->initWithImage(grey));
+    ASSERT_TRUE(translucent->initWithImage(halfRed));
+    ASSERT_FALSE(opaque->hasAlpha());
+    ASSERT_TRUE(translucent->hasAlpha());
+    engine::GLProgram* stripProgram =
+        engine::ShaderCache::getInstance()->getProgram(engine::ShaderCache::kPositionTexture);
+
+    renderer.setClearColor({0.0f, 0.0f, 1.0f, 1.0f});
+    renderer.beginFrame();
+    const Quad whole = rectQuad(0, 0, 400, 100, {255, 255, 255, 255});
+    const Quad over = rectQuad(0, 0, 100, 100, {255, 255, 255, 255});
+    const Quad faded = rectQuad(500, 0, 100, 100, {255, 255, 255, 128});
+    const Quad added = rectQuad(700, 0, 100, 100, {255, 255, 255, 255});
+    const Quad tinted = rectQuad(900, 0, 100, 100, {255, 128, 0, 255});
+    const engine::Vec2 strip[4] = {{200, 100}, {300, 100}, {200, 0}, {300, 0}};
+    const engine::Vec2 stripUV[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    renderer.addQuads(0.0f, opaque.get(), textureColourProgram(), BlendFunc(), &whole, 1);
+    renderer.addQuads(1.0f, translucent.get(), textureColourProgram(), BlendFunc(), &over, 1);
+    renderer.addQuads(2.0f, opaque.get(), textureColourProgram(), BlendFunc(), &faded, 1);
+    renderer.addTexturedStrip(3.0f, engine::AffineTransform::identity(), translucent.get(), stripProgram, BlendFunc(),
+                              strip, stripUV, 4);
+    renderer.addQuads(4.0f, opaque.get(), textureColourProgram(), BlendFunc::additive(), &added, 1);
+    renderer.addQuads(5.0f, opaque.get(), textureColourProgram(), BlendFunc(), &tinted, 1);
+    renderer.endFrame();
+    renderer.setClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+    const engine::Image frame = renderer.readPixels();
+
+    const Probe probes[] = {
+        {"opaque over the clear colour", 150, 50, 0x646464FFu},
+        {"half red over it", 50, 50, 0xB13232FFu},
+        {"a strip with transparency over it", 250, 50, 0xB13232FFu},
+        {"the opaque picture faded to half over blue", 550, 50, 0x3232B1FFu},
+        {"the opaque picture added to blue", 750, 50, 0x6464FFFFu},
+        {"the opaque picture tinted orange", 950, 50, 0x643200FFu},
+    };
+    expectProbes(frame, probes, 2);
+}
+
+// A picture drawn one texel a pixel on whole pixels shows its texels exactly; one drawn half a
+// pixel off, or twice its size, or onto a viewport twice the design size, is still filtered
+// (each texel's neighbour shows at their edge), in a later frame too.
+TEST_F(RendererGL, PicturesOnWholePixelsShowTheirTexelsAndOthersAreStillFiltered)
+{
+    engine::Image stripes(4, 1);
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
+    std::copy(texels, texels + 16, stripes.data().begin());
+    engine::RefPtr<engine::Texture2D> texture(new engine::Texture2D());
+    texture->release();
+    ASSERT_TRUE(texture->initWithImage(stripes));
+    texture->setTexParameters(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    const auto frameWith = [&](const Quad& quad, const engine::Rect& viewport)
+    {
+        renderer.setViewport(static_cast<int>(viewport.size.width), static_cast<int>(viewport.size.height), viewport);
+        context->resize(static_cast<int>(viewport.size.width), static_cast<int>(viewport.size.height));
+        renderer.beginFrame();
+        renderer.addQuads(0.0f, texture.get(), textureColourProgram(), BlendFunc(), &quad, 1);
+        renderer.endFrame();
+        return renderer.readPixels();
+    };
+    const engine::Rect design(0, 0, 1280, 720);
+    const engine::Image exact = frameWith(rectQuad(100, 100, 4, 1, {255, 255, 255, 255}), design);
+    const Probe onWholePixels[] = {
+        {"texel 0", 100, 100, 0xFF0000FFu},
+        {"texel 1", 101, 100, 0x00FF00FFu},
+        {"texel 2", 102, 100, 0xFF0000FFu},
+        {"texel 3", 103, 100, 0x00FF00FFu},
+    };
+    expectProbes(exact, onWholePixels, 0);
+    const engine::Image halfOff = frameWith(rectQuad(100.5f, 100, 4, 1, {255, 255, 255, 255}), design);
+    const Probe filtered[] = {{"between texels 1 and 2", 102, 100, 0x808000FFu}};
+    expectProbes(halfOff, filtered, 2);
+    const engine::Image twice = frameWith(rectQuad(100, 100, 8, 2, {255, 255, 255, 255}), design);
+    const Probe magnified[] = {{"a quarter into texel 1", 102, 100, 0x40BF00FFu}};
+    expectProbes(twice, magnified, 2);
+    const engine::Image scaled =
+        frameWith(rectQuad(100, 100, 4, 1, {255, 255, 255, 255}), engine::Rect(0, 0, 2560, 1440));
+    context->resize(1280, 720);
+    renderer.setViewport(1280, 720, design);
+    ASSERT_EQ(scaled.width(), 2560);
+    const uint32_t edge = scaled.pixelRGBA(202, 1440 - 1 - 200);
+    EXPECT_TRUE(nearColour(edge, 0x40BF00FFu, 2)) << colourText(edge);
 }
 
 // A strip of several quads, drawn additively with half alpha over black: a pixel shaded twice
@@ -446,13 +542,6 @@ TEST_F(RendererGL, ClipRectanglesLimitWhatTheyHoldAndNest)
     ASSERT_EQ(frame.width(), 640);
     // A design point in the read-back: half scale, 180 px up, rows top-down.
     auto at = [&](int x, int y) { return frame.pixelRGBA(x / 2, 720 - 1 - (180 + y / 2)); };
-
-    struct Probe
-    {
-        const char* what;
-        int x, y;
-        uint32_t expected;
-    };
     const Probe probes[] = {
         {"outside every clip", 50, 50, 0x0000FFFF},
         {"inside the outer clip only", 150, 150, 0xFF0000FF},
