@@ -127,5 +127,3 @@ void BM_RideFramePixels(benchmark::State& state)
 BENCHMARK(BM_RideFramePixels)->Arg(0)->Iterations(120)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

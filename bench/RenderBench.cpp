@@ -272,5 +272,3 @@ void BM_LoaderThread(benchmark::State& state)
 BENCHMARK(BM_LoaderThread)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -339,5 +339,3 @@ void BM_RideFrameLateAgainstEarly(benchmark::State& state)
 BENCHMARK(BM_RideFrameLateAgainstEarly)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

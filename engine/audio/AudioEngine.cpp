@@ -10,6 +10,7 @@
 
 #include "engine/audio/Resampler.h"
 #include "engine/base/Log.h"
+#include "engine/base/ServiceSlot.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine
@@ -40,7 +41,7 @@ int mixVolume(float level)
 namespace
 {
 
-AudioEngine* g_instance = nullptr;
+ServiceSlot<AudioEngine> g_slot("AudioEngine");
 
 } // namespace
 
@@ -61,19 +62,24 @@ void AudioEngine::pitchEffect(int, void* stream, int bytes, void* voice)
                    static_cast<double>(v->pitch.load(std::memory_order_relaxed)));
 }
 
+void AudioEngine::createInstance()
+{
+    g_slot.create([] { return new AudioEngine(); });
+}
+
 AudioEngine* AudioEngine::getInstance()
 {
-    if (!g_instance)
-    {
-        g_instance = new AudioEngine();
-    }
-    return g_instance;
+    return g_slot.get([] { return new AudioEngine(StandIn{}); });
 }
 
 void AudioEngine::destroyInstance()
 {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_slot.take();
+}
+
+AudioEngine::AudioEngine(StandIn)
+    : m_standIn(true)
+{
 }
 
 void AudioEngine::setFrameCounter(std::function<unsigned long long()> counter)
@@ -90,6 +96,10 @@ AudioEngine::~AudioEngine()
 // call is recorded and silent instead of retrying the open every frame.
 bool AudioEngine::ensureDevice()
 {
+    if (m_standIn)
+    {
+        return false;
+    }
     if (m_device != DeviceState::Closed)
     {
         return m_device == DeviceState::Open;

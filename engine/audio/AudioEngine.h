@@ -40,8 +40,10 @@ namespace engine
 class AudioEngine
 {
 public:
-    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
-    // and a later `getInstance` makes a fresh one.
+    // Made by `createInstance` and ended by `destroyInstance` (see ServiceSlot). Without a live
+    // one, `getInstance` answers a stand-in that never opens the device: every call is silent,
+    // so no sound starts SDL's audio again after the host has stopped it.
+    static void createInstance();
     static AudioEngine* getInstance();
     static void destroyInstance();
 
@@ -116,7 +118,11 @@ private:
     };
     struct Voice;
 
+    struct StandIn
+    {
+    };
     AudioEngine() = default;
+    explicit AudioEngine(StandIn);
     ~AudioEngine();
 
     bool ensureDevice();
@@ -154,6 +160,7 @@ private:
     float m_effectsVolume = 1.0f;
     float m_musicVolume = 1.0f;
     SoundLog m_log;
+    bool m_standIn = false;
 };
 
 } // namespace engine

@@ -333,7 +333,8 @@ TEST_F(DirectorTest, FrameDeltaIsClampedToTheLongestStep)
 }
 
 // Destroying the Director sends every scene out; what outlives it (a node the caller kept) is
-// released without it and refuses work, and the next Director is a fresh one.
+// released without it and refuses work. Until the next create the Director answering is a
+// stand-in that runs nothing; the one made then is fresh.
 TEST_F(DirectorTest, DestroyedDirectorSendsTheScenesOutAndLeavesNothingBehind)
 {
     ProbeScene* scene = ProbeScene::create(&log, "s");
@@ -349,6 +350,13 @@ TEST_F(DirectorTest, DestroyedDirectorSendsTheScenesOutAndLeavesNothingBehind)
     EXPECT_FALSE(kept->isScheduled("anything"));
     kept.reset();
 
+    ProbeScene* late = ProbeScene::create(&log, "late");
+    director()->runWithScene(late);
+    director()->mainLoop(kFrame);
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+    EXPECT_EQ(engine::SceneServices::current(), nullptr) << "the stand-in never serves the node tree";
+
+    engine::Director::createInstance();
     engine::Director* after = director();
     EXPECT_NE(engine::SceneServices::current(), nullptr);
     EXPECT_EQ(after->getRunningScene(), nullptr);
