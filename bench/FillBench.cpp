@@ -75,7 +75,7 @@ void BM_RideFramePixels(benchmark::State& state)
     engine::Renderer* renderer = director->getRenderer();
     renderer->setDrawingEnabled(true);
     Pictures::addAtlases();
-    MainScene::biketype = static_cast<int>(state.range(0));
+    MainScene::setnextbike(static_cast<int>(state.range(0)));
     director->runWithScene(MainScene::createScene());
     for (int i = 0; i < 120; ++i)
     {

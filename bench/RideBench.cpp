@@ -125,7 +125,7 @@ public:
         ScreenDriver::startDirector();
         engine::Director* director = engine::Director::getInstance();
         director->setDrawingEnabled(true);
-        MainScene::biketype = 0;
+        MainScene::setnextbike(0);
         director->runWithScene(MainScene::createScene());
         director->mainLoop(kFrame);
         for (engine::Node* child : director->getRunningScene()->getChildren())
