@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "tests/engine/director/DirectorFixture.h"
 
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Scheduler.h"
@@ -19,7 +19,7 @@
 namespace
 {
 
-using coretest::kFrame;
+using directortest::kFrame;
 using engine::Scene;
 
 // A scene that logs its life cycle and its updates, and can act from inside its update.
@@ -75,7 +75,7 @@ private:
     std::string m_label;
 };
 
-class DirectorTest : public coretest::CoreTest
+class DirectorTest : public directortest::DirectorFixture
 {
 protected:
     std::vector<std::string> log;
