@@ -443,30 +443,6 @@ void AudioEngine::stopAllEffects()
     record(entry(SoundLog::What::StopAllEffects, std::string(), m_effectsVolume));
 }
 
-void AudioEngine::unloadEffect(const std::string& file)
-{
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    auto found = m_effects.find(path);
-    if (found == m_effects.end())
-    {
-        return;
-    }
-    // A chunk must not be freed while a channel still mixes it.
-    for (size_t i = 0; i < m_channels.size(); ++i)
-    {
-        if (found->second != nullptr && Mix_GetChunk(static_cast<int>(i)) == found->second)
-        {
-            Mix_HaltChannel(static_cast<int>(i));
-            m_channels[i] = Channel{};
-        }
-    }
-    if (found->second != nullptr)
-    {
-        Mix_FreeChunk(found->second);
-    }
-    m_effects.erase(found);
-}
-
 void AudioEngine::preloadBackgroundMusic(const std::string& file)
 {
     bool silent = false;
@@ -580,26 +556,6 @@ void AudioEngine::setBackgroundMusicVolume(float volume)
 float AudioEngine::getBackgroundMusicVolume() const
 {
     return m_musicVolume;
-}
-
-void AudioEngine::pauseAll()
-{
-    if (m_device == DeviceState::Open)
-    {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
-    }
-    record(entry(SoundLog::What::PauseAll, std::string(), m_effectsVolume));
-}
-
-void AudioEngine::resumeAll()
-{
-    if (m_device == DeviceState::Open)
-    {
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
-    }
-    record(entry(SoundLog::What::ResumeAll, std::string(), m_effectsVolume));
 }
 
 bool AudioEngine::hasDevice() const

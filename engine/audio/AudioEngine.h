@@ -70,7 +70,6 @@ public:
     bool isLoopLive(unsigned id) const;
     static constexpr float kMinPitch = 0.25f;
     static constexpr float kMaxPitch = 4.0f;
-    void unloadEffect(const std::string& file);
 
     // Background music: one track at a time; playing another one replaces it. A stopped track
     // stays decoded unless `releaseData` asks for it to be freed.
@@ -85,10 +84,6 @@ public:
     float getEffectsVolume() const;
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const;
-
-    // Pause and resume every effect and the music together.
-    void pauseAll();
-    void resumeAll();
 
     // Whether a device is open (after the first call that needed one).
     bool hasDevice() const;
