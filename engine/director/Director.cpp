@@ -34,12 +34,12 @@ const char kTexturePoll = 0;
 
 void Director::createInstance()
 {
-    g_slot.create([] { return new Director(); });
+    g_slot.create([] { return new Director(false); });
 }
 
 Director* Director::getInstance()
 {
-    return g_slot.get([] { return new Director(StandIn{}); });
+    return g_slot.get([] { return new Director(true); });
 }
 
 void Director::destroyInstance()
@@ -56,20 +56,18 @@ void Director::destroyInstance()
     delete g_slot.take();
 }
 
-Director::Director()
+Director::Director(bool standIn)
     : m_scheduler(std::make_unique<Scheduler>()), m_actionManager(std::make_unique<ActionManager>()),
-      m_eventDispatcher(std::make_unique<EventDispatcher>()), m_renderer(std::make_unique<Renderer>())
+      m_eventDispatcher(std::make_unique<EventDispatcher>()), m_renderer(std::make_unique<Renderer>()),
+      m_standIn(standIn)
 {
+    if (m_standIn)
+    {
+        return;
+    }
     registerCoreWork();
     SceneServices::install(this);
     AudioEngine::setFrameCounter([this] { return m_totalFrames; });
-}
-
-Director::Director(StandIn)
-    : m_scheduler(std::make_unique<Scheduler>()), m_actionManager(std::make_unique<ActionManager>()),
-      m_eventDispatcher(std::make_unique<EventDispatcher>()), m_renderer(std::make_unique<Renderer>()),
-      m_standIn(true)
-{
 }
 
 bool Director::refusedByStandIn(const char* what) const

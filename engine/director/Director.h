@@ -135,11 +135,8 @@ public:
     void reset();
 
 private:
-    struct StandIn
-    {
-    };
-    Director();
-    explicit Director(StandIn);
+    // The stand-in is nobody's SceneServices and has no work scheduled.
+    explicit Director(bool standIn);
     ~Director();
     // Whether this is the stand-in, which logs what it refuses.
     bool refusedByStandIn(const char* what) const;

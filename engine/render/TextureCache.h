@@ -59,8 +59,9 @@ public:
     };
 
     // Made by `createInstance` and ended by `destroyInstance` (see ServiceSlot), before the GL
-    // context goes. Without a live one, `getInstance` answers a stand-in cache of its own: the
-    // live cache's textures are not in it, and what it loads is never drawn by anyone.
+    // context goes. Without a live one, `getInstance` answers a stand-in cache of its own, which
+    // starts empty: the live cache's textures are gone with it, and nothing is uploaded to a GL
+    // that has no current context.
     static void createInstance();
     static TextureCache* getInstance();
     static void destroyInstance();

@@ -28,7 +28,6 @@ public:
     void stop() override;
     Animate* clone() const override;
 
-
 private:
     RefPtr<Animation> m_animation;
     Sprite* m_sprite = nullptr;
