@@ -241,7 +241,7 @@ void ExtraStuff::begin()
     {
         running->removeAllChildrenWithCleanup(true);
     }
-    MainScene::biketype = biketype;
+    MainScene::setnextbike(biketype);
     director->replaceScene(GamePlayLoad::createScene());
 }
 

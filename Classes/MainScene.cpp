@@ -485,6 +485,16 @@ void MainScene::onAcceleration(const engine::Acceleration& acceleration, engine:
 
 // ---- the rig ----
 
+void MainScene::setnextbike(int type)
+{
+    biketype = type;
+}
+
+int MainScene::nextbike()
+{
+    return biketype;
+}
+
 void MainScene::setbiketype(int type)
 {
     if (type < 0 || type >= kBikeCount)

@@ -169,8 +169,11 @@ public:
     void savefile(const std::string& name);
     void addframeanim();
 
-    // The bike of the next ride, 0 to 2 (the store's begin button copies it from ExtraStuff).
-    static int biketype;
+    // The bike of the next ride, 0 to 2, read once by `init` (another value rides bike 0, logged).
+    // The store's begin button sets it, copying the bike chosen on the selection screen; so does
+    // whatever starts a ride without the store (the host's demo, tests and benchmarks).
+    static void setnextbike(int type);
+    static int nextbike();
 
     // Tags: the texts the rig's and the monster's bodies carry as user data.
     static constexpr const char* kBackTag = "breakjoint";
@@ -192,6 +195,8 @@ public:
 private:
     friend class MainSceneView;
     friend class RideProbe;
+
+    static int biketype;
 
     engine::RefPtr<engine::RenderTexture> capturetexture;
     bool rooftouched = false;

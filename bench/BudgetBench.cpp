@@ -390,5 +390,3 @@ void BM_LaunchToMenuAgainstDecode(benchmark::State& state)
 BENCHMARK(BM_LaunchToMenuAgainstDecode)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

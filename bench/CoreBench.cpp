@@ -131,5 +131,3 @@ void BM_CoreFrame(benchmark::State& state)
 BENCHMARK(BM_CoreFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -95,7 +95,7 @@ void BM_RideFramePixels(benchmark::State& state)
     engine::Renderer* renderer = director->getRenderer();
     renderer->setDrawingEnabled(true);
     Pictures::addAtlases();
-    MainScene::biketype = static_cast<int>(state.range(0));
+    MainScene::setnextbike(static_cast<int>(state.range(0)));
     director->runWithScene(MainScene::createScene());
     for (int i = 0; i < 120; ++i)
     {
@@ -150,5 +150,3 @@ void BM_RideFramePixels(benchmark::State& state)
 BENCHMARK(BM_RideFramePixels)->Arg(0)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

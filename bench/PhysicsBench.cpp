@@ -267,5 +267,3 @@ void BM_LoadRatios(benchmark::State& state)
 BENCHMARK(BM_LoadRatios)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

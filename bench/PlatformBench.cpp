@@ -161,5 +161,3 @@ void PlistParseAgainstLibplist(benchmark::State& state)
 BENCHMARK(PlistParseAgainstLibplist)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -318,5 +318,3 @@ void BM_ScreenPictureReturns(benchmark::State& state)
 BENCHMARK(BM_ScreenPictureReturns)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-BENCHMARK_MAIN();

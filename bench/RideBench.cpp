@@ -162,7 +162,7 @@ public:
         ScreenDriver::startDirector();
         engine::Director* director = engine::Director::getInstance();
         director->setDrawingEnabled(true);
-        MainScene::biketype = 0;
+        MainScene::setnextbike(0);
         director->runWithScene(MainScene::createScene());
         director->mainLoop(kFrame);
         for (engine::Node* child : director->getRunningScene()->getChildren())
@@ -450,5 +450,3 @@ void BM_RideFrameLateAgainstEarly(benchmark::State& state)
 BENCHMARK(BM_RideFrameLateAgainstEarly)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -111,5 +111,3 @@ void StartupAgainstDecode(benchmark::State& state)
 BENCHMARK(StartupAgainstDecode)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -213,5 +213,3 @@ void BM_StreamingEventAgainstStep(benchmark::State& state)
 BENCHMARK(BM_StreamingEventAgainstStep)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

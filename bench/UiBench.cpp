@@ -63,5 +63,3 @@ void LayoutBuildAgainstVerify(benchmark::State& state)
 BENCHMARK(LayoutBuildAgainstVerify)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

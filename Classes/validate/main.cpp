@@ -10,6 +10,7 @@
 
 #include "Classes/RigValidator.h"
 #include "Classes/SegmentLibraryValidator.h"
+#include "engine/director/EngineServices.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
         usage();
         return 2;
     }
+    // The validators read files through the engine, as the game does.
+    engine::EngineServices::start();
     bool allPass = true;
     for (int i = 2; i < argc; ++i)
     {
@@ -67,6 +70,7 @@ int main(int argc, char** argv)
             allPass = report(file, RigValidator::validateFile(file, rig).problems) && allPass;
         }
     }
+    engine::EngineServices::stop();
     std::fflush(stdout);
     return allPass ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/audio/Resampler.h"
 #include "engine/base/Log.h"
+#include "engine/base/ServiceSlot.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine
@@ -40,7 +41,7 @@ int mixVolume(float level)
 namespace
 {
 
-AudioEngine* g_instance = nullptr;
+ServiceSlot<AudioEngine> g_slot("AudioEngine");
 
 } // namespace
 
@@ -61,19 +62,24 @@ void AudioEngine::pitchEffect(int, void* stream, int bytes, void* voice)
                    static_cast<double>(v->pitch.load(std::memory_order_relaxed)));
 }
 
+void AudioEngine::createInstance()
+{
+    g_slot.create([] { return new AudioEngine(); });
+}
+
 AudioEngine* AudioEngine::getInstance()
 {
-    if (!g_instance)
-    {
-        g_instance = new AudioEngine();
-    }
-    return g_instance;
+    return g_slot.get([] { return new AudioEngine(StandIn{}); });
 }
 
 void AudioEngine::destroyInstance()
 {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_slot.take();
+}
+
+AudioEngine::AudioEngine(StandIn)
+    : m_standIn(true)
+{
 }
 
 void AudioEngine::setFrameCounter(std::function<unsigned long long()> counter)
@@ -90,6 +96,10 @@ AudioEngine::~AudioEngine()
 // call is recorded and silent instead of retrying the open every frame.
 bool AudioEngine::ensureDevice()
 {
+    if (m_standIn)
+    {
+        return false;
+    }
     if (m_device != DeviceState::Closed)
     {
         return m_device == DeviceState::Open;
@@ -433,30 +443,6 @@ void AudioEngine::stopAllEffects()
     record(entry(SoundLog::What::StopAllEffects, std::string(), m_effectsVolume));
 }
 
-void AudioEngine::unloadEffect(const std::string& file)
-{
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    auto found = m_effects.find(path);
-    if (found == m_effects.end())
-    {
-        return;
-    }
-    // A chunk must not be freed while a channel still mixes it.
-    for (size_t i = 0; i < m_channels.size(); ++i)
-    {
-        if (found->second != nullptr && Mix_GetChunk(static_cast<int>(i)) == found->second)
-        {
-            Mix_HaltChannel(static_cast<int>(i));
-            m_channels[i] = Channel{};
-        }
-    }
-    if (found->second != nullptr)
-    {
-        Mix_FreeChunk(found->second);
-    }
-    m_effects.erase(found);
-}
-
 void AudioEngine::preloadBackgroundMusic(const std::string& file)
 {
     bool silent = false;
@@ -570,26 +556,6 @@ void AudioEngine::setBackgroundMusicVolume(float volume)
 float AudioEngine::getBackgroundMusicVolume() const
 {
     return m_musicVolume;
-}
-
-void AudioEngine::pauseAll()
-{
-    if (m_device == DeviceState::Open)
-    {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
-    }
-    record(entry(SoundLog::What::PauseAll, std::string(), m_effectsVolume));
-}
-
-void AudioEngine::resumeAll()
-{
-    if (m_device == DeviceState::Open)
-    {
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
-    }
-    record(entry(SoundLog::What::ResumeAll, std::string(), m_effectsVolume));
 }
 
 bool AudioEngine::hasDevice() const

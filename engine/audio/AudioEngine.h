@@ -40,8 +40,10 @@ namespace engine
 class AudioEngine
 {
 public:
-    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
-    // and a later `getInstance` makes a fresh one.
+    // Made by `createInstance` and ended by `destroyInstance` (see ServiceSlot). Without a live
+    // one, `getInstance` answers a stand-in that never opens the device: every call is silent,
+    // so no sound starts SDL's audio again after the host has stopped it.
+    static void createInstance();
     static AudioEngine* getInstance();
     static void destroyInstance();
 
@@ -68,7 +70,6 @@ public:
     bool isLoopLive(unsigned id) const;
     static constexpr float kMinPitch = 0.25f;
     static constexpr float kMaxPitch = 4.0f;
-    void unloadEffect(const std::string& file);
 
     // Background music: one track at a time; playing another one replaces it. A stopped track
     // stays decoded unless `releaseData` asks for it to be freed.
@@ -83,10 +84,6 @@ public:
     float getEffectsVolume() const;
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const;
-
-    // Pause and resume every effect and the music together.
-    void pauseAll();
-    void resumeAll();
 
     // Whether a device is open (after the first call that needed one).
     bool hasDevice() const;
@@ -116,7 +113,11 @@ private:
     };
     struct Voice;
 
+    struct StandIn
+    {
+    };
     AudioEngine() = default;
+    explicit AudioEngine(StandIn);
     ~AudioEngine();
 
     bool ensureDevice();
@@ -154,6 +155,7 @@ private:
     float m_effectsVolume = 1.0f;
     float m_musicVolume = 1.0f;
     SoundLog m_log;
+    bool m_standIn = false;
 };
 
 } // namespace engine

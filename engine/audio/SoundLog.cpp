@@ -101,10 +101,6 @@ const char* SoundLog::name(What what)
         return "effects-volume";
     case What::MusicVolume:
         return "music-volume";
-    case What::PauseAll:
-        return "pause-all";
-    case What::ResumeAll:
-        return "resume-all";
     case What::EffectPitch:
         return "effect-pitch";
     case What::EffectGain:

@@ -37,8 +37,6 @@ public:
         StopMusic,
         EffectsVolume,
         MusicVolume,
-        PauseAll,
-        ResumeAll,
         EffectPitch,
         EffectGain,
     };

@@ -1,6 +1,7 @@
 #include "engine/base/NotificationCenter.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/ServiceSlot.h"
 
 #include <algorithm>
 
@@ -10,27 +11,37 @@ namespace engine
 namespace
 {
 
-NotificationCenter* g_instance = nullptr;
+ServiceSlot<NotificationCenter> g_slot("NotificationCenter");
 
 } // namespace
 
+void NotificationCenter::createInstance()
+{
+    g_slot.create([] { return new NotificationCenter(); });
+}
+
 NotificationCenter* NotificationCenter::getInstance()
 {
-    if (!g_instance)
-    {
-        g_instance = new NotificationCenter();
-    }
-    return g_instance;
+    return g_slot.get([] { return new NotificationCenter(StandIn{}); });
 }
 
 void NotificationCenter::destroyInstance()
 {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_slot.take();
+}
+
+NotificationCenter::NotificationCenter(StandIn)
+    : m_standIn(true)
+{
 }
 
 void NotificationCenter::addObserver(const void* target, const std::string& name, Callback callback)
 {
+    if (m_standIn)
+    {
+        log("NotificationCenter: no centre is alive; \"%s\" is not observed", name.c_str());
+        return;
+    }
     const bool exists = std::any_of(m_observers.begin(), m_observers.end(),
                                     [&](const auto& o) { return o->alive && o->target == target && o->name == name; });
     if (exists)

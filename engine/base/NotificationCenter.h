@@ -24,8 +24,9 @@ class NotificationCenter
 public:
     using Callback = std::function<void(Ref* object)>;
 
-    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
-    // and a later `getInstance` makes a fresh one.
+    // Made by `createInstance` and ended by `destroyInstance` (see ServiceSlot). Without a live
+    // one, `getInstance` answers a stand-in that takes no observer, so its posts reach nobody.
+    static void createInstance();
     static NotificationCenter* getInstance();
     static void destroyInstance();
 
@@ -39,6 +40,12 @@ public:
     size_t getObserverCount() const;
 
 private:
+    struct StandIn
+    {
+    };
+    NotificationCenter() = default;
+    explicit NotificationCenter(StandIn);
+
     struct Observer
     {
         const void* target = nullptr;
@@ -48,6 +55,7 @@ private:
     };
 
     std::vector<std::shared_ptr<Observer>> m_observers;
+    bool m_standIn = false;
 };
 
 } // namespace engine

@@ -51,10 +51,6 @@ struct Rect
     {
         return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
     }
-    constexpr bool intersects(const Rect& o) const
-    {
-        return !(maxX() < o.minX() || o.maxX() < minX() || maxY() < o.minY() || o.maxY() < minY());
-    }
     // The smallest rectangle holding both.
     Rect unionWith(const Rect& o) const;
 };

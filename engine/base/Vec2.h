@@ -59,10 +59,6 @@ struct Vec2
     {
         return (*this - o).length();
     }
-    constexpr float dot(Vec2 o) const
-    {
-        return x * o.x + y * o.y;
-    }
 };
 
 } // namespace engine

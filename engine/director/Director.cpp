@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/ServiceSlot.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
@@ -24,43 +25,58 @@ namespace
 
 // Not destroyed at exit unless the host asks: a node released during static destruction must
 // not reach a Director that is already gone.
-Director* g_director = nullptr;
+ServiceSlot<Director> g_slot("Director");
 
 // What the texture cache's poll is scheduled for.
 const char kTexturePoll = 0;
 
 } // namespace
 
+void Director::createInstance()
+{
+    g_slot.create([] { return new Director(false); });
+}
+
 Director* Director::getInstance()
 {
-    if (!g_director)
-    {
-        g_director = new Director();
-    }
-    return g_director;
+    return g_slot.get([] { return new Director(true); });
 }
 
 void Director::destroyInstance()
 {
-    if (!g_director)
+    Director* director = g_slot.live();
+    if (!director)
     {
         return;
     }
-    // The scenes leave while the Director still answers their exits and clean-ups; what is
-    // released after that finds no services and has nothing to tell.
-    g_director->m_view.reset();
-    g_director->reset();
-    delete g_director;
-    g_director = nullptr;
+    // The scenes leave while the Director still answers their exits and clean-ups (so it is
+    // still the live one); what is released after that finds no services and has nothing to tell.
+    director->m_view.reset();
+    director->reset();
+    delete g_slot.take();
 }
 
-Director::Director()
+Director::Director(bool standIn)
     : m_scheduler(std::make_unique<Scheduler>()), m_actionManager(std::make_unique<ActionManager>()),
-      m_eventDispatcher(std::make_unique<EventDispatcher>()), m_renderer(std::make_unique<Renderer>())
+      m_eventDispatcher(std::make_unique<EventDispatcher>()), m_renderer(std::make_unique<Renderer>()),
+      m_standIn(standIn)
 {
+    if (m_standIn)
+    {
+        return;
+    }
     registerCoreWork();
     SceneServices::install(this);
     AudioEngine::setFrameCounter([this] { return m_totalFrames; });
+}
+
+bool Director::refusedByStandIn(const char* what) const
+{
+    if (m_standIn)
+    {
+        log("Director: no Director is alive; %s refused", what);
+    }
+    return m_standIn;
 }
 
 Director::~Director()
@@ -172,6 +188,10 @@ bool Director::holdWhileTransitioning(SceneChange kind, Scene* scene)
 
 void Director::applySceneChange(SceneChange kind, Scene* scene)
 {
+    if (refusedByStandIn("the scene change is"))
+    {
+        return;
+    }
     switch (kind)
     {
     case SceneChange::Replace:
@@ -272,6 +292,10 @@ void Director::setNextScene()
 
 void Director::mainLoop(float realDeltaSeconds)
 {
+    if (m_standIn)
+    {
+        return;
+    }
     if (m_purgeRequested)
     {
         purge();
@@ -311,6 +335,10 @@ void Director::mainLoop(float realDeltaSeconds)
 
 void Director::drawScene()
 {
+    if (m_standIn)
+    {
+        return;
+    }
     m_drawRequested = false;
     pushViewToRenderer();
     m_renderer->beginFrame();
@@ -472,6 +500,10 @@ void Director::pushViewToRenderer()
 
 void Director::setOpenGLView(GLView* view)
 {
+    if (view && refusedByStandIn("the view is"))
+    {
+        return;
+    }
     m_view = view;
 }
 

@@ -21,9 +21,13 @@ class Scheduler;
 
 // Runs the game: holds the running scene and the stack of scenes under it, the frame loop, and
 // the process-wide services of the core (scheduler, action manager, event dispatcher, renderer,
-// GL view). One per process: `getInstance()` makes it on first use, `destroyInstance()` ends it
-// (the host does, before the caches it drops textures into and before SDL stops); main thread
-// only. While it lives it is the node tree's SceneServices.
+// GL view). One per process: `createInstance()` makes it, `destroyInstance()` ends it (the host
+// does, before the caches it drops textures into and before SDL stops; see EngineServices); main
+// thread only. While it lives it is the node tree's SceneServices.
+//
+// Without a live one, `getInstance()` answers a stand-in (see ServiceSlot) that is nobody's
+// SceneServices and runs nothing: it refuses every scene change and a view (logged), its frame
+// loop and drawing do nothing, and its scheduler, dispatcher and renderer are never driven.
 //
 // The host calls `mainLoop(realDeltaSeconds)` once a frame, after dispatching that frame's input.
 // One frame does, in this order:
@@ -57,6 +61,7 @@ public:
     // The longest step a frame advances time by.
     static constexpr float kMaxDeltaSeconds = 0.1f;
 
+    static void createInstance();
     static Director* getInstance();
     // Every scene leaves (with its exit and clean-up), then the Director and its services go.
     static void destroyInstance();
@@ -130,8 +135,11 @@ public:
     void reset();
 
 private:
-    Director();
+    // The stand-in is nobody's SceneServices and has no work scheduled.
+    explicit Director(bool standIn);
     ~Director();
+    // Whether this is the stand-in, which logs what it refuses.
+    bool refusedByStandIn(const char* what) const;
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
@@ -190,6 +198,7 @@ private:
     bool m_drawRequested = false;
     bool m_purgeRequested = false;
     bool m_ended = false;
+    bool m_standIn = false;
 };
 
 } // namespace engine

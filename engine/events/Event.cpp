@@ -10,16 +10,6 @@ Event::Type Event::getType() const
     return m_type;
 }
 
-Node* Event::getCurrentTarget() const
-{
-    return m_currentTarget;
-}
-
-void Event::setCurrentTarget(Node* node)
-{
-    m_currentTarget = node;
-}
-
 void Event::stopPropagation()
 {
     m_stopped = true;

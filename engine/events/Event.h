@@ -21,15 +21,11 @@ public:
     explicit Event(Type type);
 
     Type getType() const;
-    // The node of the listener being called (nullptr for fixed-priority listeners).
-    Node* getCurrentTarget() const;
-    void setCurrentTarget(Node* node);
     void stopPropagation();
     bool isStopped() const;
 
 private:
     Type m_type;
-    Node* m_currentTarget = nullptr;
     bool m_stopped = false;
 };
 

@@ -249,7 +249,6 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location)
         {
             continue;
         }
-        event.setCurrentTarget(touchListener->m_node);
         const bool claimed = touchListener->onTouchBegan(&touch.touch, &event);
         // The callback may have lifted every finger (disabling input) or ended this touch.
         const auto current = m_touches.find(id);
@@ -327,7 +326,6 @@ void EventDispatcher::finishTouch(int id, const Vec2& location, TouchPhase phase
         {
             continue;
         }
-        event.setCurrentTarget(listener->m_node);
         const auto& callback = phase == TouchPhase::Moved   ? listener->onTouchMoved
                                : phase == TouchPhase::Ended ? listener->onTouchEnded
                                                             : listener->onTouchCancelled;
@@ -366,7 +364,6 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed)
         {
             continue;
         }
-        event.setCurrentTarget(keyboard->m_node);
         const auto& callback = pressed ? keyboard->onKeyPressed : keyboard->onKeyReleased;
         if (callback)
         {
@@ -394,7 +391,6 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration)
         {
             continue;
         }
-        event.setCurrentTarget(tilt->m_node);
         if (tilt->onAccelerationEvent)
         {
             tilt->onAccelerationEvent(acceleration, &event);

@@ -25,11 +25,6 @@ Vec2 Touch::getStartLocation() const
     return m_start;
 }
 
-Vec2 Touch::getDelta() const
-{
-    return m_location - m_previous;
-}
-
 void Touch::moveTo(const Vec2& location)
 {
     m_previous = m_location;

@@ -19,8 +19,6 @@ public:
     // Where it was at the previous event of this touch (the start, for the first one).
     Vec2 getPreviousLocation() const;
     Vec2 getStartLocation() const;
-    // getLocation() − getPreviousLocation().
-    Vec2 getDelta() const;
 
     // Called by the dispatcher when the finger moves.
     void moveTo(const Vec2& location);

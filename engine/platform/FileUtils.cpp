@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/ServiceSlot.h"
 #include "engine/platform/Plist.h"
 #include "engine/platform/WriteObserver.h"
 
@@ -195,23 +196,28 @@ std::string writeTemporary(const std::string& target, const std::string& bytes, 
 namespace
 {
 
-FileUtils* g_instance = nullptr;
+ServiceSlot<FileUtils> g_slot("FileUtils");
 
 } // namespace
 
+void FileUtils::createInstance()
+{
+    g_slot.create([] { return new FileUtils(); });
+}
+
 FileUtils* FileUtils::getInstance()
 {
-    if (!g_instance)
-    {
-        g_instance = new FileUtils();
-    }
-    return g_instance;
+    return g_slot.get([] { return new FileUtils(StandIn{}); });
 }
 
 void FileUtils::destroyInstance()
 {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_slot.take();
+}
+
+FileUtils::FileUtils(StandIn)
+    : m_standIn(true)
+{
 }
 
 FileUtils::FileUtils()
@@ -224,6 +230,11 @@ FileUtils::FileUtils()
 
 void FileUtils::setAssetsRoot(const std::string& dir)
 {
+    if (m_standIn)
+    {
+        log("FileUtils: no file utilities are alive; the assets folder %s is not taken", dir.c_str());
+        return;
+    }
     m_assetsRoot = withTrailingSlash(dir);
 }
 
@@ -234,11 +245,20 @@ const std::string& FileUtils::getAssetsRoot() const
 
 void FileUtils::setWritablePath(const std::string& dir)
 {
+    if (m_standIn)
+    {
+        log("FileUtils: no file utilities are alive; the writable folder %s is not taken", dir.c_str());
+        return;
+    }
     m_writablePath = withTrailingSlash(dir);
 }
 
 std::string FileUtils::getWritablePath()
 {
+    if (m_standIn)
+    {
+        return {};
+    }
     std::error_code error;
     std::filesystem::create_directories(m_writablePath, error);
     if (error)
@@ -261,6 +281,10 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const
     if (climbsOut(name))
     {
         log("FileUtils: refused the asset name \"%s\": it leaves the assets folder", name.c_str());
+        return {};
+    }
+    if (m_standIn)
+    {
         return {};
     }
     std::string full = m_assetsRoot + name;
@@ -301,6 +325,11 @@ std::optional<std::string> FileUtils::getDataFromFile(const std::string& path) c
 
 std::string FileUtils::writeTarget(const std::string& path)
 {
+    if (m_standIn)
+    {
+        log("FileUtils: refused to write \"%s\": no file utilities are alive", path.c_str());
+        return {};
+    }
     if (isAbsolute(path))
     {
         return path;

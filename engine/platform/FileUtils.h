@@ -18,14 +18,16 @@ namespace engine
 // moment leaves either the old file or the new one, never a mix. Failures are logged and
 // reported through the return value; nothing throws.
 //
-// One instance for the process (`getInstance`). The host sets both roots before the game starts;
+// One instance for the process (`createInstance`, then `getInstance`). The host sets both roots before the game starts;
 // until then the assets root is "assets/" under the current folder and the writable folder is
 // "$XDG_DATA_HOME/rovastel/" (or "~/.local/share/rovastel/"). Main thread only.
 class FileUtils
 {
 public:
-    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
-    // and a later `getInstance` makes a fresh one.
+    // Made by `createInstance` and ended by `destroyInstance` (see ServiceSlot). Without a live
+    // one, `getInstance` answers a stand-in with no roots: it finds no asset by name (absolute
+    // paths still read) and refuses every write, so nothing lands in a folder nobody chose.
+    static void createInstance();
     static FileUtils* getInstance();
     static void destroyInstance();
 
@@ -81,7 +83,11 @@ public:
     bool writeValueVectorToFile(const ValueVector& vector, const std::string& path);
 
 private:
+    struct StandIn
+    {
+    };
     FileUtils();
+    explicit FileUtils(StandIn);
 
     // An absolute path as it is; otherwise the name resolved in the assets root (empty if absent).
     std::string resolveForReading(const std::string& path) const;
@@ -91,6 +97,7 @@ private:
 
     std::string m_assetsRoot;
     std::string m_writablePath;
+    bool m_standIn = false;
 };
 
 } // namespace engine

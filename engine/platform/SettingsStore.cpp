@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/ServiceSlot.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/WriteObserver.h"
 
@@ -191,23 +192,37 @@ void bindValue(sqlite3_stmt* statement, const Value& value)
 namespace
 {
 
-SettingsStore* g_instance = nullptr;
+ServiceSlot<SettingsStore> g_slot("SettingsStore");
 
 } // namespace
 
+void SettingsStore::createInstance()
+{
+    g_slot.create([] { return new SettingsStore(); });
+}
+
 SettingsStore* SettingsStore::getInstance()
 {
-    if (!g_instance)
-    {
-        g_instance = new SettingsStore();
-    }
-    return g_instance;
+    return g_slot.get([] { return new SettingsStore(StandIn{}); });
 }
 
 void SettingsStore::destroyInstance()
 {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_slot.take();
+}
+
+SettingsStore::SettingsStore(StandIn)
+    : m_standIn(true)
+{
+}
+
+bool SettingsStore::refusedByStandIn(const std::string& what) const
+{
+    if (m_standIn)
+    {
+        log("SettingsStore: no store is alive; %s not stored", what.c_str());
+    }
+    return m_standIn;
 }
 
 SettingsStore::~SettingsStore()
@@ -217,6 +232,11 @@ SettingsStore::~SettingsStore()
 
 bool SettingsStore::open(const std::string& path)
 {
+    if (m_standIn)
+    {
+        log("SettingsStore: no store is alive; %s is not opened", path.c_str());
+        return false;
+    }
     close();
     m_path = path;
     if (path.empty() || path == ":memory:")
@@ -479,7 +499,7 @@ void SettingsStore::closeConnection()
 
 void SettingsStore::ensureOpen()
 {
-    if (!m_db)
+    if (!m_db && !m_standIn)
     {
         open(m_path.empty() ? FileUtils::getInstance()->getWritablePath() + kDefaultFileName : m_path);
     }
@@ -547,6 +567,10 @@ std::optional<Value> SettingsStore::read(const std::string& key)
 
 void SettingsStore::write(const std::string& key, const Value& value)
 {
+    if (refusedByStandIn("\"" + key + "\" is"))
+    {
+        return;
+    }
     ensureOpen();
     for (int attempt = 0; attempt < 2 && m_upsert; ++attempt)
     {
@@ -581,6 +605,10 @@ bool SettingsStore::setTogether(const Batch& values)
                 key.c_str(), values.size());
             return false;
         }
+    }
+    if (refusedByStandIn(std::to_string(values.size()) + " keys set together are"))
+    {
+        return false;
     }
     ensureOpen();
     for (int attempt = 0; attempt < 2 && m_upsert; ++attempt)

@@ -48,13 +48,16 @@ namespace engine
 // is. An empty (0-byte) store file is logged as lost progress before that.
 //
 // Keys and values always reach SQL as bound parameters. One instance for the process
-// (`getInstance`); it opens "settings.sqlite" in the writable folder on first use unless `open`
-// named another file first. Main thread only.
+// (`createInstance`, then `getInstance`); it opens "settings.sqlite" in the writable folder on
+// first use unless `open` named another file first. Main thread only.
 class SettingsStore
 {
 public:
-    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
-    // and a later `getInstance` makes a fresh one.
+    // Made by `createInstance` and ended by `destroyInstance` (see ServiceSlot). Without a live
+    // one, `getInstance` answers a stand-in that opens no file: every key reads its default and
+    // every set is refused with a log line naming the key, so a late write never reaches a
+    // store the host has already closed, nor a fresh one in place of the player's.
+    static void createInstance();
     static SettingsStore* getInstance();
     static void destroyInstance();
 
@@ -100,7 +103,13 @@ public:
     ~SettingsStore();
 
 private:
+    struct StandIn
+    {
+    };
     SettingsStore() = default;
+    explicit SettingsStore(StandIn);
+    // The stand-in's answer to a set: refused, logged.
+    bool refusedByStandIn(const std::string& what) const;
 
     void ensureOpen();
     // Opens the file and checks it: SQLITE_OK, or the code that made it unusable (all closed again).
@@ -130,6 +139,7 @@ private:
     std::string m_path;
     bool m_inMemory = false;
     std::string m_openFailure;
+    bool m_standIn = false;
 };
 
 } // namespace engine

@@ -146,11 +146,6 @@ void GLProgram::setUniformsForBuiltins(const AffineTransform& modelView)
     glUniformMatrix4fv(m_mvpLocation, 1, GL_FALSE, mvp);
 }
 
-GLuint GLProgram::programId() const
-{
-    return m_program;
-}
-
 void GLProgram::setProjection(const std::array<float, 16>& projection)
 {
     projectionSlot() = projection;

@@ -42,9 +42,6 @@ public:
     // design space for batched quads, the node's world transform for strips and custom commands).
     void setUniformsForBuiltins(const AffineTransform& modelView);
 
-    // 0 until built (and always with drawing off).
-    GLuint programId() const;
-
     // The projection every program's MVP starts from: design space (or a render target) to clip
     // space. Set by the renderer before it draws; column-major 4 × 4.
     static void setProjection(const std::array<float, 16>& projection);

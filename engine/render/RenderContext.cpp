@@ -5,19 +5,8 @@
 namespace engine
 {
 
-RenderContext::RenderContext(FrameStats& stats, GLuint& boundTexture) : m_stats(stats), m_boundTexture(boundTexture)
+RenderContext::RenderContext(FrameStats& stats) : m_stats(stats)
 {
-}
-
-void RenderContext::bindTexture(GLuint texture)
-{
-    if (m_boundTexture == texture)
-    {
-        return;
-    }
-    ++m_stats.textureBinds;
-    m_boundTexture = texture;
-    glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 void RenderContext::drawArrays(GLenum mode, GLint first, GLsizei count)

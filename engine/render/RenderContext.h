@@ -7,20 +7,18 @@
 namespace engine
 {
 
-// What a custom command draws through: its draw calls and texture binds are counted in the
-// frame's figures, and a texture already bound is not bound again. The renderer hands one to
-// each custom callback it runs; it is valid for that call only. Main thread only.
+// What a custom command draws through: its draw calls are counted in the frame's figures. The
+// renderer hands one to each custom callback it runs; it is valid for that call only. Main
+// thread only.
 class RenderContext
 {
 public:
-    RenderContext(FrameStats& stats, GLuint& boundTexture);
+    explicit RenderContext(FrameStats& stats);
 
-    void bindTexture(GLuint texture);
     void drawArrays(GLenum mode, GLint first, GLsizei count);
 
 private:
     FrameStats& m_stats;
-    GLuint& m_boundTexture;
 };
 
 } // namespace engine

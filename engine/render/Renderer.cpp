@@ -297,11 +297,6 @@ void Renderer::popClipRect(float globalZ)
     m_queues.back().commands.push_back(command);
 }
 
-size_t Renderer::queuedCommandCount() const
-{
-    return m_queues.back().commands.size();
-}
-
 bool Renderer::isOutsideTarget(const Quad& quad) const
 {
     const Queue& queue = m_queues.back();
@@ -557,7 +552,7 @@ void Renderer::runCustom(Queue& queue, const Command& command, bool draw)
         auto& [transform, callback] = queue.customs[command.first];
         if (callback)
         {
-            RenderContext context(m_current, m_boundTextureName);
+            RenderContext context(m_current);
             callback(context, transform);
         }
         glDisableVertexAttribArray(GLProgram::kVertexAttribPosition);

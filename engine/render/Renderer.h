@@ -108,8 +108,6 @@ public:
     // ignored (logged), and clips still open when a queue has been drawn are closed there.
     void pushClipRect(float globalZ, const Rect& rect);
     void popClipRect(float globalZ);
-    // Commands queued so far in the current frame (or render target).
-    size_t queuedCommandCount() const;
     // True when `quad` lies wholly outside what the current frame (the design space) or render
     // target shows, so queuing it would draw nothing.
     bool isOutsideTarget(const Quad& quad) const;

@@ -1,5 +1,7 @@
 #include "engine/render/ShaderCache.h"
 
+#include "engine/base/ServiceSlot.h"
+
 namespace engine
 {
 
@@ -80,23 +82,27 @@ void main()
 namespace
 {
 
-ShaderCache* g_instance = nullptr;
+ServiceSlot<ShaderCache> g_slot("ShaderCache");
 
 } // namespace
 
+void ShaderCache::createInstance()
+{
+    g_slot.create([] { return new ShaderCache(); });
+}
+
 ShaderCache* ShaderCache::getInstance()
 {
-    if (!g_instance)
-    {
-        g_instance = new ShaderCache();
-    }
-    return g_instance;
+    return g_slot.get([] { return new ShaderCache(StandIn{}); });
 }
 
 void ShaderCache::destroyInstance()
 {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_slot.take();
+}
+
+ShaderCache::ShaderCache(StandIn)
+{
 }
 
 ShaderCache::ShaderCache()

@@ -31,8 +31,10 @@ public:
         PositionColor,
     };
 
-    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
-    // and a later `getInstance` makes a fresh one.
+    // Made by `createInstance` and ended by `destroyInstance` (see ServiceSlot), while a GL
+    // context is current or none is needed yet. Without a live one, `getInstance` answers a
+    // stand-in that holds no program: what would draw with it draws nothing.
+    static void createInstance();
     static ShaderCache* getInstance();
     static void destroyInstance();
 
@@ -49,7 +51,11 @@ public:
     GLProgram* addProgram(std::unique_ptr<GLProgram> program);
 
 private:
+    struct StandIn
+    {
+    };
     ShaderCache();
+    explicit ShaderCache(StandIn);
 
     // Ordered with a transparent comparison, so a name's view finds its entry as it is.
     std::map<std::string, std::unique_ptr<GLProgram>, std::less<>> m_programs;

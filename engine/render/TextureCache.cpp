@@ -1,6 +1,7 @@
 #include "engine/render/TextureCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/ServiceSlot.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 
@@ -38,23 +39,23 @@ void limitPicturesToTheGL()
 namespace
 {
 
-TextureCache* g_instance = nullptr;
+ServiceSlot<TextureCache> g_slot("TextureCache");
 
 } // namespace
 
+void TextureCache::createInstance()
+{
+    g_slot.create([] { return new TextureCache(); });
+}
+
 TextureCache* TextureCache::getInstance()
 {
-    if (!g_instance)
-    {
-        g_instance = new TextureCache();
-    }
-    return g_instance;
+    return g_slot.get([] { return new TextureCache(); });
 }
 
 void TextureCache::destroyInstance()
 {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_slot.take();
 }
 
 TextureCache::TextureCache() = default;

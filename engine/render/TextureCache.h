@@ -59,8 +59,11 @@ public:
         std::vector<Texture2D::Piece> pieces;
     };
 
-    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
-    // and a later `getInstance` makes a fresh one.
+    // Made by `createInstance` and ended by `destroyInstance` (see ServiceSlot), before the GL
+    // context goes. Without a live one, `getInstance` answers a stand-in cache of its own, which
+    // starts empty: the live cache's textures are gone with it, and nothing is uploaded to a GL
+    // that has no current context.
+    static void createInstance();
     static TextureCache* getInstance();
     static void destroyInstance();
     ~TextureCache();

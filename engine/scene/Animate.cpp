@@ -29,15 +29,9 @@ void Animate::startWithTarget(Node* target)
     ActionInterval::startWithTarget(target);
     m_sprite = dynamic_cast<Sprite*>(target);
     m_currentFrame = -1;
-    m_originalFrame.reset();
     if (!m_sprite)
     {
         log("Animate: the target is not a sprite; the animation shows nothing");
-        return;
-    }
-    if (m_animation->getRestoreOriginalFrame() && m_sprite->getTexture())
-    {
-        m_originalFrame = SpriteFrame::createWithTexture(m_sprite->getTexture(), m_sprite->getTextureRect());
     }
 }
 
@@ -59,28 +53,13 @@ void Animate::update(float t)
 
 void Animate::stop()
 {
-    if (m_sprite && m_originalFrame)
-    {
-        m_sprite->setSpriteFrame(m_originalFrame.get());
-    }
     m_sprite = nullptr;
-    m_originalFrame.reset();
     ActionInterval::stop();
 }
 
 Animate* Animate::clone() const
 {
     return create(m_animation.get());
-}
-
-Animation* Animate::getAnimation() const
-{
-    return m_animation.get();
-}
-
-int Animate::getCurrentFrameIndex() const
-{
-    return m_currentFrame;
 }
 
 } // namespace engine

@@ -28,13 +28,8 @@ public:
     void stop() override;
     Animate* clone() const override;
 
-    Animation* getAnimation() const;
-    // The index of the frame shown last, -1 before the first.
-    int getCurrentFrameIndex() const;
-
 private:
     RefPtr<Animation> m_animation;
-    RefPtr<SpriteFrame> m_originalFrame;
     Sprite* m_sprite = nullptr;
     int m_currentFrame = -1;
 };

@@ -40,17 +40,6 @@ void Animation::addSpriteFrame(SpriteFrame* frame)
     }
 }
 
-bool Animation::addSpriteFrameWithFile(const std::string& file)
-{
-    Texture2D* texture = TextureCache::getInstance()->addImage(file);
-    if (!texture)
-    {
-        return false;
-    }
-    addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(Vec2(), texture->getContentSize())));
-    return true;
-}
-
 const std::vector<RefPtr<SpriteFrame>>& Animation::getFrames() const
 {
     return m_frames;
@@ -61,24 +50,9 @@ void Animation::setDelayPerUnit(float delaySeconds)
     m_delaySeconds = std::isfinite(delaySeconds) && delaySeconds > 0.0f ? delaySeconds : 0.0f;
 }
 
-float Animation::getDelayPerUnit() const
-{
-    return m_delaySeconds;
-}
-
 float Animation::getDuration() const
 {
     return m_delaySeconds * static_cast<float>(m_frames.size());
-}
-
-void Animation::setRestoreOriginalFrame(bool restore)
-{
-    m_restoreOriginalFrame = restore;
-}
-
-bool Animation::getRestoreOriginalFrame() const
-{
-    return m_restoreOriginalFrame;
 }
 
 } // namespace engine

@@ -23,22 +23,15 @@ public:
     bool init(const std::vector<SpriteFrame*>& frames, float delayPerUnitSeconds);
 
     void addSpriteFrame(SpriteFrame* frame);
-    // The whole picture of `file`; false (logged by the cache) when it cannot be loaded.
-    bool addSpriteFrameWithFile(const std::string& file);
 
     const std::vector<RefPtr<SpriteFrame>>& getFrames() const;
     void setDelayPerUnit(float delaySeconds);
-    float getDelayPerUnit() const;
     // Frames × delay.
     float getDuration() const;
-    // Whether the sprite gets back the picture it showed before, once the animation ends.
-    void setRestoreOriginalFrame(bool restore);
-    bool getRestoreOriginalFrame() const;
 
 private:
     std::vector<RefPtr<SpriteFrame>> m_frames;
     float m_delaySeconds = 0.0f;
-    bool m_restoreOriginalFrame = false;
 };
 
 } // namespace engine

@@ -224,11 +224,6 @@ void Label::setTextColor(const Color4B& color)
     }
 }
 
-const Color4B& Label::getTextColor() const
-{
-    return m_textColor;
-}
-
 void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadius)
 {
     blurRadius = std::clamp(blurRadius, 0, 64);
@@ -249,20 +244,6 @@ void Label::disableShadow()
         m_shadow = false;
         render();
     }
-}
-
-void Label::setAlignment(TextHAlignment alignment)
-{
-    if (alignment != m_alignment)
-    {
-        m_alignment = alignment;
-        render();
-    }
-}
-
-TextHAlignment Label::getAlignment() const
-{
-    return m_alignment;
 }
 
 void Label::setFontSize(float fontSize)

@@ -57,15 +57,11 @@ public:
     void setString(const std::string& text);
     const std::string& getString() const;
     void setTextColor(const Color4B& color);
-    const Color4B& getTextColor() const;
     // A copy of the text drawn under it in `color`, moved by `offset` (points, y up) and
     // softened by a box blur of `blurRadius` pixels (0: sharp).
     void enableShadow(const Color4B& color = {0, 0, 0, 128}, const Size& offset = Size(2.0f, -2.0f),
                       int blurRadius = 0);
     void disableShadow();
-    // How lines of different widths line up.
-    void setAlignment(TextHAlignment alignment);
-    TextHAlignment getAlignment() const;
     void setFontSize(float fontSize);
     float getFontSize() const;
 

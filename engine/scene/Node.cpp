@@ -191,14 +191,6 @@ void Node::detachChild(Node* child, bool cleanup)
     child->autorelease();
 }
 
-void Node::removeChildByTag(int tag, bool cleanup)
-{
-    if (Node* child = getChildByTag(tag))
-    {
-        removeChild(child, cleanup);
-    }
-}
-
 void Node::removeFromParent()
 {
     removeFromParentAndCleanup(true);
@@ -409,11 +401,6 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore)
     markTransformDirty();
 }
 
-bool Node::isIgnoreAnchorPointForPosition() const
-{
-    return m_ignoreAnchorForPosition;
-}
-
 void Node::setContentSize(const Size& size)
 {
     if (size == m_contentSize)
@@ -536,11 +523,6 @@ const AffineTransform& Node::getNodeToParentTransform() const
         m_localDirty = false;
     }
     return m_localTransform;
-}
-
-AffineTransform Node::getParentToNodeTransform() const
-{
-    return getNodeToParentTransform().inverse();
 }
 
 const AffineTransform& Node::getNodeToWorldTransform() const
@@ -725,14 +707,6 @@ Action* Node::runAction(Action* action)
     return action;
 }
 
-void Node::stopAction(Action* action)
-{
-    if (ActionManager* actions = actionManager())
-    {
-        actions->removeAction(action);
-    }
-}
-
 void Node::stopActionByTag(int tag)
 {
     if (ActionManager* actions = actionManager())
@@ -830,21 +804,6 @@ bool Node::isScheduled(const std::string& key) const
 {
     Scheduler* work = scheduler();
     return work && work->isScheduled(this, key);
-}
-
-void Node::unscheduleAllCallbacks()
-{
-    Scheduler* work = scheduler();
-    if (!work)
-    {
-        return;
-    }
-    work->unscheduleAll(this);
-    if (!m_running)
-    {
-        // Work scheduled later must still wait for the node to enter.
-        work->pauseTarget(this);
-    }
 }
 
 void Node::pause()

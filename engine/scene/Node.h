@@ -61,7 +61,6 @@ public:
     void addChild(Node* child, int localZ, const std::string& name);
     // Does nothing when `child` is not a child of this node.
     void removeChild(Node* child, bool cleanup = true);
-    void removeChildByTag(int tag, bool cleanup = true);
     void removeFromParent();
     void removeFromParentAndCleanup(bool cleanup);
     void removeAllChildren();
@@ -96,7 +95,6 @@ public:
     // The anchor in points: anchor × content size.
     Vec2 getAnchorPointInPoints() const;
     void setIgnoreAnchorPointForPosition(bool ignore);
-    bool isIgnoreAnchorPointForPosition() const;
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const;
     void setScale(float scale);
@@ -113,7 +111,6 @@ public:
 
     // Node space to the parent's space.
     const AffineTransform& getNodeToParentTransform() const;
-    AffineTransform getParentToNodeTransform() const;
     // Node space to the space of the root of its tree (the scene's, which is the design space).
     const AffineTransform& getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
@@ -145,7 +142,6 @@ public:
     // ---- actions (run by the Director's ActionManager) ----
     // Runs `action` on this node and returns it; nullptr is ignored.
     Action* runAction(Action* action);
-    void stopAction(Action* action);
     void stopActionByTag(int tag);
     void stopAllActions();
     Action* getActionByTag(int tag) const;
@@ -166,8 +162,6 @@ public:
     void scheduleOnce(const std::function<void(float)>& callback, float delaySeconds, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
-    // Cancels the update and every timed callback of this node.
-    void unscheduleAllCallbacks();
     // Stop or restart this node's schedules and actions (not its children's).
     void pause();
     void resume();

@@ -36,8 +36,6 @@ constexpr float kLargestSize = 4096.0f;
 constexpr float kLargestMagnitude = 1.0e6f;
 constexpr float kLargestVariance = kLargestMagnitude;
 
-size_t g_liveEmitters = 0;
-
 // The files whose problems have been logged already: an emitter is made again for every ride, and
 // one report per file is enough.
 std::set<std::string>& reportedFiles()
@@ -220,21 +218,6 @@ uint8_t toByte(float v)
 }
 
 } // namespace
-
-ParticleSystem::ParticleSystem()
-{
-    ++g_liveEmitters;
-}
-
-ParticleSystem::~ParticleSystem()
-{
-    --g_liveEmitters;
-}
-
-size_t ParticleSystem::liveEmitters()
-{
-    return g_liveEmitters;
-}
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile)
 {
@@ -566,11 +549,6 @@ void ParticleSystem::setAutoRemoveOnFinish(bool autoRemove)
     m_autoRemoveOnFinish = autoRemove;
 }
 
-bool ParticleSystem::isAutoRemoveOnFinish() const
-{
-    return m_autoRemoveOnFinish;
-}
-
 void ParticleSystem::setDuration(float seconds)
 {
     m_duration = std::isfinite(seconds) && (seconds >= 0.0f || seconds == kDurationInfinity) ? seconds : 0.0f;
@@ -581,39 +559,14 @@ float ParticleSystem::getDuration() const
     return m_duration;
 }
 
-void ParticleSystem::setSourcePosition(const Vec2& position)
-{
-    m_sourcePosition = position;
-}
-
-const Vec2& ParticleSystem::getSourcePosition() const
-{
-    return m_sourcePosition;
-}
-
-void ParticleSystem::setPosVar(const Vec2& variance)
-{
-    m_posVar = variance;
-}
-
 const Vec2& ParticleSystem::getPosVar() const
 {
     return m_posVar;
 }
 
-void ParticleSystem::setGravity(const Vec2& gravity)
-{
-    m_gravity = gravity;
-}
-
 const Vec2& ParticleSystem::getGravity() const
 {
     return m_gravity;
-}
-
-void ParticleSystem::setEmissionRate(float particlesPerSecond)
-{
-    m_emissionRate = std::isfinite(particlesPerSecond) ? std::max(0.0f, particlesPerSecond) : 0.0f;
 }
 
 float ParticleSystem::getEmissionRate() const

@@ -60,18 +60,12 @@ public:
     size_t getParticleCount() const;
 
     void setAutoRemoveOnFinish(bool autoRemove);
-    bool isAutoRemoveOnFinish() const;
     // Seconds of emission, or kDurationInfinity.
     void setDuration(float seconds);
     float getDuration() const;
-    // Where particles start, in node space, and how far (±) they may start from it.
-    void setSourcePosition(const Vec2& position);
-    const Vec2& getSourcePosition() const;
-    void setPosVar(const Vec2& variance);
+    // How far (±) particles may start from the emitter's source, in node space.
     const Vec2& getPosVar() const;
-    void setGravity(const Vec2& gravity);
     const Vec2& getGravity() const;
-    void setEmissionRate(float particlesPerSecond);
     float getEmissionRate() const;
     size_t getTotalParticles() const;
 
@@ -80,11 +74,7 @@ public:
     void setBlendFunc(BlendFunc blend);
     BlendFunc getBlendFunc() const;
 
-    // Emitters alive in the whole process (leak checks in tests).
-    static size_t liveEmitters();
-
-    ParticleSystem();
-    ~ParticleSystem() override;
+    ParticleSystem() = default;
 
 private:
     struct Particle

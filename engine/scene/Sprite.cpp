@@ -120,11 +120,6 @@ void Sprite::setTextureRect(const Rect& rect)
     setContentSize(rect.size);
 }
 
-const Rect& Sprite::getTextureRect() const
-{
-    return m_rect;
-}
-
 void Sprite::setSpriteFrame(SpriteFrame* frame)
 {
     if (!frame)

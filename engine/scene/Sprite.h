@@ -50,7 +50,6 @@ public:
     Texture2D* getTexture() const;
     // A rectangle of the current texture; sets the content size to its size.
     void setTextureRect(const Rect& rect);
-    const Rect& getTextureRect() const;
     void setSpriteFrame(SpriteFrame* frame);
     // True when the sprite shows this frame's texture and rectangle.
     bool isFrameDisplayed(const SpriteFrame* frame) const;

@@ -1,6 +1,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/ServiceSlot.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
@@ -72,27 +73,37 @@ bool readPieces(const Value& value, std::vector<Texture2D::Piece>& pieces)
 namespace
 {
 
-SpriteFrameCache* g_instance = nullptr;
+ServiceSlot<SpriteFrameCache> g_slot("SpriteFrameCache");
 
 } // namespace
 
+void SpriteFrameCache::createInstance()
+{
+    g_slot.create([] { return new SpriteFrameCache(); });
+}
+
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
-    if (!g_instance)
-    {
-        g_instance = new SpriteFrameCache();
-    }
-    return g_instance;
+    return g_slot.get([] { return new SpriteFrameCache(StandIn{}); });
 }
 
 void SpriteFrameCache::destroyInstance()
 {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_slot.take();
+}
+
+SpriteFrameCache::SpriteFrameCache(StandIn)
+    : m_standIn(true)
+{
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& descriptionFile)
 {
+    if (m_standIn)
+    {
+        log("SpriteFrameCache: no cache is alive; the atlas \"%s\" is not registered", descriptionFile.c_str());
+        return false;
+    }
     FileUtils* files = FileUtils::getInstance();
     if (!files->isFileExist(descriptionFile))
     {

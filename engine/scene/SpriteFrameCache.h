@@ -33,8 +33,10 @@ class SpriteFrame;
 class SpriteFrameCache
 {
 public:
-    // Made on first use; `destroyInstance` ends it (the host does, in order, before SDL stops),
-    // and a later `getInstance` makes a fresh one.
+    // Made by `createInstance` and ended by `destroyInstance` (see ServiceSlot). Without a live
+    // one, `getInstance` answers a stand-in that registers no atlas: every name loads from its
+    // own file.
+    static void createInstance();
     static SpriteFrameCache* getInstance();
     static void destroyInstance();
 
@@ -53,9 +55,14 @@ public:
     size_t spriteFrameCount() const;
 
 private:
+    struct StandIn
+    {
+    };
     SpriteFrameCache() = default;
+    explicit SpriteFrameCache(StandIn);
 
     std::set<std::string> m_names;
+    bool m_standIn = false;
 };
 
 } // namespace engine

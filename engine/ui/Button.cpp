@@ -73,16 +73,6 @@ void Button::setTitleText(const std::string& text, const std::string& fontFile, 
     centreChildren();
 }
 
-std::string Button::getTitleText() const
-{
-    return m_title ? m_title->getString() : std::string();
-}
-
-Label* Button::getTitleLabel() const
-{
-    return m_title;
-}
-
 Sprite* Button::getShownSprite() const
 {
     for (Sprite* sprite : {m_normal, m_pressed, m_disabled})

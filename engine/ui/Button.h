@@ -31,8 +31,6 @@ public:
 
     void setTitleText(const std::string& text, const std::string& fontFile, float fontSize,
                       const Color3B& color = {255, 255, 255});
-    std::string getTitleText() const;
-    Label* getTitleLabel() const;
 
     // The picture shown now (normal, pressed or disabled).
     Sprite* getShownSprite() const;

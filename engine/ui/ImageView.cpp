@@ -54,11 +54,6 @@ const std::string& ImageView::getImageFile() const
     return m_imageFile;
 }
 
-Sprite* ImageView::getSprite() const
-{
-    return m_sprite;
-}
-
 // A size other than the picture's stretches the picture over it.
 void ImageView::setContentSize(const Size& size)
 {

@@ -22,7 +22,6 @@ public:
 
     void loadTexture(const std::string& imageFile);
     const std::string& getImageFile() const;
-    Sprite* getSprite() const;
 
     void setContentSize(const Size& size) override;
 

@@ -41,11 +41,6 @@ void Layer::setKeyboardEnabled(bool enabled)
     }
 }
 
-bool Layer::isKeyboardEnabled() const
-{
-    return m_keyboardListener && m_keyboardListener->isRegistered();
-}
-
 void Layer::setAccelerometerEnabled(bool enabled)
 {
     EventDispatcher& dispatcher = *Director::getInstance()->getEventDispatcher();
@@ -60,11 +55,6 @@ void Layer::setAccelerometerEnabled(bool enabled)
             [this](const Acceleration& acceleration, Event* event) { onAcceleration(acceleration, event); });
         dispatcher.addEventListenerWithSceneGraphPriority(m_accelerationListener.get(), this);
     }
-}
-
-bool Layer::isAccelerometerEnabled() const
-{
-    return m_accelerationListener && m_accelerationListener->isRegistered();
 }
 
 void Layer::onKeyPressed(KeyCode, Event*) {}

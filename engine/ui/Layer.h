@@ -30,9 +30,7 @@ public:
     bool init() override;
 
     void setKeyboardEnabled(bool enabled);
-    bool isKeyboardEnabled() const;
     void setAccelerometerEnabled(bool enabled);
-    bool isAccelerometerEnabled() const;
 
     virtual void onKeyPressed(KeyCode key, Event* event);
     virtual void onKeyReleased(KeyCode key, Event* event);

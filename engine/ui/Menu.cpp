@@ -70,11 +70,6 @@ bool Menu::isEnabled() const
     return m_enabled;
 }
 
-MenuItem* Menu::getSelectedItem() const
-{
-    return m_selected.get();
-}
-
 void Menu::onEnter()
 {
     Node::onEnter();

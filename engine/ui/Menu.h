@@ -38,8 +38,6 @@ public:
     void addItem(MenuItem* item, int localZ = 0, int tag = kInvalidTag);
     void setEnabled(bool enabled);
     bool isEnabled() const;
-    // The item selected by the touch in progress, if any.
-    MenuItem* getSelectedItem() const;
 
     void onEnter() override;
 

@@ -64,11 +64,6 @@ Node* MenuItemSprite::getSelectedImage() const
     return m_selectedImage;
 }
 
-Node* MenuItemSprite::getDisabledImage() const
-{
-    return m_disabled;
-}
-
 void MenuItemSprite::selected()
 {
     MenuItem::selected();

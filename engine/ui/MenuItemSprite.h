@@ -24,7 +24,6 @@ public:
     void setDisabledImage(Node* disabled);
     Node* getNormalImage() const;
     Node* getSelectedImage() const;
-    Node* getDisabledImage() const;
 
     void selected() override;
     void unselected() override;

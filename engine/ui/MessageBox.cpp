@@ -26,6 +26,8 @@ namespace
 constexpr int kListenerPriority = INT_MIN + 1;
 constexpr int kOverlayZ = INT_MAX;
 const Size kFallbackScreen(1280.0f, 720.0f);
+// The font of the box's texts (an asset name).
+constexpr const char* kFontFile = "fonts/Roboto-Condensed.ttf";
 
 struct State
 {
@@ -36,7 +38,6 @@ struct State
     RefPtr<EventListenerTouchOneByOne> touchListener;
     RefPtr<EventListenerKeyboard> keyListener;
     bool okPressed = false;
-    std::string fontFile = "fonts/Roboto-Condensed.ttf";
 };
 
 // Never destroyed: the nodes and listeners it holds must not be released after the Director
@@ -70,11 +71,11 @@ void buildOverlay()
     plate->setPosition(centre.x - MessageBox::kPlateWidth * 0.5f, centre.y - MessageBox::kPlateHeight * 0.5f);
     overlay->addChild(plate);
 
-    Label* title = Label::createWithTTF(box.title, s.fontFile, 40.0f);
+    Label* title = Label::createWithTTF(box.title, kFontFile, 40.0f);
     title->setName("title");
     title->setPosition(centre.x, centre.y + MessageBox::kPlateHeight * 0.5f - 45.0f);
     overlay->addChild(title, 1);
-    Label* text = Label::createWithTTF(box.text, s.fontFile, 30.0f);
+    Label* text = Label::createWithTTF(box.text, kFontFile, 30.0f);
     text->setName("text");
     text->setPosition(centre.x, centre.y + 10.0f);
     overlay->addChild(text, 1);
@@ -85,7 +86,7 @@ void buildOverlay()
     ok->setName("ok");
     ok->setPosition(s.okRect.origin);
     overlay->addChild(ok, 1);
-    Label* okText = Label::createWithTTF("OK", s.fontFile, 32.0f);
+    Label* okText = Label::createWithTTF("OK", kFontFile, 32.0f);
     okText->setPosition(s.okRect.midX(), s.okRect.midY());
     overlay->addChild(okText, 2);
 
@@ -284,11 +285,6 @@ Node* MessageBox::getOverlay()
 Rect MessageBox::getOkButtonRect()
 {
     return state().okRect;
-}
-
-void MessageBox::setFontFile(const std::string& fontFile)
-{
-    state().fontFile = fontFile;
 }
 
 } // namespace engine

@@ -54,9 +54,6 @@ public:
     // The OK button's rectangle in the design space (where a tap dismisses the box).
     static Rect getOkButtonRect();
 
-    // The font of the box's texts (an asset name).
-    static void setFontFile(const std::string& fontFile);
-
     static constexpr float kPlateWidth = 720.0f;
     static constexpr float kPlateHeight = 320.0f;
     static constexpr float kOkWidth = 180.0f;

@@ -47,11 +47,6 @@ void Panel::setBackgroundImage(const std::string& imageFile)
     }
 }
 
-const std::string& Panel::getBackgroundImage() const
-{
-    return m_backgroundImage;
-}
-
 void Panel::setContentSize(const Size& size)
 {
     Widget::setContentSize(size);

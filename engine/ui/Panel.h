@@ -20,7 +20,6 @@ public:
 
     // An empty name removes the background.
     void setBackgroundImage(const std::string& imageFile);
-    const std::string& getBackgroundImage() const;
 
     void setContentSize(const Size& size) override;
 

@@ -62,11 +62,6 @@ void Text::setFontSize(float fontSize)
     }
 }
 
-Label* Text::getLabel() const
-{
-    return m_label;
-}
-
 void Text::setContentSize(const Size& size)
 {
     Widget::setContentSize(size);

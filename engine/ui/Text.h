@@ -22,7 +22,6 @@ public:
     const std::string& getString() const;
     void setTextColor(const Color3B& color);
     void setFontSize(float fontSize);
-    Label* getLabel() const;
 
     // A size other than the text's (a layout's box) keeps the text centred in it; a new string
     // or font size makes the widget fit the text again.

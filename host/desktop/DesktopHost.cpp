@@ -12,19 +12,16 @@
 #include "Classes/AppDelegate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
+#include "engine/director/EngineServices.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/render/GLDriver.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/ShaderCache.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "host/desktop/AutomationDriver.h"
 #include "host/desktop/BotControls.h"
 #include "host/desktop/InputDelivery.h"
@@ -170,7 +167,9 @@ void DesktopHost::reportTimedemo(uint64_t frames, uint64_t startCounter)
 
 bool DesktopHost::start()
 {
-    // Roots and the random seed come first: the launch hooks may already read files and draw numbers.
+    // The engine's services first, then the roots and the random seed: the launch hooks may
+    // already read files and draw numbers.
+    engine::EngineServices::start();
     m_assetsRoot =
         withSlash(m_options.assetsDir.empty() ? HostOptions::defaultAssetsDir(m_executablePath) : m_options.assetsDir);
     engine::FileUtils::getInstance()->setAssetsRoot(m_assetsRoot);
@@ -286,22 +285,15 @@ bool DesktopHost::start()
 
 void DesktopHost::shutDown()
 {
-    if (!m_sdlStarted)
-    {
-        return;
-    }
     // Scenes leave first (their exits may still ask for sounds and settings) and the Director
     // goes with them; then the caches their textures, frames and shaders went into, while the GL
-    // context they were made in is still there; then the sound device, the window and its
-    // context, the settings store and the files; SDL stops last.
+    // context they were made in is still there, the sound device, the settings store and the
+    // files; then the window and its context; SDL stops last. A start that failed part way
+    // comes here too, so each step takes down only what is up.
     m_driver.reset();
-    engine::Director::destroyInstance();
+    engine::EngineServices::stop();
     m_application.reset();
     m_services.uninstall();
-    engine::SpriteFrameCache::destroyInstance();
-    engine::TextureCache::destroyInstance();
-    engine::ShaderCache::destroyInstance();
-    engine::AudioEngine::destroyInstance();
     for (SDL_GameController* controller : m_controllers)
     {
         SDL_GameControllerClose(controller);
@@ -313,11 +305,11 @@ void DesktopHost::shutDown()
         m_view.reset();
     }
     engine::GLView::setFactory({});
-    engine::SettingsStore::destroyInstance();
-    engine::NotificationCenter::destroyInstance();
-    engine::FileUtils::destroyInstance();
-    SDL_Quit();
-    m_sdlStarted = false;
+    if (m_sdlStarted)
+    {
+        SDL_Quit();
+        m_sdlStarted = false;
+    }
 }
 
 void DesktopHost::pumpEvents()

@@ -368,7 +368,7 @@ bool startDemoRide(int bike)
     engine::Director* director = engine::Director::getInstance();
     // As the store's begin button does: the bike chosen, then the short loading screen.
     ExtraStuff::biketype = bike;
-    MainScene::biketype = bike;
+    MainScene::setnextbike(bike);
     director->replaceScene(GamePlayLoad::createScene());
     return true;
 }

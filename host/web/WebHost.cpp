@@ -12,6 +12,7 @@
 #include "engine/base/Random.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
+#include "engine/director/EngineServices.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLDriver.h"
@@ -56,13 +57,14 @@ WebHost::WebHost(HostOptions options, bool drawEveryFrame)
 
 WebHost::~WebHost()
 {
+    // The scenes leave with the Director, then the caches, the sound and the settings store go
+    // while the page's GL context is still there; the view and SDL last.
     m_driver.reset();
-    engine::Director::getInstance()->reset();
+    engine::EngineServices::stop();
     m_application.reset();
     m_services.uninstall();
     DesktopServices::setShareHandler({});
     m_storage.uninstall();
-    engine::AudioEngine::getInstance()->end();
     if (m_view)
     {
         m_view->end();
@@ -73,6 +75,7 @@ WebHost::~WebHost()
 
 bool WebHost::start()
 {
+    engine::EngineServices::start();
     engine::FileUtils::getInstance()->setAssetsRoot(kAssetsRoot);
     engine::FileUtils::getInstance()->setWritablePath(WebStorage::kFolder);
     if (m_options.seed)

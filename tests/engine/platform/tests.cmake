@@ -1,6 +1,7 @@
 rovastel_add_test(NAME platform_tests LABEL unit
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/FileUtilsTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/GLViewTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PlistTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SettingsStoreTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SettingsStoreBatchTest.cpp

@@ -130,7 +130,7 @@ TEST_F(ScreenBatches, EveryScreenStaysWithinItsDrawCallsAndLooksTheSameAsUnmerge
 TEST_F(ScreenBatches, WithoutTheAtlasesThePicturesComeFromTheirOwnFiles)
 {
     unsigned calls = 0;
-    MainScene::biketype = 0;
+    MainScene::setnextbike(0);
     // The batch page would take the small pictures in; here the pictures' own files are the point.
     engine::Director::getInstance()->getRenderer()->setBatchMerging(false);
     const std::string listing = drawCalls(EveryScreen{"ride", [] { return MainScene::createScene(); }}, &calls);

@@ -41,7 +41,7 @@ void openPauseOverlay()
 
 engine::Scene* ride(int bike)
 {
-    MainScene::biketype = bike;
+    MainScene::setnextbike(bike);
     ExtraStuff::biketype = bike;
     return MainScene::createScene();
 }

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         HudFixture::SetUp();
-        MainScene::biketype = 0;
+        MainScene::setnextbike(0);
         engine::FileUtils* files = engine::FileUtils::getInstance();
         for (const char* rig : {"improvebike.json", "monster_7.json"})
         {

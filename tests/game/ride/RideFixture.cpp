@@ -59,7 +59,7 @@ void RideFixture::SetUp()
     ScreenDriver::startDirector();
     engine::Director::getInstance()->setDrawingEnabled(false);
     engine::AudioEngine::getInstance()->getSoundLog().clear();
-    MainScene::biketype = 0;
+    MainScene::setnextbike(0);
 }
 
 void RideFixture::TearDown()
@@ -128,7 +128,7 @@ void RideFixture::freshStore()
 
 MainScene* RideFixture::startRide(int type)
 {
-    MainScene::biketype = type;
+    MainScene::setnextbike(type);
     engine::Director::getInstance()->runWithScene(MainScene::createScene());
     frames(1);
     return ride();

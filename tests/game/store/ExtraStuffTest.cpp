@@ -224,12 +224,12 @@ TEST_F(Store, AHeldCardHighlightsAndOnlyAReleaseInsideBuys)
 TEST_F(Store, BeginRidesTheChosenBike)
 {
     ExtraStuff::biketype = 2;
-    MainScene::biketype = 0;
+    MainScene::setnextbike(0);
     ExtraStuff* store = runStore();
     tapNode(storeButton(store, ExtraStuff::kBeginTag));
     frames(1);
     EXPECT_NE(runningLayer<GamePlayLoad>(), nullptr);
-    EXPECT_EQ(MainScene::biketype, 2);
+    EXPECT_EQ(MainScene::nextbike(), 2);
     ExtraStuff::biketype = 0;
 }
 

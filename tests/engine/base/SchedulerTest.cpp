@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "tests/engine/director/DirectorFixture.h"
 
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Actions.h"
@@ -13,8 +13,8 @@
 namespace
 {
 
-using coretest::CoreTest;
-using coretest::kFrame;
+using directortest::DirectorFixture;
+using directortest::kFrame;
 using engine::Scheduler;
 
 // A table of schedules against the frames (1-based, 60 frames a second) on which each fires.
@@ -164,7 +164,7 @@ TEST(Scheduler, PausedTargetStandsStill)
     EXPECT_FALSE(scheduler.isTargetPaused(&target));
 }
 
-class FrameOrderTest : public CoreTest
+class FrameOrderTest : public DirectorFixture
 {
 };
 

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "tests/engine/director/DirectorFixture.h"
 
 #include "engine/base/Scheduler.h"
 #include "engine/scene/ActionManager.h"
@@ -15,16 +15,16 @@
 namespace
 {
 
-using coretest::kFrame;
+using directortest::kFrame;
 using engine::Node;
 using engine::Vec2;
 
-class ActionTest : public coretest::CoreTest
+class ActionTest : public directortest::DirectorFixture
 {
 protected:
     void SetUp() override
     {
-        CoreTest::SetUp();
+        DirectorFixture::SetUp();
         scene = runScene();
         node = Node::create();
         scene->addChild(node);

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-namespace coretest
+namespace directortest
 {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Every test starts from a fresh Director with a headless 1280 × 720 view, and leaves one.
-class CoreTest : public ::testing::Test
+class DirectorFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -60,4 +60,4 @@ protected:
     }
 };
 
-} // namespace coretest
+} // namespace directortest

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "tests/engine/director/DirectorFixture.h"
 
 #include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
@@ -27,12 +27,12 @@ using engine::Node;
 using engine::Touch;
 using engine::Vec2;
 
-class TouchTest : public coretest::CoreTest
+class TouchTest : public directortest::DirectorFixture
 {
 protected:
     void SetUp() override
     {
-        CoreTest::SetUp();
+        DirectorFixture::SetUp();
         scene = runScene();
     }
 
@@ -291,7 +291,7 @@ TEST_F(TouchTest, LayersHearKeysAndTiltWhileInTheRunningScene)
 
 // The dispatcher keeps its order between events. After every kind of change the order depends
 // on, the kept order of each kind of event must be the one a fresh ranking of the graph gives.
-class KeptOrderTest : public coretest::CoreTest
+class KeptOrderTest : public directortest::DirectorFixture
 {
 protected:
     using Type = engine::EventListener::Type;
@@ -299,7 +299,7 @@ protected:
 
     void SetUp() override
     {
-        CoreTest::SetUp();
+        DirectorFixture::SetUp();
         scene = runScene();
     }
 

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "tests/engine/director/DirectorFixture.h"
 
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Scheduler.h"
@@ -19,7 +19,7 @@
 namespace
 {
 
-using coretest::kFrame;
+using directortest::kFrame;
 using engine::Scene;
 
 // A scene that logs its life cycle and its updates, and can act from inside its update.
@@ -75,7 +75,7 @@ private:
     std::string m_label;
 };
 
-class DirectorTest : public coretest::CoreTest
+class DirectorTest : public directortest::DirectorFixture
 {
 protected:
     std::vector<std::string> log;
@@ -333,7 +333,8 @@ TEST_F(DirectorTest, FrameDeltaIsClampedToTheLongestStep)
 }
 
 // Destroying the Director sends every scene out; what outlives it (a node the caller kept) is
-// released without it and refuses work, and the next Director is a fresh one.
+// released without it and refuses work. Until the next create the Director answering is a
+// stand-in that runs nothing; the one made then is fresh.
 TEST_F(DirectorTest, DestroyedDirectorSendsTheScenesOutAndLeavesNothingBehind)
 {
     ProbeScene* scene = ProbeScene::create(&log, "s");
@@ -349,6 +350,13 @@ TEST_F(DirectorTest, DestroyedDirectorSendsTheScenesOutAndLeavesNothingBehind)
     EXPECT_FALSE(kept->isScheduled("anything"));
     kept.reset();
 
+    ProbeScene* late = ProbeScene::create(&log, "late");
+    director()->runWithScene(late);
+    director()->mainLoop(kFrame);
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+    EXPECT_EQ(engine::SceneServices::current(), nullptr) << "the stand-in never serves the node tree";
+
+    engine::Director::createInstance();
     engine::Director* after = director();
     EXPECT_NE(engine::SceneServices::current(), nullptr);
     EXPECT_EQ(after->getRunningScene(), nullptr);

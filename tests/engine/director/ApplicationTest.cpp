@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "tests/engine/director/DirectorFixture.h"
 
 #include "engine/base/Scheduler.h"
 #include "engine/director/Application.h"
@@ -47,19 +47,19 @@ public:
     bool launchSucceeds = true;
 };
 
-class ApplicationTest : public coretest::CoreTest
+class ApplicationTest : public directortest::DirectorFixture
 {
 protected:
     void SetUp() override
     {
-        CoreTest::SetUp();
+        DirectorFixture::SetUp();
         director()->setOpenGLView(nullptr);
     }
     void TearDown() override
     {
         engine::GLView::setFactory(nullptr);
         engine::GLView::setGLContextAttrs({});
-        CoreTest::TearDown();
+        DirectorFixture::TearDown();
     }
 };
 

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "tests/engine/director/DirectorFixture.h"
 
 #include "engine/base/AutoreleasePool.h"
 
@@ -18,7 +18,7 @@
 namespace
 {
 
-using coretest::kFrame;
+using directortest::kFrame;
 using engine::AffineTransform;
 using engine::Node;
 using engine::Rect;
@@ -54,7 +54,7 @@ private:
     std::string m_label;
 };
 
-class NodeTest : public coretest::CoreTest
+class NodeTest : public directortest::DirectorFixture
 {
 protected:
     std::vector<std::string> drawn;
