@@ -43,7 +43,7 @@ protected:
         ScreenDriver::startDirector();
         Director::getInstance()->setDrawingEnabled(true);
         Pictures::addAtlases();
-        MainScene::biketype = 0;
+        MainScene::setnextbike(0);
         ScreenDriver::run(MainScene::createScene());
         engine::TextureCache::getInstance()->waitForLoader();
     }
