@@ -289,11 +289,6 @@ const Texture2D* Texture2D::getBatchTexture() const
     return m_atlas ? m_atlas.get() : this;
 }
 
-const Rect& Texture2D::getRegion() const
-{
-    return m_region;
-}
-
 bool Texture2D::isRotated() const
 {
     return m_rotated;

@@ -85,7 +85,6 @@ public:
     Texture2D* getAtlas() const;
     // What a draw call binds: the atlas of a region, otherwise this texture.
     const Texture2D* getBatchTexture() const;
-    const Rect& getRegion() const;
     bool isRotated() const;
     // Texture coordinates, in the GL texture that is bound, of the corners of `rect` (this
     // picture's pixels, top-left origin): top-left, bottom-left, top-right, bottom-right, each

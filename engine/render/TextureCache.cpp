@@ -607,19 +607,6 @@ void TextureCache::removeTextureForKey(const std::string& file)
     }
 }
 
-void TextureCache::removeTexture(Texture2D* texture)
-{
-    for (auto it = m_textures.begin(); it != m_textures.end(); ++it)
-    {
-        if (it->second == texture)
-        {
-            m_textures.erase(it);
-            texture->release();
-            return;
-        }
-    }
-}
-
 void TextureCache::removeAllTextures()
 {
     {

@@ -120,7 +120,6 @@ public:
 
     Texture2D* getTextureForKey(const std::string& file) const;
     void removeTextureForKey(const std::string& file);
-    void removeTexture(Texture2D* texture);
     void removeAllTextures();
     size_t cachedTextureCount() const;
 
