@@ -40,8 +40,8 @@ struct State
     bool okPressed = false;
 };
 
-// Never destroyed: the nodes and listeners it holds must not be released after the Director
-// has gone at exit.
+// The records outlive every Director; the nodes and listeners are let go by `tearDown`, which
+// the host calls while the Director they belong to is still there.
 State& state()
 {
     static State* s = new State();
@@ -258,6 +258,32 @@ void MessageBox::dismissAll()
 {
     state().open.clear();
     closeOverlay();
+}
+
+void MessageBox::tearDown()
+{
+    State& s = state();
+    s.open.clear();
+    s.shown.clear();
+    closeOverlay();
+    if (!s.touchListener && !s.keyListener)
+    {
+        // Never shown since the last teardown: nothing of it is with the Director.
+        return;
+    }
+    Director* director = Director::getInstance();
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    for (EventListener* listener :
+         {static_cast<EventListener*>(s.touchListener.get()), static_cast<EventListener*>(s.keyListener.get())})
+    {
+        if (listener != nullptr && listener->isRegistered())
+        {
+            dispatcher->removeEventListener(listener);
+        }
+    }
+    s.touchListener.reset();
+    s.keyListener.reset();
+    director->getScheduler()->unscheduleUpdate(&s);
 }
 
 const std::vector<MessageBox::Record>& MessageBox::shown()

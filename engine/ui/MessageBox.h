@@ -42,6 +42,10 @@ public:
     // What the OK button does: closes the box on screen and brings up the next one.
     static void dismiss();
     static void dismissAll();
+    // Closes every box, clears the record and lets go of the overlay, the input listeners and the
+    // per-frame check: the host calls it before it takes the engine's services down, so nothing of
+    // the box outlives the Director. A box shown afterwards sets itself up again.
+    static void tearDown();
 
     // Every box shown since the record was last cleared, in order.
     static const std::vector<Record>& shown();

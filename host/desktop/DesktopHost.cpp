@@ -22,6 +22,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/MessageBox.h"
 #include "host/desktop/AutomationDriver.h"
 #include "host/desktop/BotControls.h"
 #include "host/desktop/InputDelivery.h"
@@ -291,6 +292,7 @@ void DesktopHost::shutDown()
     // files; then the window and its context; SDL stops last. A start that failed part way
     // comes here too, so each step takes down only what is up.
     m_driver.reset();
+    engine::MessageBox::tearDown();
     engine::EngineServices::stop();
     m_application.reset();
     m_services.uninstall();

@@ -19,6 +19,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/MessageBox.h"
 #include "host/desktop/BotControls.h"
 #include "host/desktop/InputDelivery.h"
 #include "host/desktop/KeyboardLegend.h"
@@ -60,6 +61,7 @@ WebHost::~WebHost()
     // The scenes leave with the Director, then the caches, the sound and the settings store go
     // while the page's GL context is still there; the view and SDL last.
     m_driver.reset();
+    engine::MessageBox::tearDown();
     engine::EngineServices::stop();
     m_application.reset();
     m_services.uninstall();

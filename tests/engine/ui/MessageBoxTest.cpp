@@ -146,4 +146,28 @@ TEST_F(MessageBoxShown, WorksAgainAfterADirectorReset)
     EXPECT_FALSE(MessageBox::isShowing());
 }
 
+// Taken down before the engine's services go: no box, no record, none of its listeners left
+// with the Director; a box shown afterwards works as the first one did.
+TEST_F(MessageBoxShown, TearDownLeavesNothingWithTheDirectorAndABoxWorksAfterIt)
+{
+    const size_t before = dispatcher().getListenerCount();
+    MessageBox::show("Quenmark", "first");
+    MessageBox::show("Quenmark", "queued");
+    ASSERT_EQ(dispatcher().getListenerCount(), before + 2);
+    MessageBox::tearDown();
+    EXPECT_FALSE(MessageBox::isShowing());
+    EXPECT_EQ(MessageBox::getOverlay(), nullptr);
+    EXPECT_TRUE(MessageBox::shown().empty());
+    EXPECT_EQ(dispatcher().getListenerCount(), before);
+    frames(1);
+    EXPECT_EQ(scene->getChildByName("MessageBox"), nullptr);
+
+    MessageBox::show("Quenmark", "after");
+    ASSERT_NE(MessageBox::getOverlay(), nullptr);
+    tap(640.0f, 360.0f);
+    EXPECT_EQ(buttonEvents, 0) << "the box no longer swallows touches";
+    tapOk();
+    EXPECT_FALSE(MessageBox::isShowing());
+}
+
 } // namespace
