@@ -344,9 +344,6 @@ BENCHMARK_CAPTURE(BM_RideFrameAgainstStep, flat, Course::Flat, Drawing::CommandL
 BENCHMARK_CAPTURE(BM_RideFrameAgainstStep, shipped, Course::Shipped, Drawing::CommandList)
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RideFrameAgainstStep, shipped_gl, Course::Shipped, Drawing::RealGL)
-    ->Iterations(300)
-    ->Unit(benchmark::kMicrosecond);
 
 // The same frame in the first minute and after 30 minutes of riding (108 000 frames).
 void BM_RideFrameLateAgainstEarly(benchmark::State& state)
@@ -448,5 +445,11 @@ void BM_RideFrameLateAgainstEarly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RideFrameLateAgainstEarly)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Last: the offscreen context, once made, stays current for the rest of the program, and every
+// ride after this one would draw through it (the half hour above at llvmpipe's pace).
+BENCHMARK_CAPTURE(BM_RideFrameAgainstStep, shipped_gl, Course::Shipped, Drawing::RealGL)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
